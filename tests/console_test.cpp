@@ -105,6 +105,8 @@ struct LineCase {
     std::string Echo; // what the row shows afterwards, from the start column
 };
 
+void PrintTo(const LineCase& c, std::ostream* os) { *os << c.Name; }
+
 class ReadLineTest : public testing::TestWithParam<LineCase> {};
 
 TEST_P(ReadLineTest, EditsTheLine) {

@@ -60,6 +60,10 @@ struct PanelCase {
     std::vector<std::string> Rows; // expected rows of the rectangle
 };
 
+void PrintTo(const PanelCase& c, std::ostream* os) {
+    *os << c.Left << "," << c.Top << "-" << c.Right << "," << c.Bottom;
+}
+
 class DrawPanelTest : public testing::TestWithParam<PanelCase> {};
 
 TEST_P(DrawPanelTest, FillsAndFramesTheRectangle) {
@@ -85,4 +89,8 @@ INSTANTIATE_TEST_SUITE_P(
     Panels, DrawPanelTest,
     testing::Values(PanelCase{12, 3, 16, 5, {"\xD5\xCD\xCD\xCD\xB8", "\xB3   \xB3", "\xD4\xCD\xCD\xCD\xBE"}},
                     PanelCase{30, 4, 31, 6, {"\xD5\xB8", "\xB3\xB3", "\xD4\xBE"}},
-                    PanelCase{5, 8, 8, 9, {"\xD5\xCD\xCD\xB8", "\xD4\xCD\xCD\xBE"}}));
+                    PanelCase{5, 8, 8, 9, {"\xD5\xCD\xCD\xB8", "\xD4\xCD\xCD\xBE"}}),
+    [](const testing::TestParamInfo<PanelCase>& info) {
+        return "Columns" + std::to_string(info.param.Right - info.param.Left + 1) + "Rows" +
+               std::to_string(info.param.Bottom - info.param.Top + 1);
+    });
