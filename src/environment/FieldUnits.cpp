@@ -1,0 +1,155 @@
+#include "environment/FieldUnits.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace {
+bool IsDigit(char ch) {
+    return ch >= '0' && ch <= '9';
+}
+
+// num / den to the nearest integer, an exact half to the even neighbour; den > 0. In integers, so that
+// the two decimals of the altimeter never depend on how a real happens to lie in binary.
+long long DivideRoundHalfEven(long long num, long long den) {
+    long long quotient = num / den;
+    long long remainder = num % den;
+    if (remainder < 0) { // make the remainder 0..den - 1, the quotient the floor
+        remainder += den;
+        --quotient;
+    }
+    if (2 * remainder > den || (2 * remainder == den && quotient % 2 != 0)) ++quotient;
+    return quotient;
+}
+
+// The signed difference from the 29.92 word, wrapped into 16 bits.
+int AltimeterDifference(std::uint16_t word) {
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>(word - StandardAltimeterWord));
+}
+} // namespace
+
+long double RoundHalfEven(long double x) {
+    return std::nearbyintl(x);
+}
+
+long double RoundHalfDown(long double x) {
+    const long double below = std::floor(x);
+    return x - below > 0.5L ? below + 1 : below;
+}
+
+long double AltimeterInches(std::uint16_t word) {
+    return 29.92L + AltimeterDifference(word) / 8200.0L;
+}
+
+std::string AltimeterText(std::uint16_t word) {
+    // A hundredth of an inch is 82 units; the wrapped difference keeps the setting within 25.92..33.92.
+    const long long hundredths = 2992 + DivideRoundHalfEven(AltimeterDifference(word), 82);
+    const long long fraction = hundredths % 100;
+    return RightAligned(
+        std::to_string(hundredths / 100) + (fraction < 10 ? ".0" : ".") + std::to_string(fraction), 5);
+}
+
+std::optional<std::uint16_t> EncodeAltimeter(long double inches) {
+    // 15744 + 8200 (a - 29.92) = 8200 a - 229600, written so that 29.92 itself is never rounded: for
+    // every typed decimal of the word's range the product comes out on the exact rational value, so a
+    // setting with two decimals lands on the whole word 82 (100 a - 2800) and one on a half unit
+    // (29.9225) is a true tie, going to the even word.
+    const long double word = RoundHalfEven(8200.0L * inches - 229600.0L);
+    if (!(word >= 0 && word <= 65535)) return std::nullopt; // also refuses NaN
+    return static_cast<std::uint16_t>(word);
+}
+
+long long HeightFeet(std::uint16_t word) {
+    return static_cast<long long>(RoundHalfEven(word / HeightScale));
+}
+
+long long DirectionOnScreen(std::uint16_t word) {
+    return static_cast<long long>(RoundHalfEven(45.0L * word / 8192.0L));
+}
+
+long long ScaledWordInEditor(std::uint16_t word, long double scale) {
+    return static_cast<long long>(RoundHalfEven(word / scale));
+}
+
+std::optional<std::uint16_t> EncodeScaledWord(long long typed, long double scale) {
+    // 360 degrees is 65536 units, one past the word; the north wind is kept as the last word, which
+    // shows as 360 again.
+    if (scale == DirectionScale && typed == 360) return 65535;
+    const long double word = RoundHalfDown(static_cast<long double>(typed) * scale);
+    if (!(word >= 0 && word <= 65535)) return std::nullopt;
+    return static_cast<std::uint16_t>(word);
+}
+
+std::string RightAligned(const std::string& text, int width) {
+    const int blanks = width - static_cast<int>(text.size());
+    return blanks > 0 ? std::string(static_cast<std::size_t>(blanks), ' ') + text : text;
+}
+
+std::string RightAligned(long long value, int width) {
+    return RightAligned(std::to_string(value), width);
+}
+
+std::string DensityText(std::uint8_t density) {
+    if (density == 0) return "   Clear";
+    if (density == 10) return "Overcast";
+    return RightAligned(density, 5) + "/10";
+}
+
+std::string TwoNumbersText(std::uint8_t first, char separator, std::uint8_t second) {
+    const auto number = [](std::uint8_t value) {
+        return value < 10 ? "0" + std::to_string(value) : std::to_string(value);
+    };
+    return number(first) + separator + number(second);
+}
+
+std::optional<long long> ParseWholeNumber(const std::string& text) {
+    std::size_t i = 0;
+    while (i < text.size() && text[i] == ' ')
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    if (i == text.size()) return std::nullopt;
+    // Accumulated as a magnitude; beyond 2^31 it can no longer come back into range.
+    constexpr long long Limit = 2147483648LL;
+    long long magnitude = 0;
+    for (; i < text.size(); ++i) {
+        if (!IsDigit(text[i])) return std::nullopt;
+        magnitude = magnitude * 10 + (text[i] - '0');
+        if (magnitude > Limit) return std::nullopt;
+    }
+    if (!negative && magnitude == Limit) return std::nullopt;
+    return negative ? -magnitude : magnitude;
+}
+
+std::optional<long double> ParseDecimalNumber(const std::string& text) {
+    std::size_t i = 0;
+    while (i < text.size() && text[i] == ' ')
+        ++i;
+    std::size_t start = i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    if (start < text.size() && text[start] == '+') ++start; // the converter below takes no plus sign
+    std::size_t digits = 0;
+    for (; i < text.size() && IsDigit(text[i]); ++i)
+        ++digits;
+    if (i < text.size() && text[i] == '.')
+        for (++i; i < text.size() && IsDigit(text[i]); ++i)
+            ++digits;
+    if (digits == 0) return std::nullopt; // "", a sign alone, "." alone
+    if (i < text.size() && (text[i] == 'E' || text[i] == 'e')) {
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+        std::size_t exponentDigits = 0;
+        for (; i < text.size() && IsDigit(text[i]); ++i)
+            ++exponentDigits;
+        if (exponentDigits == 0) return std::nullopt;
+    }
+    if (i != text.size()) return std::nullopt;
+
+    // The text is now exactly a number of the decimal form; convert it, correctly rounded and
+    // independent of the locale.
+    long double value = 0;
+    const char* first = text.data() + start;
+    const char* last = text.data() + text.size();
+    const auto [end, error] = std::from_chars(first, last, value, std::chars_format::general);
+    if (error != std::errc() || end != last || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
