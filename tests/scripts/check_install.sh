@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Installs the build tree into a fresh prefix and checks what a user gets: the two programs in bin/,
+# runnable, and the manual page in share/man/man1/, readable with man without warnings.
+# Usage: check_install.sh BUILD_DIR MANUAL_PAGE_CHECK
+set -uo pipefail
+build=$1
+page_check=$2
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+
+if ! cmake --install "$build" --prefix "$prefix" >"$prefix.log" 2>&1; then
+    cat "$prefix.log"
+    rm -f "$prefix.log"
+    echo "cmake --install failed"
+    exit 1
+fi
+rm -f "$prefix.log"
+
+failed=0
+for program in envedit make_sample_file; do
+    if [ ! -x "$prefix/bin/$program" ] || [ ! -f "$prefix/bin/$program" ]; then
+        echo "missing or not executable: bin/$program"
+        failed=1
+    fi
+done
+page="$prefix/share/man/man1/envedit.1"
+if [ ! -f "$page" ]; then
+    echo "missing: share/man/man1/envedit.1"
+    failed=1
+fi
+[ $failed -eq 0 ] || { find "$prefix" -print; exit 1; }
+
+# The page as installed, found through the prefix as man finds pages.
+"$page_check" "$page"
+status=$?
+if [ $status -ne 0 ] && [ $status -ne 77 ]; then failed=1; fi
+if [ $status -eq 0 ] && command -v man >/dev/null; then
+    if ! MANPATH="$prefix/share/man" MANWIDTH=80 man 1 envedit 2>/dev/null | grep -q 'envedit'; then
+        echo "man 1 envedit does not find the installed page under $prefix/share/man"
+        failed=1
+    fi
+fi
+exit $failed

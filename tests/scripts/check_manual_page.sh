@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Formats the manual page with groff and with man, all warnings on; any warning fails.
+# Usage: check_manual_page.sh PAGE. Exit 77 (skipped) when groff is not installed.
+set -uo pipefail
+page=$1
+[ -r "$page" ] || { echo "cannot read $page"; exit 1; }
+command -v groff >/dev/null || { echo "groff is not installed; skipping"; exit 77; }
+
+failed=0
+warnings=$(LC_ALL=C.UTF-8 groff -man -Tutf8 -ww -z "$page" 2>&1)
+if [ $? -ne 0 ] || [ -n "$warnings" ]; then
+    echo "groff -man -Tutf8 -ww reports:"
+    echo "$warnings"
+    failed=1
+fi
+
+if command -v man >/dev/null; then
+    # man runs the preprocessors the page asks for and the same formatter, as a reader gets it.
+    warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings=w -l "$page" 2>&1 >/dev/null)
+    if [ $? -ne 0 ] || [ -n "$warnings" ]; then
+        echo "man -l reports:"
+        echo "$warnings"
+        failed=1
+    fi
+else
+    echo "man is not installed; checked with groff only"
+fi
+exit $failed
