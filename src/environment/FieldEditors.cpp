@@ -1,0 +1,154 @@
+#include "environment/FieldEditors.h"
+
+#include "environment/FieldUnits.h"
+
+namespace {
+constexpr int TypedTextLength = 10;
+
+bool IsLeavingKey(std::uint8_t secondCode) {
+    return secondCode == KeyPgUp || secondCode == KeyLeft || secondCode == KeyRight || secondCode == KeyPgDn;
+}
+
+// Writes text so that it ends at column x + 4; a longer text starts further left.
+void WriteEndingAt(Console& console, int x, int y, const std::string& text) {
+    console.GotoXY(x + 5 - static_cast<int>(text.size()), y);
+    console.Write(text);
+}
+
+// The Name of the node whose Index is `index`; the last match wins, `fallback` when none matches.
+template <typename List>
+std::string RunwayName(const List& list, std::uint8_t index, const std::string& fallback) {
+    std::string name = fallback;
+    for (const auto& node : list)
+        if (node.Index == index) name = node.Name;
+    return name;
+}
+
+// Both runway pickers after their start: Up to the previous index, Down to the next, the name looked up
+// again (the previous one kept when no node has the new index). With no runways there is nothing to
+// move to.
+template <typename List>
+void PickRunway(const List& list, Console& console, int x, int y, int count, std::uint8_t& index,
+                std::string name, std::uint8_t& navKey) {
+    console.TextColour(Yellow);
+    console.GotoXY(x, y);
+    console.Write(RightAligned(name, 5));
+    for (;;) {
+        navKey = console.ReadKey();
+        if (navKey == KeyEnter) {
+            console.TextColour(White);
+            console.GotoXY(x, y);
+            console.Write(RightAligned(name, 5));
+            return;
+        }
+        if (navKey != 0) continue;
+        navKey = console.ReadKey();
+        console.TextColour(Yellow);
+        if ((navKey == KeyUp || navKey == KeyDown) && count > 0) {
+            index = static_cast<std::uint8_t>(navKey == KeyUp ? (index + count - 1) % count
+                                                              : (index + 1) % count);
+            name = RunwayName(list, index, name);
+            console.GotoXY(x, y);
+            console.Write(RightAligned(name, 5));
+        } else if (IsLeavingKey(navKey)) {
+            console.GotoXY(x, y);
+            console.Write(RightAligned(name, 5));
+            return;
+        }
+    }
+}
+} // namespace
+
+void EditText(Console& console, int x, int y, std::string& text, std::uint8_t& navKey) {
+    while (text.size() < 5)
+        text.insert(text.begin(), ' ');
+    for (;;) {
+        console.TextColour(Yellow);
+        WriteEndingAt(console, x, y, text);
+        console.TextColour(White);
+        navKey = console.ReadKey();
+        if (navKey == KeyEnter) {
+            WriteEndingAt(console, x, y, text);
+            return;
+        }
+        if (navKey == 0) {
+            navKey = console.ReadKey();
+            if (IsLeavingKey(navKey)) {
+                WriteEndingAt(console, x, y, text);
+                return;
+            }
+            continue; // Up, Down and the other extended keys only show the field again
+        }
+        if (navKey == KeyBackspace) {
+            WriteEndingAt(console, x, y, std::string(text.size(), ' '));
+            console.GotoXY(x, y);
+            text = console.ReadLine(TypedTextLength);
+            // The echo ran from column x; clear it, then show the value ending where the field ends.
+            console.GotoXY(x, y);
+            console.WriteRepeated(' ', static_cast<int>(text.size()));
+            WriteEndingAt(console, x, y, text);
+            return;
+        }
+    }
+}
+
+void EditScaledWord(ProgramState& state, Console& console, int width, int x, int y, long double scale,
+                    std::uint8_t& navKey) {
+    for (;;) {
+        const std::uint16_t word = ReadWord(state.FileImage, state.ImagePos);
+        std::string text = RightAligned(ScaledWordInEditor(word, scale), width);
+        EditText(console, x, y, text, navKey);
+        const auto number = ParseWholeNumber(text);
+        if (!number) {
+            WriteWord(state.FileImage, state.ImagePos, 0);
+            continue;
+        }
+        if (const auto stored = EncodeScaledWord(*number, scale)) {
+            WriteWord(state.FileImage, state.ImagePos, *stored);
+            break;
+        }
+        // A typed value that does not fit is refused and the field opened again on the word as it was. A
+        // field passed without typing is left even when the value it showed cannot be stored back; its
+        // bytes then stay as they were.
+        if (navKey != KeyBackspace) break;
+    }
+    state.ImagePos += 2;
+}
+
+void PickDensity(Console& console, int x, int y, const std::string& text, std::uint8_t& density,
+                 std::uint8_t& navKey) {
+    console.TextColour(Yellow);
+    console.GotoXY(x, y);
+    console.Write(text);
+    console.TextColour(White);
+    for (;;) {
+        navKey = console.ReadKey();
+        console.GotoXY(x, y);
+        if (navKey == KeyEnter) {
+            console.TextColour(White);
+            console.Write(DensityText(density));
+            return;
+        }
+        if (navKey != 0) continue;
+        navKey = console.ReadKey();
+        console.TextColour(Yellow);
+        if (navKey == KeyUp) density = static_cast<std::uint8_t>((density + 1) % 11);
+        if (navKey == KeyDown) density = static_cast<std::uint8_t>((density + 10) % 11);
+        console.Write(DensityText(density));
+        if (IsLeavingKey(navKey)) return;
+    }
+}
+
+void PickDepartureRunway(ProgramState& state, Console& console, int x, int y, int count, std::uint8_t& index,
+                         std::uint8_t& navKey) {
+    const std::string name = RunwayName(state.DepartureRunwayList, index, "");
+    PickRunway(state.DepartureRunwayList, console, x, y, count, index, name, navKey);
+}
+
+void PickArrivalRunway(ProgramState& state, Console& console, int x, int y, int count, std::uint8_t& index,
+                       std::uint8_t& navKey) {
+    const auto& list = state.ArrivalRunwayList;
+    index = list.empty() ? 0 : list.front().Index;
+    const std::string name = list.empty() ? std::string() : list.front().Name;
+    PickRunway(list, console, x, y, count, index, name, navKey);
+}
