@@ -1,7 +1,10 @@
 #include "environment/EnvironmentScreen.h"
 
-#include <stdexcept>
+#include "environment/FieldSequence.h"
+#include "environment/ScreenDrawing.h"
 
-void EditEnvironmentScreen(ProgramState&, Console&, int, const std::string&, std::uint8_t&) {
-    throw std::logic_error("EditEnvironmentScreen is not built yet");
+void EditEnvironmentScreen(ProgramState& state, Console& console, int screenKind,
+                           const std::string& screenTitle, std::uint8_t& navKey) {
+    DrawEnvironmentScreen(state, console, screenKind, screenTitle);
+    RunFieldSequence(state, console, screenKind, navKey);
 }
