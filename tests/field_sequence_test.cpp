@@ -1,5 +1,6 @@
 #include "AssignmentBuilder.h"
 #include "assignment/RecordWalk.h"
+#include "environment/EnvironmentScreen.h"
 #include "environment/FieldSequence.h"
 #include "environment/FieldUnits.h"
 #include "shell/Console.h"
@@ -63,6 +64,8 @@ protected:
         std::copy(built.Bytes.begin(), built.Bytes.end(), state.FileImage.begin());
         state.LoadedCount = static_cast<std::uint16_t>(built.Bytes.size());
         state.SelectedOffset = built.RecordOffsets.at(0);
+        state.AssignmentList = {AssignmentNode{"TEST" + std::string(36, ' '), state.SelectedOffset}};
+        state.CurrentAssignment = 0;
         WalkChosenRecord(state);
         state.EnvAreaPos = state.ImagePos;
         E = state.EnvAreaPos;
@@ -544,6 +547,73 @@ TEST_F(FieldSequence, AirportsWithoutRunwaysKeepTheirBytesAndTheRingWorks) {
         EXPECT_EQ(ReadByte(state.FileImage, state.DepartureRunwayTablePos - 2), 2);
         ExpectImage();
     }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The whole screen: drawn, then its fields
+
+class WholeScreen : public FieldSequence {
+protected:
+    void SetUp() override {
+        FieldSequence::SetUp();
+        terminal.KeepKeyScreens(true);
+    }
+    bool Edit(int kind) {
+        try {
+            EditEnvironmentScreen(state, console, kind, kind == 2 ? "Enroute" : "for KJFK", navKey);
+            return true;
+        } catch (const ScriptExhausted&) {
+            return false;
+        }
+    }
+    std::string ShownBeforeKey(std::size_t key, int x, int y, int count) const {
+        std::string text;
+        for (int c = x; c < x + count; ++c)
+            text.push_back(static_cast<char>(CellBeforeKey(key, c, y).Char));
+        return text;
+    }
+    const Cell& CellBeforeKey(std::size_t key, int x, int y) const {
+        return terminal.KeyScreens().at(key).at(static_cast<std::size_t>((y + RowOffset - 1) * 80 + x - 1));
+    }
+};
+
+TEST_F(WholeScreen, TheFlightLevelEditorBlanksTheColonOfItsLabel) {
+    terminal.Ext(KeyRight);
+    ASSERT_FALSE(Edit(2));
+    EXPECT_EQ(ShownBeforeKey(0, 58, 3, 17), "Flight Level  350") << "while it is edited";
+    EXPECT_EQ((CellBeforeKey(0, 74, 3).Attr & 0x0F), Yellow);
+    EXPECT_EQ(Shown(58, 3, 17), "Flight Level  350") << "after it was left";
+    EXPECT_EQ(ColourAt(74, 3), White);
+}
+
+TEST_F(WholeScreen, TheTemperatureEditorBlanksTheColonOfItsLabel) {
+    RightTo(1, 5);
+    ASSERT_FALSE(Edit(1));
+    EXPECT_EQ(ShownBeforeKey(0, 42, 5, 19), "Temperature:  15 \xF8"
+                                            "C")
+        << "as drawn";
+    EXPECT_EQ(Shown(42, 5, 19), "Temperature   15 \xF8"
+                                "C");
+    ExpectWaiting(B(1) + 3, 53, 5);
+}
+
+TEST_F(WholeScreen, TheNextDrawingShowsEveryChangeInWhite) {
+    RightTo(1, 8);
+    terminal.Ext(KeyUp).Ext(KeyRight); // density 3 -> 4, left yellow
+    Type("2000");                      // the top of cloud layer 2
+    terminal.Ext(KeyPgDn);
+    ASSERT_TRUE(Edit(1));
+    EXPECT_EQ(Shown(28, 9, 8), "    4/10");
+    EXPECT_EQ(ColourAt(35, 9), Yellow) << "a picker left sideways stays yellow";
+
+    terminal = ScriptedTerminal();
+    terminal.KeepKeyScreens(true);
+    terminal.Enter();
+    ASSERT_TRUE(Edit(1));
+    EXPECT_EQ(ShownBeforeKey(0, 28, 9, 8), "    4/10");
+    EXPECT_EQ((CellBeforeKey(0, 35, 9).Attr & 0x0F), White);
+    EXPECT_EQ(ShownBeforeKey(0, 70, 7, 5), " 2001") << "2000 ft stored as 610 m, shown 2001 ft";
+    EXPECT_EQ(navKey, KeyEnter);
 }
 
 // ---------------------------------------------------------------------------------------------------------
