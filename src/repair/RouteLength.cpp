@@ -1,10 +1,74 @@
 #include "repair/RouteLength.h"
 
+#include <cmath>
 #include <stdexcept>
+#include <vector>
 
-std::int64_t ComputeRouteLength(const FileImageBytes&, const RecordLayout&) {
-    throw std::logic_error("ComputeRouteLength is not built yet");
+namespace {
+constexpr int Real48SignificandBits = 40;
+constexpr std::int64_t MaxRouteDistance = 32767;
+
+struct RoutePoint {
+    std::int16_t X = 0;
+    std::int16_t Y = 0;
+};
+
+// Departure airport, waypoints 1..n in table order, destination airport.
+std::vector<RoutePoint> RoutePoints(const FileImageBytes& image, const RecordLayout& layout) {
+    std::vector<RoutePoint> points;
+    points.push_back({ReadBiasedCoordinate(image, layout.D + 7), ReadBiasedCoordinate(image, layout.D + 9)});
+    for (std::int32_t k = 1; k <= layout.WaypointCount; ++k) {
+        const std::int32_t w = layout.WaypointPos(k);
+        points.push_back({ReadBiasedCoordinate(image, w + 8), ReadBiasedCoordinate(image, w + 10)});
+    }
+    points.push_back({ReadBiasedCoordinate(image, layout.A + 7), ReadBiasedCoordinate(image, layout.A + 9)});
+    return points;
 }
-void CheckRouteLength(ProgramState&, std::int32_t, std::uint8_t&) {
-    throw std::logic_error("CheckRouteLength is not built yet");
+} // namespace
+
+long double RoundToReal48(long double x) {
+    // The 6-byte real's exponent covers about 2^-129..2^127; route totals lie between 1 and a few million
+    // or are 0, so only the significand needs rounding here. Zero stays zero.
+    if (x == 0 || !std::isfinite(x)) return x;
+    int exponent = 0;
+    const long double fraction = std::frexp(std::fabs(x), &exponent); // 0.5 <= fraction < 1
+    const long double scaled = std::ldexp(fraction, Real48SignificandBits);
+    long double kept = std::trunc(scaled);
+    // scaled - kept is exact: the dropped bits as a fraction of the last kept bit.
+    if (scaled - kept >= 0.5L) kept += 1; // a carry to 2^40 is exact and moves the exponent up
+    return std::copysign(std::ldexp(kept, exponent - Real48SignificandBits), x);
+}
+
+long double RouteTotal(const FileImageBytes& image, const RecordLayout& layout) {
+    const std::vector<RoutePoint> points = RoutePoints(image, layout);
+    long double total = 0;
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        // Differences reach 65535 and squares 2^33: exact as integers and in a 64-bit significand.
+        const std::int64_t dx = std::int64_t{points[i].X} - points[i - 1].X;
+        const std::int64_t dy = std::int64_t{points[i].Y} - points[i - 1].Y;
+        const long double leg = std::sqrt(static_cast<long double>(dy * dy + dx * dx));
+        total = RoundToReal48(total + leg);
+    }
+    return total;
+}
+
+std::int64_t LengthOfTotal(long double total) {
+    return static_cast<std::int64_t>(std::nearbyint(total));
+}
+
+std::int64_t ComputeRouteLength(const FileImageBytes& image, const RecordLayout& layout) {
+    return LengthOfTotal(RouteTotal(image, layout));
+}
+
+void CheckRouteLength(ProgramState& state, std::int32_t recordOffset, std::uint8_t& repairFlag) {
+    repairFlag = 1;
+    const auto layout = LocateRecord(state.FileImage, recordOffset);
+    if (!layout) throw std::logic_error("route length check on a damaged record");
+    const std::int64_t computed = ComputeRouteLength(state.FileImage, *layout);
+    if (computed < 0 || computed > MaxRouteDistance)
+        throw std::logic_error("route length check on a route too long to hold");
+    const std::int64_t tolerance = LengthOfTotal(static_cast<long double>(computed) / 50);
+    const std::int64_t stored = ReadWord(state.FileImage, layout->RouteDistancePos());
+    if (std::abs(computed - stored) > tolerance) repairFlag = 0;
+    WriteWord(state.FileImage, layout->RouteDistancePos(), static_cast<std::uint16_t>(computed));
 }

@@ -7,6 +7,16 @@
 
 #include <cstdint>
 
+// The running total is a 6-byte real: sign, 8-bit exponent, 40-bit significand (hidden bit included).
+// Rounds x to those 40 bits; the first dropped bit alone decides: 1 rounds the magnitude up, 0 down.
+long double RoundToReal48(long double x);
+
+// The length of the route in grid units, as the running total holds it after the last leg.
+long double RouteTotal(const FileImageBytes& image, const RecordLayout& layout);
+
+// A total rounded to a whole number, an exact half going to the even neighbour.
+std::int64_t LengthOfTotal(long double total);
+
 // The computed length Lc of the record's route (the rounded total), which may exceed 32767.
 std::int64_t ComputeRouteLength(const FileImageBytes& image, const RecordLayout& layout);
 
