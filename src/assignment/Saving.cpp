@@ -1,7 +1,208 @@
 #include "assignment/Saving.h"
 
-#include <stdexcept>
+#include "shell/FileLookup.h"
+#include "shell/Panels.h"
+#include "shell/SignalHold.h"
+#include "shell/Stops.h"
 
-void SaveWithBackup(ProgramState&, Console&) {
-    throw std::logic_error("SaveWithBackup is not built yet");
+#include <cerrno>
+#include <fcntl.h>
+#include <set>
+
+namespace {
+// The names of one save. The files on disk are named after DiskName, the name the file was found under;
+// the closing panel speaks of FileName, the name as the user typed it.
+struct SaveNames {
+    std::string Disk;   // the assignment file
+    std::string Temp;   // where the new content is written first
+    std::string Backup; // where the previous content goes
+    std::string ShownBase;
+    std::string ShownBackupSuffix;
+};
+
+std::string WithoutLastThree(const std::string& name) {
+    return name.size() > 3 ? name.substr(0, name.size() - 3) : std::string();
+}
+
+bool IsUpper(char ch) {
+    return ch >= 'A' && ch <= 'Z';
+}
+
+char Lower(char ch) {
+    return IsUpper(ch) ? static_cast<char>(ch - 'A' + 'a') : ch;
+}
+
+bool SameIgnoringCase(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (Lower(a[i]) != Lower(b[i])) return false;
+    return true;
+}
+
+// The suffix in the letter case of the name's own last three characters: a name that ends in lower case
+// gets lower-case companions, so that they sort and list next to it.
+std::string SuffixLike(const std::string& name, const std::string& suffix) {
+    const std::string last = name.size() > 3 ? name.substr(name.size() - 3) : name;
+    bool upper = false;
+    for (char ch : last)
+        upper = upper || IsUpper(ch);
+    if (upper) return suffix;
+    std::string lowered;
+    for (char ch : suffix)
+        lowered.push_back(Lower(ch));
+    return lowered;
+}
+
+// A name that itself ends in NEW or OLD would be emptied or deleted by the plain rules while it is the only
+// copy of the previous content; such a file is written via "$$$" or backed up as "BAK" instead.
+SaveNames FormSaveNames(const ProgramState& state) {
+    SaveNames names;
+    names.Disk = state.DiskName.empty() ? state.FileName : state.DiskName;
+    const std::string base = WithoutLastThree(names.Disk);
+    names.Temp = base + SuffixLike(names.Disk, "NEW");
+    if (SameIgnoringCase(names.Temp, names.Disk)) names.Temp = base + "$$$";
+    names.Backup = base + SuffixLike(names.Disk, "OLD");
+    names.ShownBackupSuffix = "OLD";
+    if (SameIgnoringCase(names.Backup, names.Disk)) {
+        names.Backup = base + SuffixLike(names.Disk, "BAK");
+        names.ShownBackupSuffix = "BAK";
+    }
+    names.ShownBase = WithoutLastThree(state.FileName);
+    return names;
+}
+
+std::string FolderOf(const std::string& name) {
+    const auto slash = name.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return name.substr(0, slash);
+}
+
+// The permission bits of the previous file, which the new one keeps.
+mode_t PreviousMode(FileOps& files, const std::string& name) {
+    const int fd = files.Open(name, O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) RuntimeError(errno, "open " + name);
+    struct stat status;
+    if (files.Fstat(fd, &status) != 0) {
+        const int error = errno;
+        files.Close(fd); // the failed query is what is reported
+        RuntimeError(error, "mode of " + name);
+    }
+    if (files.Close(fd) != 0) RuntimeError(errno, "close " + name);
+    return status.st_mode & 0777;
+}
+
+// Writes the loaded bytes to a fresh temporary file and makes them durable. On any failure the partial file
+// is removed again, so that no half-written content is ever left under a name.
+void WriteTemporary(ProgramState& state, const std::string& temp, mode_t mode) {
+    FileOps& files = *state.Files;
+    // A fresh file, never an existing one emptied: a stale temporary name could be a link to the very file
+    // being saved.
+    constexpr int CreateFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC;
+    int fd = files.Open(temp, CreateFlags, 0600);
+    if (fd < 0 && errno == EEXIST) {
+        if (files.Unlink(temp) != 0) RuntimeError(errno, "delete " + temp);
+        fd = files.Open(temp, CreateFlags, 0600);
+    }
+    if (fd < 0) RuntimeError(errno, "create " + temp);
+
+    const auto fail = [&](int error, const std::string& what, bool closed) {
+        // The first failure is the one reported; closing and removing the partial file are only tidying.
+        if (!closed) files.Close(fd);
+        files.Unlink(temp);
+        RuntimeError(error, what + " " + temp);
+    };
+    if (files.Fchmod(fd, mode) != 0) fail(errno, "chmod", false);
+    std::size_t written = 0;
+    while (written < state.LoadedCount) {
+        const ssize_t put = files.Write(fd, state.FileImage.data() + written, state.LoadedCount - written);
+        if (put < 0 && errno == EINTR) continue;
+        if (put < 0) fail(errno, "write", false);
+        // A disk that takes nothing without saying why is full.
+        if (put == 0) fail(ENOSPC, "write", false);
+        written += static_cast<std::size_t>(put);
+    }
+    if (files.Fsync(fd) != 0) fail(errno, "fsync", false);
+    if (files.Close(fd) != 0) fail(errno, "close", true);
+}
+
+// A rename onto an existing name fails, as on the file system this program was made for: a backup that
+// could not be deleted is never replaced behind the user's back.
+void RefuseExistingTarget(FileOps& files, const std::string& from, const std::string& to) {
+    const int fd = files.Open(to, O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return; // absent, or unreachable: the rename itself reports what is wrong
+    if (files.Close(fd) != 0) RuntimeError(errno, "close " + to);
+    RuntimeError(EEXIST, "rename " + from + " to " + to);
+}
+
+void SyncFolder(FileOps& files, const std::string& folder) {
+    const int fd = files.Open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) RuntimeError(errno, "open folder " + folder);
+    if (files.Fsync(fd) != 0) {
+        const int error = errno;
+        files.Close(fd); // the failed sync is what is reported
+        RuntimeError(error, "fsync folder " + folder);
+    }
+    if (files.Close(fd) != 0) RuntimeError(errno, "close folder " + folder);
+}
+
+// The file steps, in an order that never leaves the previous content without a copy: the new content is
+// complete and on disk before the previous file is moved aside, and the move is a rename.
+void ReplaceFile(ProgramState& state, const SaveNames& names) {
+    FileOps& files = *state.Files;
+    const mode_t mode = PreviousMode(files, names.Disk);
+    WriteTemporary(state, names.Temp, mode);
+    if (FileExists(files, names.Backup) && files.Unlink(names.Backup) != 0)
+        RuntimeError(errno, "delete " + names.Backup);
+    RefuseExistingTarget(files, names.Disk, names.Backup);
+    if (files.Rename(names.Disk, names.Backup) != 0)
+        RuntimeError(errno, "rename " + names.Disk + " to " + names.Backup);
+    if (files.Rename(names.Temp, names.Disk) != 0)
+        RuntimeError(errno, "rename " + names.Temp + " to " + names.Disk);
+    const std::set<std::string> folders{FolderOf(names.Disk), FolderOf(names.Temp), FolderOf(names.Backup)};
+    for (const std::string& folder : folders)
+        SyncFolder(files, folder);
+}
+
+void WriteRightAligned(Console& console, const std::string& text, std::size_t width) {
+    if (text.size() < width) console.WriteRepeated(' ', static_cast<int>(width - text.size()));
+    console.Write(text);
+}
+
+void ShowClosingPanel(ProgramState& state, Console& console, const SaveNames& names) {
+    state.Box = BoxSpec{15, 66, 5, 8, Cyan};
+    console.TextColour(Yellow);
+    DrawPanel(console, state.Box);
+    console.TextColour(Black);
+    console.GotoXY(17, 6);
+    console.Write(KeyBell);
+    console.Write("Assignment File ");
+    console.TextColour(Blue);
+    WriteRightAligned(console, state.FileName, 12);
+    console.TextColour(Black);
+    console.Write(" is now modified  - ");
+    console.GotoXY(17, 7);
+    console.Write("Original Assignment file renamed to ");
+    console.TextColour(Blue);
+    WriteRightAligned(console, names.ShownBase, 9);
+    console.Write(names.ShownBackupSuffix);
+    console.GotoXY(1, 20);
+    console.TextBackground(LightGrey);
+    console.TextColour(Black);
+    console.Write(" Continue with <CR>... ");
+    console.ReadLine(0);
+}
+} // namespace
+
+void SaveWithBackup(ProgramState& state, Console& console) {
+    console.ClearWindow();
+    console.TextBackground(Blue);
+    console.WriteRepeated(' ', 80 * 20);
+    const SaveNames names = FormSaveNames(state);
+    {
+        // A signal to end the program must not fall between the renames.
+        const SignalHold hold;
+        ReplaceFile(state, names);
+    }
+    ShowClosingPanel(state, console, names);
 }
