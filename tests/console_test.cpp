@@ -149,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
                              Typed("a") + std::vector<KeyPress>{{KeyLeft, true}, {KeyUp, true}} + Typed("b") +
                                  Enter,
                              40, "ab", "ab"},
-                    LineCase{"KeepsAtMostMaxLength", Typed("1234567890") + Enter, 4, "1234", "1234567890"},
+                    LineCase{"KeepsAtMostMaxLength", Typed("1234567890") + Enter, 4, "1234", "1234      "},
                     LineCase{"Empty", Enter, 40, "", ""}),
     [](const testing::TestParamInfo<LineCase>& info) { return info.param.Name; });
 

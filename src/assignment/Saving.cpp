@@ -190,7 +190,9 @@ void ShowClosingPanel(ProgramState& state, Console& console, const SaveNames& na
     console.TextBackground(LightGrey);
     console.TextColour(Black);
     console.Write(" Continue with <CR>... ");
-    console.ReadLine(0);
+    // Whatever is typed before Enter is echoed and ignored; the echo stops short of the row's end, where
+    // it would scroll the window.
+    console.ReadLine(40);
 }
 } // namespace
 

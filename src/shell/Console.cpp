@@ -1,12 +1,8 @@
 #include "shell/Console.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
-
-namespace {
-// DOS keeps a typed line in a buffer of this size; what is typed beyond it is not taken.
-constexpr std::size_t LineBufferLength = 127;
-} // namespace
 
 Console::Console(Terminal& terminal) : terminal_(terminal) {}
 
@@ -132,6 +128,7 @@ std::uint8_t Console::ReadKey() {
 }
 
 std::string Console::ReadLine(int maxLength) {
+    const std::size_t capacity = static_cast<std::size_t>(std::max(maxLength, 0));
     std::string line;
     for (;;) {
         const std::uint8_t key = ReadKey();
@@ -145,14 +142,14 @@ std::string Console::ReadLine(int maxLength) {
                 line.pop_back();
                 EraseBehindCursor();
             }
-        } else if (key >= ' ' && key != 127 && line.size() < LineBufferLength) {
+        } else if (key >= ' ' && key != 127 && line.size() < capacity) {
+            // Characters beyond the maximum would be dropped from the result anyway; not echoing them keeps
+            // a long line from running over the screen's fields or scrolling the window.
             line.push_back(static_cast<char>(key));
             Write(key);
         }
     }
     WriteLn();
-    if (maxLength >= 0 && line.size() > static_cast<std::size_t>(maxLength))
-        line.resize(static_cast<std::size_t>(maxLength));
     return line;
 }
 

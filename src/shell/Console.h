@@ -58,7 +58,8 @@ public:
 
     // One key code; an extended key gives 0 first and its second code on the next call.
     std::uint8_t ReadKey();
-    // Line input with echo at the cursor in the current colours. Keeps at most maxLength characters.
+    // Line input with echo at the cursor in the current colours. Takes at most maxLength characters; further
+    // typing is ignored until Enter.
     std::string ReadLine(int maxLength);
     void Delay(int milliseconds);
     // Puts a character into a screen cell (screen coordinates), keeping its colour and the cursor.
