@@ -172,6 +172,28 @@ void Install(int signal, void (*handler)(int), int flags, struct sigaction& prev
 void Check(int result, const char* what) {
     if (result == ERR) throw std::runtime_error(std::string("curses: ") + what + " failed");
 }
+
+// Terminals often send the xterm or vt220 sequences for these keys whatever TERM says (a multiplexer, a
+// TERM copied from elsewhere); those that the terminal's description leaves free are taken as well, so
+// that an arrow or Home never reaches the editor as Esc and letters.
+void AddCommonKeySequences() {
+    static constexpr struct {
+        const char* Sequence;
+        int Key;
+    } common[] = {
+        {"\033[A", KEY_UP},     {"\033OA", KEY_UP},      {"\033[B", KEY_DOWN},   {"\033OB", KEY_DOWN},
+        {"\033[D", KEY_LEFT},   {"\033OD", KEY_LEFT},    {"\033[C", KEY_RIGHT},  {"\033OC", KEY_RIGHT},
+        {"\033[H", KEY_HOME},   {"\033OH", KEY_HOME},    {"\033[1~", KEY_HOME},  {"\033[7~", KEY_HOME},
+        {"\033[F", KEY_END},    {"\033OF", KEY_END},     {"\033[4~", KEY_END},   {"\033[8~", KEY_END},
+        {"\033[5~", KEY_PPAGE}, {"\033[6~", KEY_NPAGE},  {"\033[2~", KEY_IC},    {"\033[3~", KEY_DC},
+        {"\033OP", KEY_F(1)},   {"\033OQ", KEY_F(2)},    {"\033OR", KEY_F(3)},   {"\033OS", KEY_F(4)},
+        {"\033[11~", KEY_F(1)}, {"\033[12~", KEY_F(2)},  {"\033[13~", KEY_F(3)}, {"\033[14~", KEY_F(4)},
+        {"\033[15~", KEY_F(5)}, {"\033[17~", KEY_F(6)},  {"\033[18~", KEY_F(7)}, {"\033[19~", KEY_F(8)},
+        {"\033[20~", KEY_F(9)}, {"\033[21~", KEY_F(10)},
+    };
+    for (const auto& entry : common)
+        if (::key_defined(entry.Sequence) == 0) Check(::define_key(entry.Sequence, entry.Key), "define_key");
+}
 } // namespace
 
 // ---- The terminal ----
@@ -317,6 +339,7 @@ CursesTerminal::CursesTerminal() : curses_(std::make_unique<Curses>()) {
         c.pad = ::newpad(ScreenRows, ScreenColumns);
         if (c.pad == nullptr) throw std::runtime_error("curses: newpad failed");
         Check(::keypad(c.pad, TRUE), "keypad");
+        AddCommonKeySequences();
         Check(::werase(stdscr), "werase");
         Check(::wnoutrefresh(stdscr), "wnoutrefresh");
         if (!Fits()) ShowNotice();

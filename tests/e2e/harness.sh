@@ -1,0 +1,268 @@
+# End-to-end harness: runs the real envedit binary in a real terminal (a detached tmux pane of its own
+# server), types into it and reads its screen back. Source it from a case script, then call e2e_main.
+#
+# Setting up and running
+#   e2e_main ENVEDIT CASE [SAMPLE_WRITER]
+#                               makes the temporary folders and runs the shell function CASE; exits 0
+#                               when it returns, 1 on a failure, 77 (a skip) when tmux is missing.
+#   $E2E_ENVEDIT                the program, for a case that runs it without a terminal.
+#   $E2E_SAMPLE_WRITER          the sample assignment file writer (make_sample_file), for fixtures.
+#   $E2E_WORK                   the program's current folder: put fixture files here before e2e_start.
+#   e2e_start [-x COLUMNS] [-y ROWS] [-t TERM] [-l LANG]
+#                               starts envedit in a fresh pane (default 80 x 25, xterm-256color, C.UTF-8)
+#                               and waits until it has started. A later call ends the earlier run first.
+#                               Without tmux the case is skipped here.
+#   e2e_resize COLUMNS ROWS     resizes the terminal.
+# Typing
+#   e2e_type TEXT               types TEXT literally.
+#   e2e_keys KEY...             presses keys by tmux name: Enter Escape BSpace Tab Up Down Left Right
+#                               PageUp PageDown Home End IC DC F1..F10 C-c ...
+#   e2e_signal SIGNAL           sends SIGNAL (TERM, HUP, INT, ...) to the program itself.
+# Reading the screen (rows and columns are 1-based, as the PC counts them)
+#   e2e_screen                  the text of the screen, one line per row.
+#   e2e_screen_colours          the same with the colours as escape sequences (tmux capture-pane -e).
+#   e2e_row ROW                 the text of one row, padded with blanks to the terminal's width.
+#   e2e_text_at COLUMN ROW COUNT  COUNT characters of ROW from COLUMN.
+#   e2e_style_at COLUMN ROW     the colours of one cell: "fg=N bg=N bold=B" (N a terminal colour number,
+#                               or "default"; B 0 or 1); "unwritten" for a blank that tmux leaves out.
+#   e2e_cursor                  the cursor as "COLUMN ROW".
+# Waiting (every wait polls and gives up after $E2E_TIMEOUT seconds, 10 unless set, printing the screen)
+#   e2e_until WHAT COMMAND...   until COMMAND succeeds; WHAT says what was awaited.
+#   e2e_wait_text TEXT          until TEXT shows anywhere on the screen.
+#   e2e_wait_text_at COLUMN ROW TEXT  until TEXT shows at that place.
+#   e2e_wait_exit               until the program has ended; its exit code is then in $E2E_EXIT and what
+#                               it wrote on standard error in the file $E2E_STDERR.
+# Checking
+#   e2e_check WHAT EXPECTED ACTUAL  fails, showing both, unless they are equal.
+#   e2e_check_terminal_restored     the terminal's modes (stty -a, less its size) are the same after the
+#                               run as before it.
+#   e2e_folder_state            a listing of $E2E_WORK with sizes, modes, times and checksums, to compare
+#                               before and after.
+#   e2e_fail MESSAGE            fails the case: prints MESSAGE and the screen.
+
+E2E_TIMEOUT=${E2E_TIMEOUT:-10}
+E2E_HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+
+# Character counts and slices must count characters, not bytes, whatever the caller's locale.
+export LC_ALL=C.UTF-8
+# Our own tmux server is used even when the tests run inside a tmux session.
+unset TMUX
+
+e2e_tmux() {
+    tmux -u -L "$E2E_SOCKET" -f "$E2E_ROOT/tmux.conf" "$@"
+}
+
+e2e_main() {
+    local envedit=$1 case_name=$2
+    E2E_SAMPLE_WRITER=${3:-}
+    if [ ! -x "$envedit" ]; then
+        echo "no envedit binary at $envedit"
+        exit 1
+    fi
+    E2E_ENVEDIT=$(cd "$(dirname "$envedit")" && pwd)/$(basename "$envedit")
+    E2E_ROOT=$(mktemp -d "${TMPDIR:-/tmp}/envedit-e2e.XXXXXX")
+    E2E_WORK=$E2E_ROOT/work
+    E2E_STDERR=$E2E_ROOT/stderr
+    E2E_SOCKET=envedit-e2e-$$-$RANDOM
+    mkdir "$E2E_WORK"
+    # The pane outlives the program, so that its last screen and its exit can still be read.
+    printf 'set -g remain-on-exit on\nset -g history-limit 0\n' >"$E2E_ROOT/tmux.conf"
+    trap e2e_cleanup EXIT
+    "$case_name"
+    echo "PASS: $case_name"
+}
+
+e2e_cleanup() {
+    tmux -L "$E2E_SOCKET" kill-server 2>/dev/null
+    rm -rf "$E2E_ROOT"
+}
+
+e2e_fail() {
+    echo "FAIL: $*"
+    if [ -n "${E2E_RUNNING:-}" ]; then
+        echo "--- screen ---"
+        e2e_screen
+        echo "--------------"
+    fi
+    if [ -s "${E2E_STDERR:-}" ]; then
+        echo "--- standard error ---"
+        cat "$E2E_STDERR"
+    fi
+    exit 1
+}
+
+e2e_start() {
+    local columns=80 rows=25 term=xterm-256color lang=C.UTF-8 option
+    OPTIND=1
+    while getopts "x:y:t:l:" option; do
+        case $option in
+        x) columns=$OPTARG ;;
+        y) rows=$OPTARG ;;
+        t) term=$OPTARG ;;
+        l) lang=$OPTARG ;;
+        *) e2e_fail "e2e_start: unknown option" ;;
+        esac
+    done
+    if ! command -v tmux >/dev/null; then
+        echo "SKIP: tmux is not installed; the end-to-end tests need it"
+        exit 77
+    fi
+    e2e_tmux kill-server 2>/dev/null
+    rm -f "$E2E_ROOT"/pid "$E2E_ROOT"/exit "$E2E_ROOT"/stty.* "$E2E_STDERR"
+    # The pane runs a small script: the terminal's modes before, the program (exec'd from a shell that
+    # first notes its process id), its exit code, the modes after. Only what is named here reaches it.
+    cat >"$E2E_ROOT/pane.sh" <<'EOF'
+stty -a >"$E2E_ROOT/stty.before"
+cd "$E2E_WORK" || exit 1
+bash -c 'echo $$ >"$E2E_ROOT/pid.new" && mv "$E2E_ROOT/pid.new" "$E2E_ROOT/pid" && exec "$E2E_ENVEDIT"' 2>"$E2E_STDERR"
+status=$?
+stty -a >"$E2E_ROOT/stty.after"
+echo $status >"$E2E_ROOT/exit.new" && mv "$E2E_ROOT/exit.new" "$E2E_ROOT/exit"
+EOF
+    e2e_tmux new-session -d -s e2e -x "$columns" -y "$rows" \
+        env -i PATH="$PATH" HOME="$E2E_ROOT" TERM="$term" LANG="$lang" E2E_ROOT="$E2E_ROOT" \
+        E2E_WORK="$E2E_WORK" E2E_STDERR="$E2E_STDERR" E2E_ENVEDIT="$E2E_ENVEDIT" \
+        LSAN_OPTIONS="suppressions=$E2E_HERE/lsan.supp:print_suppressions=0" bash "$E2E_ROOT/pane.sh" ||
+        e2e_fail "tmux could not start a session"
+    E2E_RUNNING=1
+    E2E_COLUMNS=$columns
+    e2e_until "the program to start" test -s "$E2E_ROOT/pid"
+}
+
+e2e_resize() {
+    E2E_COLUMNS=$1
+    e2e_tmux resize-window -t e2e -x "$1" -y "$2" || e2e_fail "cannot resize to $1 x $2"
+}
+
+e2e_type() {
+    e2e_tmux send-keys -t e2e -l "$1" || e2e_fail "cannot type '$1'"
+}
+
+e2e_keys() {
+    e2e_tmux send-keys -t e2e "$@" || e2e_fail "cannot press $*"
+}
+
+e2e_signal() {
+    kill -s "$1" "$(cat "$E2E_ROOT/pid")" || e2e_fail "cannot send SIG$1"
+}
+
+e2e_screen() {
+    e2e_tmux capture-pane -p -t e2e
+}
+
+e2e_screen_colours() {
+    e2e_tmux capture-pane -p -e -t e2e
+}
+
+e2e_row() {
+    local line
+    line=$(e2e_screen | sed -n "$1p")
+    while [ ${#line} -lt "$E2E_COLUMNS" ]; do line+=" "; done
+    printf '%s\n' "$line"
+}
+
+e2e_text_at() {
+    local line
+    line=$(e2e_row "$2")
+    printf '%s\n' "${line:$(($1 - 1)):$3}"
+}
+
+# Walks the escape sequences from the top of the screen to the cell: tmux writes only what changes from
+# cell to cell, carried over from row to row. A cell that tmux leaves out (the blanks at the end of a row)
+# has no colours to read: "unwritten".
+e2e_style_at() {
+    local column=$1 row=$2 line fg=default bg=default bold=0 cell i ch params p number=0
+    local -a list
+    while IFS= read -r line; do
+        number=$((number + 1))
+        cell=0 i=0
+        while [ $i -lt ${#line} ]; do
+            ch=${line:$i:1}
+            if [ "$ch" = $'\e' ] && [ "${line:$((i + 1)):1}" = "[" ]; then
+                params=${line:$((i + 2))}
+                params=${params%%m*}
+                i=$((i + 3 + ${#params}))
+                IFS=';' read -r -a list <<<"${params:-0}"
+                for ((p = 0; p < ${#list[@]}; p++)); do
+                    case ${list[p]} in
+                    0) fg=default bg=default bold=0 ;;
+                    1) bold=1 ;;
+                    22) bold=0 ;;
+                    3[0-7]) fg=$((list[p] - 30)) ;;
+                    39) fg=default ;;
+                    4[0-7]) bg=$((list[p] - 40)) ;;
+                    49) bg=default ;;
+                    9[0-7]) fg=$((list[p] - 90 + 8)) ;;
+                    10[0-7]) bg=$((list[p] - 100 + 8)) ;;
+                    38) fg=${list[p + 2]} p=$((p + 2)) ;;
+                    48) bg=${list[p + 2]} p=$((p + 2)) ;;
+                    esac
+                done
+                continue
+            fi
+            i=$((i + 1))
+            # The shifts into and out of the line-drawing set take no cell.
+            if [ "$ch" = $'\x0e' ] || [ "$ch" = $'\x0f' ]; then continue; fi
+            cell=$((cell + 1))
+            if [ "$number" -eq "$row" ] && [ $cell -eq "$column" ]; then
+                echo "fg=$fg bg=$bg bold=$bold"
+                return 0
+            fi
+        done
+        [ "$number" -lt "$row" ] || break
+    done < <(e2e_screen_colours)
+    echo "unwritten"
+}
+
+e2e_cursor() {
+    local position
+    position=$(e2e_tmux display-message -p -t e2e '#{cursor_x} #{cursor_y}')
+    echo "$((${position% *} + 1)) $((${position#* } + 1))"
+}
+
+e2e_until() {
+    local what=$1 tries=$((E2E_TIMEOUT * 10))
+    shift
+    until "$@" >/dev/null 2>&1; do
+        tries=$((tries - 1))
+        [ $tries -gt 0 ] || e2e_fail "gave up waiting for $what"
+        sleep 0.1
+    done
+}
+
+e2e_screen_has() {
+    e2e_screen | grep -qF -- "$1"
+}
+
+e2e_wait_text() {
+    e2e_until "'$1' on the screen" e2e_screen_has "$1"
+}
+
+e2e_text_is_at() {
+    [ "$(e2e_text_at "$1" "$2" "${#3}")" = "$3" ]
+}
+
+e2e_wait_text_at() {
+    e2e_until "'$3' at column $1, row $2" e2e_text_is_at "$1" "$2" "$3"
+}
+
+e2e_wait_exit() {
+    e2e_until "the program to end" test -s "$E2E_ROOT/exit"
+    E2E_EXIT=$(cat "$E2E_ROOT/exit")
+}
+
+e2e_check() {
+    [ "$2" = "$3" ] || e2e_fail "$1: expected '$2', got '$3'"
+}
+
+e2e_check_terminal_restored() {
+    local before after
+    before=$(sed 's/rows [0-9]*; columns [0-9]*;//' "$E2E_ROOT/stty.before")
+    after=$(sed 's/rows [0-9]*; columns [0-9]*;//' "$E2E_ROOT/stty.after")
+    [ "$before" = "$after" ] ||
+        e2e_fail "terminal modes not restored:$(diff <(echo "$before") <(echo "$after"))"
+}
+
+e2e_folder_state() {
+    (cd "$E2E_WORK" && find . -printf '%p %s %m %T@\n' | sort && find . -type f -exec sha256sum {} + | sort)
+}

@@ -1,0 +1,241 @@
+#!/usr/bin/env bash
+# End-to-end cases of the start of a run: the banner and the file-name prompt on the real terminal, the
+# not-found stop, line editing, the ways out by signal, the size notice, colours and characters.
+# Usage: start_cases.sh ENVEDIT CASE [SAMPLE_WRITER]
+set -u
+source "$(dirname "$0")/harness.sh"
+
+Prompt="Assignment File Name (Default: USA.FAL): "
+NotFound=" *** Assignment File not found ! *** "
+
+repeat() {
+    local text="" i
+    for ((i = 0; i < $2; i++)); do text+=$1; done
+    printf '%s' "$text"
+}
+
+wait_for_prompt() {
+    e2e_wait_text_at 13 9 "$Prompt"
+    e2e_until "the cursor in the input area" test "$(e2e_cursor)" = "54 9"
+}
+
+# The stop after a name that is not there: the message in the window's row 9 (screen row 14) from column
+# 21, then the end with exit code 0 and the message repeated on standard error.
+expect_not_found_stop() {
+    e2e_wait_text_at 21 14 "$NotFound"
+    e2e_wait_exit
+    e2e_check "exit code" 0 "$E2E_EXIT"
+    e2e_check "standard error" "*** Assignment File not found ! ***" "$(cat "$E2E_STDERR")"
+    e2e_check_terminal_restored
+}
+
+expect_signal_end() {
+    e2e_wait_exit
+    e2e_check "exit code" "$1" "$E2E_EXIT"
+    e2e_check "standard error" "" "$(cat "$E2E_STDERR")"
+    e2e_check_terminal_restored
+    # The program's screen is gone: the terminal is back on the shell's.
+    if e2e_screen_has "$Prompt"; then e2e_fail "the program's screen is still shown"; fi
+}
+
+case_missing_name() {
+    e2e_start
+    wait_for_prompt
+    e2e_check "banner top" "╔$(repeat ═ 78)╗" "$(e2e_row 1)"
+    e2e_check "banner bottom" "╚$(repeat ═ 78)╝" "$(e2e_row 5)"
+    e2e_type nosuch.fal
+    e2e_wait_text_at 54 9 "nosuch.fal"
+    e2e_check "cursor after typing" "64 9" "$(e2e_cursor)"
+    e2e_keys Enter
+    expect_not_found_stop
+}
+
+case_default_name() {
+    e2e_start
+    wait_for_prompt
+    e2e_keys Enter
+    e2e_wait_text_at 54 9 "     USA.FAL"
+    expect_not_found_stop
+}
+
+case_line_editing() {
+    e2e_start
+    wait_for_prompt
+    e2e_type abcd
+    e2e_wait_text_at 54 9 "abcd"
+    e2e_keys BSpace
+    e2e_wait_text_at 54 9 "abc         "
+    e2e_check "cursor after Backspace" "57 9" "$(e2e_cursor)"
+    # Extended keys do nothing in a line; Esc takes back the whole of it.
+    e2e_keys Left Up Home End DC
+    e2e_type x
+    e2e_wait_text_at 54 9 "abcx"
+    e2e_keys Escape
+    e2e_wait_text_at 54 9 "            "
+    e2e_check "cursor after Esc" "54 9" "$(e2e_cursor)"
+    e2e_type nosuch.fal
+    e2e_wait_text_at 54 9 "nosuch.fal"
+    e2e_keys Enter
+    expect_not_found_stop
+}
+
+case_ctrl_c() {
+    e2e_start
+    wait_for_prompt
+    e2e_type abc
+    e2e_wait_text_at 54 9 "abc"
+    e2e_keys C-c
+    expect_signal_end 130
+}
+
+case_sigterm() {
+    e2e_start
+    wait_for_prompt
+    e2e_signal TERM
+    expect_signal_end 143
+}
+
+case_sigterm_during_wait() {
+    e2e_start
+    wait_for_prompt
+    e2e_type nosuch.fal
+    e2e_keys Enter
+    e2e_wait_text_at 21 14 "$NotFound"
+    e2e_signal TERM
+    expect_signal_end 143
+}
+
+case_sighup() {
+    printf 'an assignment file that must stay as it is\n' >"$E2E_WORK/USA.FAL"
+    local before
+    before=$(e2e_folder_state)
+    e2e_start
+    wait_for_prompt
+    e2e_type usa
+    e2e_wait_text_at 54 9 "usa"
+    e2e_signal HUP
+    expect_signal_end 129
+    e2e_check "the folder" "$before" "$(e2e_folder_state)"
+}
+
+# A crash gives the terminal back too, and then ends as the signal would have: the shell sees 128 + 11.
+case_crash_signal() {
+    e2e_start
+    wait_for_prompt
+    e2e_signal SEGV
+    e2e_wait_exit
+    e2e_check "exit code" 139 "$E2E_EXIT"
+    e2e_check_terminal_restored
+    if e2e_screen_has "$Prompt"; then e2e_fail "the program's screen is still shown"; fi
+}
+
+case_size_notice() {
+    local fresh fresh_cursor
+    e2e_start
+    wait_for_prompt
+    fresh=$(e2e_screen_colours)
+    fresh_cursor=$(e2e_cursor)
+    e2e_keys C-c
+    e2e_wait_exit
+
+    e2e_start -y 24
+    e2e_wait_text "envedit needs 80 x 25, has 80 x 24 - please enlarge the terminal"
+    e2e_resize 80 25
+    wait_for_prompt
+    e2e_check "the screen after enlarging" "$fresh" "$(e2e_screen_colours)"
+    e2e_check "the cursor after enlarging" "$fresh_cursor" "$(e2e_cursor)"
+
+    # A resize in the middle of a line loses nothing, and what is typed while the screen cannot be seen
+    # is not taken.
+    e2e_type nos
+    e2e_wait_text_at 54 9 "nos"
+    e2e_resize 70 25
+    e2e_wait_text "envedit needs 80 x 25, has 70 x 25 - please enlarge the terminal"
+    e2e_type zz
+    e2e_resize 80 25
+    e2e_wait_text_at 54 9 "nos         "
+    e2e_type uch.fal
+    e2e_wait_text_at 54 9 "nosuch.fal  "
+    e2e_keys Enter
+    expect_not_found_stop
+}
+
+background_at() {
+    e2e_style_at "$1" "$2" | grep -o 'bg=[^ ]*'
+}
+
+# Colours as tmux read them from the program's output: terminal colour numbers in the curses order
+# (0 black, 4 blue, 6 cyan, 7 white), 8..15 the bright ones.
+check_colours() {
+    local term=$1 yellow=$2
+    e2e_start -t "$term"
+    wait_for_prompt
+    e2e_type ab
+    e2e_wait_text_at 54 9 "ab"
+    # Blank cells show only their background.
+    e2e_check "blue screen below the banner" "bg=4" "$(background_at 11 9)"
+    e2e_check "banner text, black on light grey" "fg=0 bg=7 bold=0" "$(e2e_style_at 10 2)"
+    e2e_check "prompt panel frame, yellow on cyan" "fg=$yellow bg=6 bold=$3" "$(e2e_style_at 12 8)"
+    e2e_check "prompt text, black on cyan" "fg=0 bg=6 bold=0" "$(e2e_style_at 13 9)"
+    e2e_check "typed text, blue on light grey" "fg=4 bg=7 bold=0" "$(e2e_style_at 54 9)"
+    e2e_check "rest of the input area, light grey" "bg=7" "$(background_at 60 9)"
+    e2e_type c
+    e2e_keys Enter
+    e2e_wait_text_at 21 14 "$NotFound"
+    e2e_check "message, yellow on light grey" "fg=$yellow bg=7 bold=$3" "$(e2e_style_at 25 14)"
+    e2e_wait_exit
+    e2e_check "exit code" 0 "$E2E_EXIT"
+}
+
+case_colours_256() {
+    check_colours xterm-256color 11 0
+}
+
+# With eight colours bright yellow is yellow in bold: brown, the same colour without bold, stays apart.
+case_colours_8() {
+    check_colours xterm 3 1
+}
+
+case_utf8_frames() {
+    e2e_start -l C.UTF-8
+    wait_for_prompt
+    e2e_check "banner side" "║" "$(e2e_text_at 1 3 1)"
+    e2e_check "panel top" "╒$(repeat ═ 54)╕" "$(e2e_text_at 12 8 56)"
+    e2e_check "panel middle" "│${Prompt}             │" "$(e2e_text_at 12 9 56)"
+    e2e_check "panel bottom" "╘$(repeat ═ 54)╛" "$(e2e_text_at 12 10 56)"
+    e2e_keys C-c
+    e2e_wait_exit
+}
+
+# Without a UTF-8 locale the frames come from the terminal's line-drawing set: tmux gives its cells back
+# as the set's letters (l q k x m j), each run of them after a shift into the set; the labels stay plain.
+case_line_drawing_frames() {
+    e2e_start -l C
+    wait_for_prompt
+    e2e_check "banner top" "l$(repeat q 78)k" "$(e2e_row 1)"
+    e2e_check "banner bottom" "m$(repeat q 78)j" "$(e2e_row 5)"
+    e2e_check "panel top" "l$(repeat q 54)k" "$(e2e_text_at 12 8 56)"
+    e2e_check "panel middle" "x${Prompt}             x" "$(e2e_text_at 12 9 56)"
+    e2e_check "panel bottom" "m$(repeat q 54)j" "$(e2e_text_at 12 10 56)"
+    e2e_screen_colours | sed -n 1p | grep -q $'\x0el' || e2e_fail "the banner frame is not in the line-drawing set"
+    e2e_screen_colours | sed -n 9p | grep -q $'Assignment File Name' || e2e_fail "the prompt is not plain text"
+    e2e_keys C-c
+    e2e_wait_exit
+}
+
+case_not_a_terminal() {
+    "$E2E_ENVEDIT" </dev/null >/dev/null 2>"$E2E_STDERR"
+    e2e_check "exit code" 1 "$?"
+    e2e_check "standard error" "envedit: needs a terminal" "$(cat "$E2E_STDERR")"
+}
+
+case_unknown_terminal_type() {
+    e2e_start -t no-such-terminal
+    e2e_wait_exit
+    e2e_check "exit code" 1 "$E2E_EXIT"
+    e2e_check "standard error" 'envedit: needs a terminal: cannot use the terminal type "no-such-terminal"' \
+        "$(cat "$E2E_STDERR")"
+    e2e_check_terminal_restored
+}
+
+e2e_main "$@"
