@@ -24,7 +24,10 @@
 #   e2e_row ROW                 the text of one row, padded with blanks to the terminal's width.
 #   e2e_text_at COLUMN ROW COUNT  COUNT characters of ROW from COLUMN.
 #   e2e_style_at COLUMN ROW     the colours of one cell: "fg=N bg=N bold=B" (N a terminal colour number,
-#                               or "default"; B 0 or 1); "unwritten" for a blank that tmux leaves out.
+#                               or "default"; B 0 or 1), then " reverse" for reverse video; "unwritten"
+#                               for a blank that tmux leaves out.
+#   e2e_record_output FILE      from now on, what the program writes to the terminal goes to FILE too;
+#   e2e_record_output           without FILE: no longer.
 #   e2e_cursor                  the cursor as "COLUMN ROW".
 # Waiting (every wait polls and gives up after $E2E_TIMEOUT seconds, 10 unless set, printing the screen)
 #   e2e_until WHAT COMMAND...   until COMMAND succeeds; WHAT says what was awaited.
@@ -134,6 +137,14 @@ e2e_resize() {
     e2e_tmux resize-window -t e2e -x "$1" -y "$2" || e2e_fail "cannot resize to $1 x $2"
 }
 
+e2e_record_output() {
+    if [ $# -gt 0 ]; then
+        e2e_tmux pipe-pane -t e2e -O "cat >'$1'" || e2e_fail "cannot record the output"
+    else
+        e2e_tmux pipe-pane -t e2e || e2e_fail "cannot stop recording the output"
+    fi
+}
+
 e2e_type() {
     e2e_tmux send-keys -t e2e -l "$1" || e2e_fail "cannot type '$1'"
 }
@@ -171,7 +182,7 @@ e2e_text_at() {
 # cell to cell, carried over from row to row. A cell that tmux leaves out (the blanks at the end of a row)
 # has no colours to read: "unwritten".
 e2e_style_at() {
-    local column=$1 row=$2 line fg=default bg=default bold=0 cell i ch params p number=0
+    local column=$1 row=$2 line fg=default bg=default bold=0 reverse="" cell i ch params p number=0
     local -a list
     while IFS= read -r line; do
         number=$((number + 1))
@@ -185,9 +196,11 @@ e2e_style_at() {
                 IFS=';' read -r -a list <<<"${params:-0}"
                 for ((p = 0; p < ${#list[@]}; p++)); do
                     case ${list[p]} in
-                    0) fg=default bg=default bold=0 ;;
+                    0) fg=default bg=default bold=0 reverse="" ;;
                     1) bold=1 ;;
                     22) bold=0 ;;
+                    7) reverse=" reverse" ;;
+                    27) reverse="" ;;
                     3[0-7]) fg=$((list[p] - 30)) ;;
                     39) fg=default ;;
                     4[0-7]) bg=$((list[p] - 40)) ;;
@@ -205,7 +218,7 @@ e2e_style_at() {
             if [ "$ch" = $'\x0e' ] || [ "$ch" = $'\x0f' ]; then continue; fi
             cell=$((cell + 1))
             if [ "$number" -eq "$row" ] && [ $cell -eq "$column" ]; then
-                echo "fg=$fg bg=$bg bold=$bold"
+                echo "fg=$fg bg=$bg bold=$bold$reverse"
                 return 0
             fi
         done

@@ -196,6 +196,42 @@ case_colours_8() {
     check_colours xterm 3 1
 }
 
+# Without colours the panels and the input area stand out in reverse video, bright text in bold.
+case_monochrome() {
+    e2e_start -t vt100
+    wait_for_prompt
+    e2e_type ab
+    e2e_wait_text_at 54 9 "ab"
+    e2e_check "yellow on blue" "fg=default bg=default bold=1" "$(e2e_style_at 11 9)"
+    e2e_check "banner, black on light grey" "fg=default bg=default bold=0 reverse" "$(e2e_style_at 10 2)"
+    e2e_check "panel frame, yellow on cyan" "fg=default bg=default bold=1 reverse" "$(e2e_style_at 12 8)"
+    e2e_check "prompt, black on cyan" "fg=default bg=default bold=0 reverse" "$(e2e_style_at 13 9)"
+    e2e_check "typed text, blue on light grey" "fg=default bg=default bold=0 reverse" "$(e2e_style_at 54 9)"
+    e2e_keys C-c
+    e2e_wait_exit
+    e2e_check "exit code" 130 "$E2E_EXIT"
+}
+
+# A keystroke costs about what it changes on the screen, not a redraw: two echoed characters come to a few
+# dozen bytes, where one row alone would take more than 80.
+case_keystroke_output() {
+    local output=$E2E_ROOT/output
+    e2e_start
+    wait_for_prompt
+    e2e_record_output "$output"
+    e2e_type a
+    e2e_wait_text_at 54 9 "a"
+    e2e_type b
+    e2e_wait_text_at 54 9 "ab"
+    e2e_until "the echo of both keys in the output" grep -q b "$output"
+    e2e_record_output
+    local bytes
+    bytes=$(wc -c <"$output")
+    [ "$bytes" -lt 160 ] || e2e_fail "two keystrokes wrote $bytes bytes: $(cat -v "$output")"
+    e2e_keys C-c
+    e2e_wait_exit
+}
+
 case_utf8_frames() {
     e2e_start -l C.UTF-8
     wait_for_prompt
