@@ -320,7 +320,6 @@ struct Chooser {
 
 constexpr KeyPress Down{KeyDown, true};
 constexpr KeyPress Up{KeyUp, true};
-constexpr KeyPress Enter{KeyEnter, false};
 } // namespace
 
 TEST(ChooseAssignment, KeysMoveOverTheOfferedAssignmentsWithoutWrapping) {

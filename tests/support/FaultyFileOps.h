@@ -69,7 +69,6 @@ private:
     FileOps& inner_;
     std::map<std::size_t, FileFault> faults_;
     std::size_t failFrom_ = 0;
-    int failFromError_ = 0;
     FileFault persistent_;
     std::vector<FileOpRecord> log_;
     std::map<int, std::string> openNames_;
