@@ -131,10 +131,10 @@ extern "C" void OnStopSignal(int signal) {
 }
 
 extern "C" void OnCrash(int signal) {
+    // Should either fail, there is nothing more a crashing program can do for its terminal.
     if (crashResetLength > 0 && ::write(STDOUT_FILENO, crashReset.data(), crashResetLength) < 0) {
-        // Nothing more can be done for a terminal that cannot be written.
     }
-    ::tcsetattr(STDIN_FILENO, TCSANOW, &shellModes);
+    static_cast<void>(::tcsetattr(STDIN_FILENO, TCSANOW, &shellModes));
     // The handler was installed with SA_RESETHAND: raised again, the signal ends the process as it would
     // have without us, once this handler returns.
     ::raise(signal);
@@ -206,12 +206,13 @@ struct CursesTerminal::Curses {
     std::array<short, 16 * 8> pairs{}; // by curses text colour * 8 + background; 0: not made yet
     short nextPair = 1;
 
-    bool signalsInstalled = false;
+    bool maskSet = false;
     sigset_t previousMask{};
     sigset_t waitMask{}; // the mask while waiting for input: the stop signals get through
     std::array<struct sigaction, StopSignals.size()> previousStop{};
     std::array<bool, StopSignals.size()> stopInstalled{};
     std::array<struct sigaction, CrashSignals.size()> previousCrash{};
+    std::array<bool, CrashSignals.size()> crashInstalled{};
 
     short PairFor(const CursesLook& look);
     void DrawCell(int column, int row, const Cell& cell);
@@ -310,13 +311,15 @@ CursesTerminal::CursesTerminal() : curses_(std::make_unique<Curses>()) {
             if (::sigaddset(&stops, StopSignals[i]) != 0)
                 throw std::system_error(errno, std::generic_category(), "building a signal set");
         }
-        for (std::size_t i = 0; i < CrashSignals.size(); ++i)
+        for (std::size_t i = 0; i < CrashSignals.size(); ++i) {
             Install(CrashSignals[i], OnCrash, SA_RESETHAND, c.previousCrash[i]);
-        c.signalsInstalled = true;
+            c.crashInstalled[i] = true;
+        }
         // The stop signals are let through only while waiting for input, where a stop can be taken cleanly;
         // anywhere else they wait for the next key read or delay.
         if (::sigprocmask(SIG_BLOCK, &stops, &c.previousMask) != 0)
             throw std::system_error(errno, std::generic_category(), "blocking signals");
+        c.maskSet = true;
         c.waitMask = c.previousMask;
 
         c.screen = ::newterm(nullptr, stdout, stdin);
@@ -354,26 +357,30 @@ CursesTerminal::~CursesTerminal() {
     Restore();
 }
 
+// Each step is taken whatever became of the others: there is no one left to report a failure to, and a
+// terminal half given back is better than none.
 void CursesTerminal::Restore() {
     Curses& c = *curses_;
     if (c.pad != nullptr) {
-        ::delwin(c.pad);
+        static_cast<void>(::delwin(c.pad));
         c.pad = nullptr;
     }
     if (c.screen != nullptr) {
-        ::endwin();
+        static_cast<void>(::endwin());
         ::delscreen(c.screen);
         c.screen = nullptr;
     }
-    if (!c.signalsInstalled) return;
-    c.signalsInstalled = false;
     // The mask goes back while our handlers are still in place: a stop signal still pending now only
     // marks a run that is ending anyway.
-    ::sigprocmask(SIG_SETMASK, &c.previousMask, nullptr);
+    if (c.maskSet) static_cast<void>(::sigprocmask(SIG_SETMASK, &c.previousMask, nullptr));
+    c.maskSet = false;
     for (std::size_t i = 0; i < StopSignals.size(); ++i)
-        if (c.stopInstalled[i]) ::sigaction(StopSignals[i], &c.previousStop[i], nullptr);
+        if (c.stopInstalled[i]) static_cast<void>(::sigaction(StopSignals[i], &c.previousStop[i], nullptr));
     for (std::size_t i = 0; i < CrashSignals.size(); ++i)
-        ::sigaction(CrashSignals[i], &c.previousCrash[i], nullptr);
+        if (c.crashInstalled[i])
+            static_cast<void>(::sigaction(CrashSignals[i], &c.previousCrash[i], nullptr));
+    c.stopInstalled = {};
+    c.crashInstalled = {};
 }
 
 bool CursesTerminal::Fits() const {
