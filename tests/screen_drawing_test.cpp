@@ -83,8 +83,7 @@ TEST(DrawEnvironmentScreen, DepartureScreenGolden) {
     const char* const inside[] = {
         "                         Environment Data for KJFK      Elevation:    13 ft ",
         " Date: 09/05                           Time: 14:30         Runway:   22R    ",
-        " Altimeter:  30.00 inch                Temperature:  5  \xF8"
-        "C                  ",
+        " Altimeter:  30.00 inch                Temperature:  5  \370C                  ",
         "                                                                            ",
         " Level 1 Clouds Top (MSL):  10000 ft   Level 2 Clouds Top (MSL):   20000 ft ",
         " Level 1 Clouds Bottom:      5000 ft   Level 2 Clouds Bottom:       1001 ft ",
