@@ -1,0 +1,173 @@
+// Runs the whole editor in process on a fuzzed assignment file and key script, and checks after every run
+// that nothing on disk or in FileImage changed but the bytes the format lets the editor write for the
+// chosen record, and that a save leaves the previous file as the backup.
+
+#include "FuzzInput.h"
+#include "WrittenBytes.h"
+#include "shell/Console.h"
+#include "shell/MainLine.h"
+#include "shell/ScriptedTerminal.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <fcntl.h>
+#include <optional>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+std::string folder;
+
+[[noreturn]] void Finding(const std::string& what) {
+    std::fprintf(stderr, "envedit_fuzz finding: %s\n", what.c_str());
+    std::fflush(stderr);
+    std::abort();
+}
+
+void RemoveIfThere(const char* name) {
+    if (::unlink(name) != 0 && errno != ENOENT) Finding(std::string("cannot remove ") + name);
+}
+
+void RemoveRunFiles() {
+    RemoveIfThere("USA.FAL");
+    RemoveIfThere("USA.OLD");
+    RemoveIfThere("USA.NEW");
+}
+
+void LeaveFolder() {
+    RemoveRunFiles();
+    if (::chdir("/") == 0) ::rmdir(folder.c_str());
+}
+
+void WriteWhole(const char* name, const std::vector<std::uint8_t>& bytes) {
+    const int fd = ::open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) Finding(std::string("cannot create ") + name);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n <= 0) Finding(std::string("cannot write ") + name);
+        done += static_cast<std::size_t>(n);
+    }
+    if (::close(fd) != 0) Finding(std::string("cannot close ") + name);
+}
+
+// The file's bytes, or nothing when it does not exist.
+std::optional<std::vector<std::uint8_t>> ReadWhole(const char* name) {
+    const int fd = ::open(name, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) return std::nullopt;
+        Finding(std::string("cannot open ") + name);
+    }
+    std::vector<std::uint8_t> bytes;
+    std::uint8_t buffer[8192];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) Finding(std::string("cannot read ") + name);
+        if (n == 0) break;
+        bytes.insert(bytes.end(), buffer, buffer + n);
+    }
+    ::close(fd);
+    return bytes;
+}
+
+std::vector<std::uint8_t> ImageOf(const std::vector<std::uint8_t>& file) {
+    std::vector<std::uint8_t> image(static_cast<std::size_t>(ImageBytes), 0xFF);
+    std::copy(file.begin(), file.end(), image.begin());
+    return image;
+}
+
+// The bytes the editor may have written for the record at `start`. The route length check rewrites
+// RouteDistance before the altitude check locates the record again, so a record whose blocks overlap that
+// word may be found at a second place by the later check: both places are allowed.
+std::optional<WritableMask> Allowed(const std::vector<std::uint8_t>& loaded,
+                                    const std::vector<std::uint8_t>& edited, std::int64_t start) {
+    std::optional<WritableMask> mask = WritableBytes(loaded, start);
+    if (start >= 0 && start + 23 <= ImageBytes) {
+        std::vector<std::uint8_t> rerouted = loaded;
+        rerouted[static_cast<std::size_t>(start + 21)] = edited[static_cast<std::size_t>(start + 21)];
+        rerouted[static_cast<std::size_t>(start + 22)] = edited[static_cast<std::size_t>(start + 22)];
+        if (std::optional<WritableMask> second = WritableBytes(rerouted, start)) {
+            if (mask)
+                AddPositions(*mask, *second);
+            else
+                mask = second;
+        }
+    }
+    return mask;
+}
+
+void CheckChangedOnlyWhereAllowed(const std::vector<std::uint8_t>& before,
+                                  const std::vector<std::uint8_t>& after,
+                                  const std::optional<WritableMask>& allowed, const char* what) {
+    for (std::size_t p = 0; p < before.size() && p < after.size(); ++p)
+        if (before[p] != after[p] && !(allowed && (*allowed)[p]))
+            Finding(std::string(what) + ": byte " + std::to_string(p) + " changed from " +
+                    std::to_string(before[p]) + " to " + std::to_string(after[p]) +
+                    ", which the format does not let the editor write");
+}
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/envedit-fuzz-XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) Finding("cannot make a temporary folder");
+    folder = pattern;
+    if (::chdir(folder.c_str()) != 0) Finding("cannot enter the temporary folder");
+    std::atexit(LeaveFolder);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const FuzzInput input = DecodeFuzzInput(data, size);
+    RemoveRunFiles();
+    WriteWhole("USA.FAL", input.File);
+
+    std::vector<KeyPress> keys{KeyPress{13, false}}; // the prompt: take the default name
+    keys.insert(keys.end(), input.Keys.begin(), input.Keys.end());
+    ScriptedTerminal terminal(std::move(keys));
+    ProgramState state;
+    Console console(terminal);
+    std::string report;
+    bool ranOut = false;
+    int exitCode = 0;
+    try {
+        exitCode = RunMainLine(state, console, report);
+    } catch (const ScriptExhausted&) {
+        // A run that wants more keys than the script holds simply ends here.
+        ranOut = true;
+    } catch (const std::exception& error) {
+        Finding(std::string("exception out of the main line: ") + error.what());
+    }
+    if (!ranOut && exitCode != 0) Finding("exit code " + std::to_string(exitCode) + ": " + report);
+
+    const std::vector<std::uint8_t> loaded = ImageOf(input.File);
+    const std::vector<std::uint8_t> edited(state.FileImage.begin(), state.FileImage.end());
+    const std::optional<WritableMask> allowed = Allowed(loaded, edited, state.SelectedOffset);
+    // In memory: FileImage beyond the file stays 0xFF but for the chosen record's own fields, and within
+    // the file only those fields change.
+    CheckChangedOnlyWhereAllowed(loaded, edited, allowed, "FileImage");
+
+    const auto current = ReadWhole("USA.FAL");
+    const auto backup = ReadWhole("USA.OLD");
+    const auto temporary = ReadWhole("USA.NEW");
+    if (temporary) Finding("USA.NEW is left on disk");
+    if (!current) Finding("USA.FAL is gone");
+    if (!backup) {
+        if (*current != input.File) Finding("USA.FAL changed without a backup being made");
+        return 0;
+    }
+    if (*backup != input.File) Finding("the backup USA.OLD differs from the file as loaded");
+    if (current->size() != input.File.size())
+        Finding("the saved file has " + std::to_string(current->size()) + " bytes, the loaded one " +
+                std::to_string(input.File.size()));
+    if (!allowed) Finding("saved a record that leads outside FileImage");
+    CheckChangedOnlyWhereAllowed(input.File, *current, allowed, "USA.FAL");
+    // What was saved is FileImage as it stands.
+    if (!std::equal(current->begin(), current->end(), edited.begin()))
+        Finding("the saved file differs from FileImage");
+    return 0;
+}

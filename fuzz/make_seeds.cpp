@@ -1,0 +1,183 @@
+// Writes the seed corpus of the fuzz target into the folder named on the command line: assignment files
+// made by the builder, each with a key script that reaches a different part of the editor.
+
+#include "AssignmentBuilder.h"
+#include "FuzzInput.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+struct Script {
+    std::vector<KeyPress> Keys;
+    Script& Type(const std::string& text) {
+        for (char ch : text)
+            Keys.push_back(KeyPress{static_cast<std::uint8_t>(ch), false});
+        return *this;
+    }
+    Script& Enter() { return Type("\r"); }
+    Script& Ext(std::uint8_t code, int times = 1) {
+        for (int i = 0; i < times; ++i)
+            Keys.push_back(KeyPress{code, true});
+        return *this;
+    }
+    // Backspace opens a field for a new value; Enter after it accepts the value and moves on.
+    Script& NewValue(const std::string& text) { return Type("\b").Type(text).Enter(); }
+};
+
+constexpr std::uint8_t Up = 72, Down = 80, Left = 75, Right = 77, PgUp = 73, PgDn = 81;
+
+RecordSpec RouteOf(int waypoints) {
+    RecordSpec record;
+    for (int k = 0; k < waypoints; ++k) {
+        WaypointSpec point;
+        point.X = static_cast<std::int16_t>(10 + 37 * k);
+        point.Y = static_cast<std::int16_t>(-20 + 11 * (k % 5));
+        point.Altitude = static_cast<std::uint8_t>(40 + 3 * k);
+        record.Waypoints.push_back(point);
+    }
+    record.DestinationX = static_cast<std::int16_t>(40 + 37 * waypoints);
+    return record;
+}
+
+FileSpec OneRecord(const RecordSpec& record) {
+    FileSpec spec;
+    spec.Entries.push_back(EntrySpec{"IFR ASSIGNMENT", record, std::nullopt});
+    return spec;
+}
+
+int written = 0;
+bool failed = false;
+
+void Seed(const std::string& folder, const std::vector<std::uint8_t>& file, const Script& script) {
+    FuzzInput input;
+    input.File = file;
+    if (input.File.size() > MaxFuzzFileBytes) input.File.resize(MaxFuzzFileBytes);
+    input.Keys = script.Keys;
+    const std::string path = folder + "/seed-" + std::to_string(++written);
+    try {
+        WriteBytesToFile(path, EncodeFuzzInput(input));
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "make_seeds: %s\n", error.what());
+        failed = true;
+    }
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make_seeds FOLDER\n");
+        return 2;
+    }
+    const std::string folder = argv[1];
+
+    const auto plain = BuildAssignmentFile(OneRecord(RouteOf(3))).Bytes;
+    // Straight to the save, then through all three screens unchanged.
+    Seed(folder, plain, Script{}.Enter().Ext(PgDn).Enter());
+    Seed(folder, plain, Script{}.Enter().Enter().Enter().Enter().Enter());
+    // New values in the first fields of every screen, PgUp back to the first screen, then the save.
+    Seed(folder, plain,
+         Script{}
+             .Enter()
+             .NewValue("7/4")
+             .NewValue("09:45")
+             .Ext(Up)
+             .Ext(Right)
+             .NewValue("30.12")
+             .NewValue("-5")
+             .NewValue("2500")
+             .NewValue("1200")
+             .Ext(Down, 3)
+             .Ext(Right)
+             .Enter()
+             .NewValue("240")
+             .Ext(Left)
+             .NewValue("12:5")
+             .Ext(PgUp)
+             .Ext(Right, 12)
+             .NewValue("270")
+             .NewValue("15")
+             .Enter()
+             .Enter()
+             .Ext(Right, 3)
+             .Ext(Down, 2)
+             .Ext(Right)
+             .Enter()
+             .Enter());
+    // Round the ring on the destination screen and leave from its last field with a typed value.
+    Seed(folder, plain,
+         Script{}.Enter().Enter().Enter().Ext(Right, 26).NewValue("abc").NewValue("33").Enter());
+    Seed(folder, plain, Script{}.Enter().Enter().Enter().Ext(Right, 27).Ext(Left, 5).NewValue("1e9").Enter());
+
+    // Several entries, some not offered; the chooser moves before choosing.
+    {
+        FileSpec spec;
+        spec.Entries.push_back(EntrySpec{"\x81NOT OFFERED", RouteOf(1), std::nullopt});
+        spec.Entries.push_back(EntrySpec{"FIRST", RouteOf(2), std::nullopt});
+        spec.Entries.push_back(EntrySpec{"SECOND", RouteOf(5), std::nullopt});
+        spec.Entries.push_back(EntrySpec{"\xFFGONE", std::nullopt, std::nullopt});
+        spec.Entries.push_back(EntrySpec{"THIRD", RouteOf(0), std::nullopt});
+        const auto file = BuildAssignmentFile(spec).Bytes;
+        Seed(folder, file, Script{}.Ext(Down, 2).Type("P").Type("H").Enter().Ext(PgDn).Enter());
+        Seed(folder, file, Script{}.Ext(Down, 4).Ext(Up).Enter().Enter().NewValue("99999").Enter().Enter());
+    }
+
+    // The repair path: a wrong route distance, a wrong waypoint altitude, an empty text after the route.
+    {
+        RecordSpec record = RouteOf(4);
+        record.RouteDistance = 7;
+        Seed(folder, BuildAssignmentFile(OneRecord(record)).Bytes, Script{}.Enter().Enter());
+        record = RouteOf(4);
+        record.Waypoints[2].AltitudeText = "9";
+        Seed(folder, BuildAssignmentFile(OneRecord(record)).Bytes, Script{}.Enter().Enter());
+        record = RouteOf(2);
+        record.AltitudeTextNext = "";
+        Seed(folder, BuildAssignmentFile(OneRecord(record)).Bytes, Script{}.Enter().Enter());
+    }
+
+    // Layout corners: an opaque block, runway tables of none and many, the most waypoints.
+    {
+        RecordSpec record = RouteOf(2);
+        record.OpaqueLength = 40;
+        record.DepartureRunways.clear();
+        Seed(folder, BuildAssignmentFile(OneRecord(record)).Bytes,
+             Script{}.Enter().Ext(Right, 2).Ext(Up).Enter());
+        record = RouteOf(40);
+        record.ArrivalRunways = {"01", "02", "03", "04", "05", "06", "07", "08", "09"};
+        Seed(folder, BuildAssignmentFile(OneRecord(record)).Bytes,
+             Script{}.Enter().Enter().Enter().Ext(Right, 2).Ext(Down, 4).Enter().Enter());
+    }
+
+    // A damaged record (too many waypoints) and files too short to hold a directory.
+    {
+        auto file = plain;
+        const std::size_t s =
+            static_cast<std::size_t>(BuildAssignmentFile(OneRecord(RouteOf(3))).RecordOffsets[0]);
+        file[s + 25] = 41;
+        file[s + 26] = 0;
+        Seed(folder, file, Script{}.Enter().Enter());
+        Seed(folder, {}, Script{}.Enter());
+        Seed(folder, {1, 0, 100, 0}, Script{}.Enter());
+    }
+
+    // The largest file: 255 directory entries, the later ones sharing the records of the first 60, padded to
+    // the size limit.
+    {
+        FileSpec spec;
+        for (int i = 0; i < 255; ++i) {
+            EntrySpec entry{"ASSIGNMENT " + std::to_string(i), std::nullopt, std::nullopt};
+            if (i < 60) entry.Record = RouteOf(i % 6);
+            spec.Entries.push_back(entry);
+        }
+        const BuiltFile first = BuildAssignmentFile(spec);
+        for (int i = 60; i < 255; ++i)
+            spec.Entries[static_cast<std::size_t>(i)].RecordOffset =
+                static_cast<std::uint16_t>(first.RecordOffsets[static_cast<std::size_t>(i % 60)]);
+        spec.PadToSize = MaxFuzzFileBytes;
+        Seed(folder, BuildAssignmentFile(spec).Bytes, Script{}.Ext(Down, 200).Enter().Ext(PgDn).Enter());
+    }
+
+    std::printf("make_seeds: %d seeds in %s\n", written, folder.c_str());
+    return failed ? 1 : 0;
+}
