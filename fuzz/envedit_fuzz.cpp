@@ -20,7 +20,11 @@
 #include <unistd.h>
 
 namespace {
+// The run's files live in a temporary folder of its own; it is the current folder only while an input
+// runs, so that the paths handed to the fuzzer keep their meaning.
 std::string folder;
+int folderFd = -1;
+int startFd = -1;
 
 [[noreturn]] void Finding(const std::string& what) {
     std::fprintf(stderr, "envedit_fuzz finding: %s\n", what.c_str());
@@ -38,9 +42,9 @@ void RemoveRunFiles() {
     RemoveIfThere("USA.NEW");
 }
 
-void LeaveFolder() {
-    RemoveRunFiles();
-    if (::chdir("/") == 0) ::rmdir(folder.c_str());
+void RemoveFolder() {
+    if (::fchdir(folderFd) == 0) RemoveRunFiles();
+    if (::fchdir(startFd) == 0) ::rmdir(folder.c_str());
 }
 
 void WriteWhole(const char* name, const std::vector<std::uint8_t>& bytes) {
@@ -116,12 +120,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/envedit-fuzz-XXXXXX";
     if (::mkdtemp(pattern.data()) == nullptr) Finding("cannot make a temporary folder");
     folder = pattern;
-    if (::chdir(folder.c_str()) != 0) Finding("cannot enter the temporary folder");
-    std::atexit(LeaveFolder);
+    folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    startFd = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0 || startFd < 0) Finding("cannot open the temporary folder or the current one");
+    std::atexit(RemoveFolder);
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+namespace {
+void RunOne(const std::uint8_t* data, std::size_t size) {
     const FuzzInput input = DecodeFuzzInput(data, size);
     RemoveRunFiles();
     WriteWhole("USA.FAL", input.File);
@@ -158,7 +165,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!current) Finding("USA.FAL is gone");
     if (!backup) {
         if (*current != input.File) Finding("USA.FAL changed without a backup being made");
-        return 0;
+        return;
     }
     if (*backup != input.File) Finding("the backup USA.OLD differs from the file as loaded");
     if (current->size() != input.File.size())
@@ -169,5 +176,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // What was saved is FileImage as it stands.
     if (!std::equal(current->begin(), current->end(), edited.begin()))
         Finding("the saved file differs from FileImage");
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (::fchdir(folderFd) != 0) Finding("cannot enter the temporary folder");
+    RunOne(data, size);
+    if (::fchdir(startFd) != 0) Finding("cannot go back to the starting folder");
     return 0;
 }

@@ -8,6 +8,9 @@ cd "$(dirname "$0")/.."
 seconds=${1:?usage: fuzz/run.sh SECONDS [JOBS]}
 jobs=${2:-1}
 build=${ENVEDIT_FUZZ_BUILD:-build-fuzz}
+mkdir -p "$build"
+# The target works in a folder of its own, so every path handed to it is absolute.
+build=$(cd "$build" && pwd)
 
 cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DENVEDIT_FUZZ=ON -DENVEDIT_TESTS=OFF >/dev/null
 cmake --build "$build" -j --target envedit_fuzz make_seeds
@@ -27,7 +30,7 @@ if [ "$jobs" -gt 1 ]; then
     options+=(-fork="$jobs")
 fi
 status=0
-TMPDIR="$PWD/$scratch" "$build/fuzz/envedit_fuzz" "${options[@]}" "$corpus" "$seeds" || status=$?
+TMPDIR="$scratch" "$build/fuzz/envedit_fuzz" "${options[@]}" "$corpus" "$seeds" || status=$?
 rm -rf "$scratch"
 if [ "$status" -ne 0 ]; then
     echo "fuzz: finding (exit $status); inputs in $findings:" >&2
