@@ -52,6 +52,10 @@ void LoadChosen(ProgramState& state) {
     std::copy(file.Bytes.begin(), file.Bytes.end(), state.FileImage.begin());
     state.LoadedCount = static_cast<std::uint16_t>(file.Bytes.size());
     state.FileName = state.DiskName = "USA.FAL";
+    ScriptedTerminal terminal;
+    Console console(terminal);
+    BuildAssignmentList(state, console);
+    state.CurrentAssignment = 0;
     state.SelectedOffset = file.RecordOffsets[0];
     WalkChosenRecord(state);
     state.EnvAreaPos = state.ImagePos;
