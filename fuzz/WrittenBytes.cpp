@@ -13,7 +13,7 @@ std::int64_t SignedWordAt(const std::vector<std::uint8_t>& image, std::int64_t p
 
 void Mark(WritableMask& mask, std::int64_t from, std::int64_t count) {
     for (std::int64_t p = from; p < from + count; ++p)
-        mask[static_cast<std::size_t>(p)] = true;
+        mask[static_cast<std::size_t>(p)] = 1;
 }
 } // namespace
 
@@ -36,7 +36,7 @@ std::optional<WritableMask> WritableBytes(const std::vector<std::uint8_t>& image
     // The altitude texts run to entry n + 2, the last bytes the editor ever reads.
     if (!Inside(environment, 162 + 10 * (n + 3))) return std::nullopt;
 
-    WritableMask mask(static_cast<std::size_t>(ImageBytes), false);
+    WritableMask mask(static_cast<std::size_t>(ImageBytes), 0);
     Mark(mask, s + 21, 2); // RouteDistance
     Mark(mask, s + 23, 2); // FlightLevel
     for (std::int64_t k = 1; k <= n; ++k)
@@ -58,5 +58,5 @@ std::optional<WritableMask> WritableBytes(const std::vector<std::uint8_t>& image
 
 void AddPositions(WritableMask& mask, const WritableMask& more) {
     for (std::size_t p = 0; p < mask.size() && p < more.size(); ++p)
-        if (more[p]) mask[p] = true;
+        if (more[p]) mask[p] = 1;
 }

@@ -9,8 +9,8 @@
 
 inline constexpr std::int64_t ImageBytes = 57344;
 
-// One flag per position of the file image, true where the editor may write.
-using WritableMask = std::vector<bool>;
+// One flag per position of the file image, 1 where the editor may write.
+using WritableMask = std::vector<std::uint8_t>;
 
 // The positions the editor may write for the record that begins at `recordStart` of `image` (57,344 bytes,
 // 0xFF beyond the end of the file): RouteDistance, FlightLevel, the waypoints' altitude bytes, the first

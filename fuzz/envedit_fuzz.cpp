@@ -8,6 +8,7 @@
 #include "shell/MainLine.h"
 #include "shell/ScriptedTerminal.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -90,7 +91,9 @@ std::vector<std::uint8_t> ImageOf(const std::vector<std::uint8_t>& file) {
 std::optional<WritableMask> Allowed(const std::vector<std::uint8_t>& loaded,
                                     const std::vector<std::uint8_t>& edited, std::int64_t start) {
     std::optional<WritableMask> mask = WritableBytes(loaded, start);
-    if (start >= 0 && start + 23 <= ImageBytes) {
+    if (start >= 0 && start + 23 <= ImageBytes &&
+        (loaded[static_cast<std::size_t>(start + 21)] != edited[static_cast<std::size_t>(start + 21)] ||
+         loaded[static_cast<std::size_t>(start + 22)] != edited[static_cast<std::size_t>(start + 22)])) {
         std::vector<std::uint8_t> rerouted = loaded;
         rerouted[static_cast<std::size_t>(start + 21)] = edited[static_cast<std::size_t>(start + 21)];
         rerouted[static_cast<std::size_t>(start + 22)] = edited[static_cast<std::size_t>(start + 22)];
@@ -107,11 +110,17 @@ std::optional<WritableMask> Allowed(const std::vector<std::uint8_t>& loaded,
 void CheckChangedOnlyWhereAllowed(const std::vector<std::uint8_t>& before,
                                   const std::vector<std::uint8_t>& after,
                                   const std::optional<WritableMask>& allowed, const char* what) {
-    for (std::size_t p = 0; p < before.size() && p < after.size(); ++p)
-        if (before[p] != after[p] && !(allowed && (*allowed)[p]))
-            Finding(std::string(what) + ": byte " + std::to_string(p) + " changed from " +
-                    std::to_string(before[p]) + " to " + std::to_string(after[p]) +
-                    ", which the format does not let the editor write");
+    const std::size_t size = std::min(before.size(), after.size());
+    constexpr std::size_t Block = 4096; // most runs change nothing or little: skip equal blocks quickly
+    for (std::size_t from = 0; from < size; from += Block) {
+        const std::size_t to = std::min(size, from + Block);
+        if (std::memcmp(before.data() + from, after.data() + from, to - from) == 0) continue;
+        for (std::size_t p = from; p < to; ++p)
+            if (before[p] != after[p] && !(allowed && (*allowed)[p]))
+                Finding(std::string(what) + ": byte " + std::to_string(p) + " changed from " +
+                        std::to_string(before[p]) + " to " + std::to_string(after[p]) +
+                        ", which the format does not let the editor write");
+    }
 }
 } // namespace
 
