@@ -30,6 +30,24 @@ if [ ! -f "$page" ]; then
 fi
 [ $failed -eq 0 ] || { find "$prefix" -print; exit 1; }
 
+# The installed programs run from the prefix alone: without a terminal envedit says so, and in a terminal
+# (tmux) a whole session on the sample file goes through.
+"$prefix/bin/envedit" </dev/null >/dev/null 2>"$prefix/stderr"
+status=$?
+if [ $status -ne 1 ] || [ "$(cat "$prefix/stderr")" != "envedit: needs a terminal" ]; then
+    echo "bin/envedit without a terminal: status $status, standard error:"
+    cat "$prefix/stderr"
+    failed=1
+fi
+bash "$(dirname "$0")/../e2e/guide_cases.sh" "$prefix/bin/envedit" case_installed_session \
+    "$prefix/bin/make_sample_file"
+status=$?
+if [ $status -eq 77 ]; then
+    echo "tmux is missing: the installed envedit was not run in a terminal"
+elif [ $status -ne 0 ]; then
+    failed=1
+fi
+
 # The page as installed, found through the prefix as man finds pages.
 "$page_check" "$page"
 status=$?
