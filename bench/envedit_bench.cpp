@@ -146,7 +146,7 @@ void WholeScriptedRun(benchmark::State& bench) {
         ScriptedTerminal terminal;
         terminal.Enter().Ext(80).Ext(72).Enter();
         terminal.Key(8).Type("7/4").Enter();
-        terminal.Ext(77).Ext(77).Key(8).Type("21").Enter();
+        terminal.Ext(77).Ext(77).Ext(77).Key(8).Type("21").Enter();
         terminal.Ext(81).Enter();
         Console console(terminal);
         ProgramState state;

@@ -41,7 +41,7 @@ struct Child {
     Clock::time_point Started;
 };
 
-Child Start(const std::string& program) {
+Child Start(const std::string& program, const char* argument = nullptr) {
     struct winsize size {};
     size.ws_row = 25;
     size.ws_col = 80;
@@ -53,7 +53,7 @@ Child Start(const std::string& program) {
         ::setenv("TERM", "xterm-256color", 1);
         ::setenv("LANG", "C.UTF-8", 1);
         ::unsetenv("LC_ALL");
-        ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        ::execl(program.c_str(), program.c_str(), argument, static_cast<char*>(nullptr));
         std::_Exit(127);
     }
     return child;
@@ -114,6 +114,17 @@ long long CpuNanoseconds(pid_t pid) {
     long long onCpu = 0;
     if (!(stat >> onCpu)) Fail("reading schedstat");
     return onCpu;
+}
+
+// CPU time per key, each key answered before the next is sent so that no typeahead saves a redraw.
+double CpuPerKeyUs(const Child& child, const std::string& first, const std::string& second) {
+    constexpr int Keys = 400;
+    const long long before = CpuNanoseconds(child.Pid);
+    for (int i = 0; i < Keys; ++i) {
+        Send(child, i % 2 ? second : first);
+        ReadBurst(child, std::chrono::milliseconds(3));
+    }
+    return static_cast<double>(CpuNanoseconds(child.Pid) - before) / Keys / 1000.0;
 }
 
 double Median(std::vector<double> values) {
@@ -184,7 +195,7 @@ int main(int argc, char** argv) {
     const auto [rightCells, upCells] = CellsChangedInProcess();
 
     std::vector<double> minimalMs, firstScreenMs, rightBytes, upBytes, cpuPerKeyUs;
-    constexpr int CpuKeys = 400;
+    std::vector<double> minimalKeyBytes, minimalCpuPerKeyUs;
     for (int run = 0; run < runs; ++run) {
         {
             Child child = Start(minimal);
@@ -217,15 +228,22 @@ int main(int argc, char** argv) {
             Send(child, Up);
             upBytes.push_back(
                 static_cast<double>(ReadBurst(child, std::chrono::milliseconds(200)).Bytes.size()));
-            // CPU per key, each key answered before the next is sent so that no typeahead saves a redraw.
-            const long long before = CpuNanoseconds(child.Pid);
-            for (int i = 0; i < CpuKeys; ++i) {
-                Send(child, i % 2 ? Down : Up);
-                ReadBurst(child, std::chrono::milliseconds(3));
-            }
-            const long long after = CpuNanoseconds(child.Pid);
-            cpuPerKeyUs.push_back(static_cast<double>(after - before) / CpuKeys / 1000.0);
+            cpuPerKeyUs.push_back(CpuPerKeyUs(child, Up, Down));
             Finish(child);
+        }
+        {
+            Child child = Start(minimal, "keys");
+            ReadBurst(child, std::chrono::milliseconds(300));
+            Send(child, "x");
+            minimalKeyBytes.push_back(
+                static_cast<double>(ReadBurst(child, std::chrono::milliseconds(200)).Bytes.size()));
+            minimalCpuPerKeyUs.push_back(CpuPerKeyUs(child, Up, Down));
+            Send(child, "q");
+            while (!ReadBurst(child, std::chrono::milliseconds(1000)).Ended) {
+            }
+            int status = 0;
+            if (::waitpid(child.Pid, &status, 0) < 0) Fail("waitpid");
+            ::close(child.Master);
         }
     }
     std::filesystem::remove_all(folder);
@@ -239,7 +257,10 @@ int main(int argc, char** argv) {
                 Median(rightBytes), rightCells);
     std::printf("Up in the cloud density field:    %6.0f bytes written, %3d cells changed\n", Median(upBytes),
                 upCells);
-    std::printf("CPU per keystroke (Up/Down in the density field, whole process): %.1f us\n",
+    std::printf("CPU per keystroke, whole process, Up/Down in the density field: %.1f us\n",
                 Median(cpuPerKeyUs));
+    std::printf(
+        "minimal ncursesw program, one cell changed per key: %.0f bytes written, CPU %.1f us per key\n",
+        Median(minimalKeyBytes), Median(minimalCpuPerKeyUs));
     return 0;
 }
