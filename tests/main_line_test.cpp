@@ -3,6 +3,7 @@
 #include "shell/FileLookup.h"
 #include "shell/MainLine.h"
 #include "shell/ScriptedTerminal.h"
+#include "support/FaultyFileOps.h"
 #include "support/TempFolder.h"
 
 #include <cerrno>
@@ -212,35 +213,11 @@ TEST(MainLine, LowerCaseFileOnDiskIsFound) {
     EXPECT_EQ(RowText(terminal.Delays().at(0).Screen, 7, 14, 12), " *** Assignm") << "found, then too large";
 }
 
-namespace {
-// Fails every open; everything else goes to the real file system.
-class FailingOpen final : public FileOps {
-public:
-    int Open(const std::string& path, int flags, mode_t mode) override {
-        if (++opens_ > 1) { // the first open is the existence test
-            errno = EACCES;
-            return -1;
-        }
-        return SystemFileOps().Open(path, flags, mode);
-    }
-    ssize_t Read(int fd, void* b, std::size_t n) override { return SystemFileOps().Read(fd, b, n); }
-    ssize_t Write(int fd, const void* b, std::size_t n) override { return SystemFileOps().Write(fd, b, n); }
-    int Fstat(int fd, struct stat* s) override { return SystemFileOps().Fstat(fd, s); }
-    int Fchmod(int fd, mode_t m) override { return SystemFileOps().Fchmod(fd, m); }
-    int Fsync(int fd) override { return SystemFileOps().Fsync(fd); }
-    int Close(int fd) override { return SystemFileOps().Close(fd); }
-    int Unlink(const std::string& p) override { return SystemFileOps().Unlink(p); }
-    int Rename(const std::string& f, const std::string& t) override { return SystemFileOps().Rename(f, t); }
-
-private:
-    int opens_ = 0;
-};
-} // namespace
-
 TEST(MainLine, FailedFileOperationIsARuntimeErrorWithItsNumber) {
     TempFolder folder;
     WriteBytesToFile("USA.FAL", FileOfSize(100));
-    FailingOpen files;
+    FaultyFileOps files;
+    files.FailAt(4, EACCES); // the existence test opens, queries and closes; then the size query opens
     ScriptedTerminal terminal;
     terminal.Enter();
     ProgramState state;
