@@ -134,6 +134,21 @@ TEST(MainLine, FileOneByteTooLargeIsRefused) {
     EXPECT_EQ(ReadBytesFromFile("BIG.FAL"), FileOfSize(57341)) << "nothing written";
 }
 
+TEST(MainLine, FileOfTheLargestSizeIsLoaded) {
+    TempFolder folder;
+    WriteBytesToFile("MAX.FAL", FileOfSize(57340));
+    ScriptedTerminal terminal;
+    terminal.Type("max.fal").Enter();
+    ProgramState state;
+    const RunResult run = RunWith(terminal, state);
+    EXPECT_EQ(run.ExitCode, 0);
+    EXPECT_EQ(state.LoadedCount, 57340);
+    // An empty directory: the run gets past the size check to the list of assignments.
+    EXPECT_EQ(run.Report, "No valid (IFR) Assignments found in MAX.FAL !");
+    ASSERT_EQ(terminal.Delays().size(), 1u);
+    EXPECT_EQ(terminal.Delays()[0].Milliseconds, 5000);
+}
+
 TEST(MainLine, ReadOnlyFileCountsAsNotFound) {
     if (::geteuid() != 0) {
         // As an ordinary user the file's own mode decides.
