@@ -6,6 +6,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${ENVEDIT_BENCH_BUILD:-build-bench}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DENVEDIT_BENCH=ON -DENVEDIT_TESTS=OFF >/dev/null
-cmake --build "$build" -j --target envedit envedit_bench pty_measure minimal_curses
+cmake --build "$build" -j4 --target envedit envedit_bench pty_measure minimal_curses
 "$build/bench/envedit_bench" --benchmark_min_time=0.5
 "$build/bench/pty_measure" "$build/envedit" "$build/bench/minimal_curses" "${1:-15}"

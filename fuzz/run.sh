@@ -13,7 +13,7 @@ mkdir -p "$build"
 build=$(cd "$build" && pwd)
 
 cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DENVEDIT_FUZZ=ON -DENVEDIT_TESTS=OFF >/dev/null
-cmake --build "$build" -j --target envedit_fuzz make_seeds
+cmake --build "$build" -j4 --target envedit_fuzz make_seeds
 
 seeds="$build/fuzz-seeds"
 corpus="$build/fuzz-corpus"
