@@ -86,7 +86,6 @@ void RunScreens(ProgramState& state, Console& console) {
 }
 
 void RunSteps(ProgramState& state, Console& console) {
-    console.ClearWindow();
     ShowTitle(console);
     state.FileImage.fill(0xFF);
     AskFileName(state, console);
