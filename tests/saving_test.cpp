@@ -513,7 +513,8 @@ void CountSignal(int) {
     deliveredSignals = deliveredSignals + 1;
 }
 
-// Passes everything on, and sends the program SIGINT, SIGTERM and SIGHUP from inside its first rename.
+// Passes everything on, and sends the program SIGINT, SIGQUIT, SIGTERM and SIGHUP from inside its first
+// rename.
 class SignallingFileOps final : public FileOps {
 public:
     int Open(const std::string& p, int f, mode_t m) override { return inner_.Open(p, f, m); }
@@ -526,7 +527,7 @@ public:
     int Unlink(const std::string& p) override { return inner_.Unlink(p); }
     int Rename(const std::string& from, const std::string& to) override {
         if (renamesDone == 0)
-            for (int signal : {SIGINT, SIGTERM, SIGHUP})
+            for (int signal : {SIGINT, SIGQUIT, SIGTERM, SIGHUP})
                 std::raise(signal);
         const int result = inner_.Rename(from, to);
         renamesDone = renamesDone + 1;
@@ -540,8 +541,8 @@ private:
 bool AnyHeld() {
     sigset_t mask;
     if (::sigprocmask(SIG_BLOCK, nullptr, &mask) != 0) return true;
-    return ::sigismember(&mask, SIGINT) == 1 || ::sigismember(&mask, SIGTERM) == 1 ||
-           ::sigismember(&mask, SIGHUP) == 1;
+    return ::sigismember(&mask, SIGINT) == 1 || ::sigismember(&mask, SIGQUIT) == 1 ||
+           ::sigismember(&mask, SIGTERM) == 1 || ::sigismember(&mask, SIGHUP) == 1;
 }
 } // namespace
 
@@ -549,9 +550,9 @@ TEST(SaveWithBackup, SignalsDuringTheFileStepsWaitUntilTheyAreDone) {
     struct sigaction counting {};
     counting.sa_handler = CountSignal;
     ::sigemptyset(&counting.sa_mask);
-    struct sigaction previous[3];
-    const int signals[] = {SIGINT, SIGTERM, SIGHUP};
-    for (int i = 0; i < 3; ++i)
+    struct sigaction previous[4];
+    const int signals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
+    for (int i = 0; i < 4; ++i)
         ASSERT_EQ(::sigaction(signals[i], &counting, &previous[i]), 0);
     deliveredSignals = 0;
     renamesBeforeDelivery = -1;
@@ -565,7 +566,7 @@ TEST(SaveWithBackup, SignalsDuringTheFileStepsWaitUntilTheyAreDone) {
         EXPECT_EQ(saver.Save(&files).ExitCode, 0);
         EXPECT_EQ(StateOfDisk(PreviousContent(), OlderBackup, saver.NewContent), DiskState::Done);
     }
-    EXPECT_EQ(deliveredSignals, 3) << "delivered once the hold ended";
+    EXPECT_EQ(deliveredSignals, 4) << "delivered once the hold ended";
     EXPECT_EQ(renamesBeforeDelivery, 2) << "not between the renames";
     EXPECT_FALSE(AnyHeld()) << "the previous mask is back";
 
@@ -579,6 +580,6 @@ TEST(SaveWithBackup, SignalsDuringTheFileStepsWaitUntilTheyAreDone) {
         EXPECT_EQ(saver.Save(&files).ExitCode, EIO);
     }
     EXPECT_FALSE(AnyHeld());
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 4; ++i)
         ASSERT_EQ(::sigaction(signals[i], &previous[i], nullptr), 0);
 }

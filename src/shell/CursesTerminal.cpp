@@ -115,7 +115,9 @@ std::string SizeNotice(int columns, int rows) {
 // ---- Signals ----
 
 namespace {
-constexpr std::array<int, 3> StopSignals = {SIGINT, SIGTERM, SIGHUP};
+// Ctrl-\ (SIGQUIT) is a key a user may press as well: it ends the run as Ctrl-C does, not with the
+// terminal left in the program's modes.
+constexpr std::array<int, 4> StopSignals = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
 constexpr std::array<int, 4> CrashSignals = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE};
 
 volatile std::sig_atomic_t stopSignal = 0;

@@ -1,7 +1,7 @@
 #pragma once
 // The real terminal: the emulated 80 x 25 PC screen drawn with ncursesw at the top-left of the terminal,
 // keys read as the PC keyboard reports them. It owns the terminal's modes from construction to Restore()
-// (or destruction), and turns SIGINT, SIGTERM and SIGHUP into a ProgramStop with exit code 128 + the
+// (or destruction), and turns SIGINT, SIGQUIT, SIGTERM and SIGHUP into a ProgramStop with exit code 128 + the
 // signal's number, thrown from the next key read or delay, so that the terminal is restored on the way out.
 // This and its source are the only files that know about curses.
 

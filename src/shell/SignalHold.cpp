@@ -7,8 +7,8 @@
 
 SignalHold::SignalHold() {
     sigset_t held;
-    if (::sigemptyset(&held) != 0 || ::sigaddset(&held, SIGINT) != 0 || ::sigaddset(&held, SIGTERM) != 0 ||
-        ::sigaddset(&held, SIGHUP) != 0)
+    if (::sigemptyset(&held) != 0 || ::sigaddset(&held, SIGINT) != 0 || ::sigaddset(&held, SIGQUIT) != 0 ||
+        ::sigaddset(&held, SIGTERM) != 0 || ::sigaddset(&held, SIGHUP) != 0)
         throw std::runtime_error("cannot build the set of held signals");
     if (::sigprocmask(SIG_BLOCK, &held, &previous_) != 0)
         throw std::runtime_error(std::string("cannot hold signals: ") + std::strerror(errno));

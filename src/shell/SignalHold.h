@@ -1,6 +1,6 @@
 #pragma once
-// Holds back SIGINT, SIGTERM and SIGHUP while a run of file steps must not be cut in half; a signal that
-// arrives meanwhile stays pending and is delivered when the hold ends and the previous mask is back.
+// Holds back SIGINT, SIGQUIT, SIGTERM and SIGHUP while a run of file steps must not be cut in half; a signal
+// that arrives meanwhile stays pending and is delivered when the hold ends and the previous mask is back.
 
 #include <csignal>
 
