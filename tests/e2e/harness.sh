@@ -2,21 +2,26 @@
 # server), types into it and reads its screen back. Source it from a case script, then call e2e_main.
 #
 # Setting up and running
-#   e2e_main ENVEDIT CASE [SAMPLE_WRITER]
+#   e2e_main ENVEDIT CASE [SAMPLE_WRITER [FIXTURE_WRITER]]
 #                               makes the temporary folders and runs the shell function CASE; exits 0
 #                               when it returns, 1 on a failure, 77 (a skip) when tmux is missing.
 #   $E2E_ENVEDIT                the program, for a case that runs it without a terminal.
 #   $E2E_SAMPLE_WRITER          the sample assignment file writer (make_sample_file), for fixtures.
+#   $E2E_FIXTURE_WRITER         the writer of the cases' own fixtures (make_e2e_fixture FOLDER NAME).
 #   $E2E_WORK                   the program's current folder: put fixture files here before e2e_start.
-#   e2e_start [-x COLUMNS] [-y ROWS] [-t TERM] [-l LANG]
+#   e2e_skip MESSAGE            skips the case: prints MESSAGE, exits 77.
+#   e2e_start [-x COLUMNS] [-y ROWS] [-t TERM] [-l LANG] [-u UID]
 #                               starts envedit in a fresh pane (default 80 x 25, xterm-256color, C.UTF-8)
-#                               and waits until it has started. A later call ends the earlier run first.
+#                               and waits until it has started; with -u as that user and group (setpriv,
+#                               which needs root). A later call ends the earlier run first.
 #                               Without tmux the case is skipped here.
 #   e2e_resize COLUMNS ROWS     resizes the terminal.
+#   e2e_close_terminal          closes the terminal under the program, as closing its window does.
 # Typing
 #   e2e_type TEXT               types TEXT literally.
 #   e2e_keys KEY...             presses keys by tmux name: Enter Escape BSpace Tab Up Down Left Right
 #                               PageUp PageDown Home End IC DC F1..F10 C-c ...
+#   e2e_paste TEXT              pastes TEXT, as a terminal's paste does: all of it in one write.
 #   e2e_signal SIGNAL           sends SIGNAL (TERM, HUP, INT, ...) to the program itself.
 # Reading the screen (rows and columns are 1-based, as the PC counts them)
 #   e2e_screen                  the text of the screen, one line per row.
@@ -58,6 +63,7 @@ e2e_tmux() {
 e2e_main() {
     local envedit=$1 case_name=$2
     E2E_SAMPLE_WRITER=${3:-}
+    E2E_FIXTURE_WRITER=${4:-}
     if [ ! -x "$envedit" ]; then
         echo "no envedit binary at $envedit"
         exit 1
@@ -94,15 +100,21 @@ e2e_fail() {
     exit 1
 }
 
+e2e_skip() {
+    echo "SKIP: $*"
+    exit 77
+}
+
 e2e_start() {
-    local columns=80 rows=25 term=xterm-256color lang=C.UTF-8 option
+    local columns=80 rows=25 term=xterm-256color lang=C.UTF-8 run_as="" option
     OPTIND=1
-    while getopts "x:y:t:l:" option; do
+    while getopts "x:y:t:l:u:" option; do
         case $option in
         x) columns=$OPTARG ;;
         y) rows=$OPTARG ;;
         t) term=$OPTARG ;;
         l) lang=$OPTARG ;;
+        u) run_as="setpriv --reuid=$OPTARG --regid=$OPTARG --clear-groups" ;;
         *) e2e_fail "e2e_start: unknown option" ;;
         esac
     done
@@ -114,17 +126,20 @@ e2e_start() {
     rm -f "$E2E_ROOT"/pid "$E2E_ROOT"/exit "$E2E_ROOT"/stty.* "$E2E_STDERR"
     # The pane runs a small script: the terminal's modes before, the program (exec'd from a shell that
     # first notes its process id), its exit code, the modes after. Only what is named here reaches it.
+    # The script outlives a closed terminal (its hangup trap runs once the program has ended), so that
+    # the program's exit is still noted; the program itself starts with the default handling of SIGHUP.
     cat >"$E2E_ROOT/pane.sh" <<'EOF'
+trap : HUP
 stty -a >"$E2E_ROOT/stty.before"
 cd "$E2E_WORK" || exit 1
-bash -c 'echo $$ >"$E2E_ROOT/pid.new" && mv "$E2E_ROOT/pid.new" "$E2E_ROOT/pid" && exec "$E2E_ENVEDIT"' 2>"$E2E_STDERR"
+bash -c 'echo $$ >"$E2E_ROOT/pid.new" && mv "$E2E_ROOT/pid.new" "$E2E_ROOT/pid" && exec $E2E_RUN_AS "$E2E_ENVEDIT"' 2>"$E2E_STDERR"
 status=$?
 stty -a >"$E2E_ROOT/stty.after"
 echo $status >"$E2E_ROOT/exit.new" && mv "$E2E_ROOT/exit.new" "$E2E_ROOT/exit"
 EOF
     e2e_tmux new-session -d -s e2e -x "$columns" -y "$rows" \
         env -i PATH="$PATH" HOME="$E2E_ROOT" TERM="$term" LANG="$lang" E2E_ROOT="$E2E_ROOT" \
-        E2E_WORK="$E2E_WORK" E2E_STDERR="$E2E_STDERR" E2E_ENVEDIT="$E2E_ENVEDIT" \
+        E2E_WORK="$E2E_WORK" E2E_STDERR="$E2E_STDERR" E2E_ENVEDIT="$E2E_ENVEDIT" E2E_RUN_AS="$run_as" \
         LSAN_OPTIONS="suppressions=$E2E_HERE/lsan.supp:print_suppressions=0" bash "$E2E_ROOT/pane.sh" ||
         e2e_fail "tmux could not start a session"
     E2E_RUNNING=1
@@ -135,6 +150,11 @@ EOF
 e2e_resize() {
     E2E_COLUMNS=$1
     e2e_tmux resize-window -t e2e -x "$1" -y "$2" || e2e_fail "cannot resize to $1 x $2"
+}
+
+e2e_close_terminal() {
+    e2e_tmux kill-server || e2e_fail "cannot close the terminal"
+    E2E_RUNNING=
 }
 
 e2e_record_output() {
@@ -151,6 +171,10 @@ e2e_type() {
 
 e2e_keys() {
     e2e_tmux send-keys -t e2e "$@" || e2e_fail "cannot press $*"
+}
+
+e2e_paste() {
+    e2e_tmux set-buffer -b e2e -- "$1" && e2e_tmux paste-buffer -d -b e2e -t e2e || e2e_fail "cannot paste '$1'"
 }
 
 e2e_signal() {

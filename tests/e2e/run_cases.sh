@@ -1,0 +1,273 @@
+#!/usr/bin/env bash
+# End-to-end cases of whole runs: the program's own stops after the prompt, an editing run over the three
+# screens to the saved file and its backup, PgDn straight to saving, the repair path, and a read-only file
+# opened by an unprivileged user.
+# Usage: run_cases.sh ENVEDIT CASE SAMPLE_WRITER FIXTURE_WRITER
+set -u
+source "$(dirname "$0")/harness.sh"
+source "$(dirname "$0")/steps.sh"
+
+# A stop of the program's own: its message at its place in yellow or blue on light grey, the end with
+# exit code 0 after the wait, the message on standard error, the terminal as it was, and the folder as it
+# was (nothing saved, no temporary file).
+expect_stop() {
+    local column=$1 wrow=$2 message=$3 style=$4 before=$5 trimmed
+    wait_in "$column" "$wrow" "$message"
+    check_style "the message's colours" $((column + 4)) "$wrow" "$style"
+    e2e_wait_exit
+    e2e_check "exit code" 0 "$E2E_EXIT"
+    trimmed=${message#"${message%%[! ]*}"}
+    e2e_check "standard error" "${trimmed%"${trimmed##*[! ]}"}" "$(cat "$E2E_STDERR")"
+    e2e_check_terminal_restored
+    e2e_check "the folder" "$before" "$(e2e_folder_state)"
+}
+
+case_too_large() {
+    fixture too-large
+    e2e_check "fixture size" 57341 "$FILE_SIZE"
+    local before
+    before=$(e2e_folder_state)
+    e2e_start
+    open_file big.fal
+    expect_stop 7 9 " *** Assignment File too large - must be less than 55 kBytes ! *** " \
+        "$(on $Yellow $LightGrey)" "$before"
+}
+
+case_no_valid_assignment() {
+    fixture no-valid
+    local before
+    before=$(e2e_folder_state)
+    e2e_start
+    open_file novalid.fal
+    expect_stop 17 11 " No valid (IFR) Assignments found in NOVALID.FAL ! " "$(on $Blue $LightGrey)" "$before"
+}
+
+# The largest file the program takes: chosen, left with PgDn from the first field of the first screen,
+# saved whole and unchanged; the second screen is never drawn.
+case_pgdn_saves_at_once() {
+    fixture largest
+    e2e_check "fixture size" 57340 "$FILE_SIZE"
+    keep_original LARGEST.FAL
+    local output=$E2E_ROOT/output
+    e2e_start
+    open_file largest.fal
+    wait_in 30 8 "ALPHA KMSP Minneapolis - KDTW Detroit   "
+    e2e_keys Enter
+    wait_in 27 3 "Environment Data for KMSP"
+    wait_in 10 4 "12/24"
+    e2e_record_output "$output"
+    e2e_keys PageDown
+    finish_closing_panel LARGEST.FAL LARGEST.
+    if grep -q "Enroute" "$output"; then e2e_fail "the en-route screen was drawn after PgDn"; fi
+    grep -q "is now modified" "$output" || e2e_fail "the recorded output misses the closing panel"
+    check_same_file "the saved file" "$E2E_ROOT/LARGEST.FAL.original" "$E2E_WORK/LARGEST.FAL"
+    check_same_file "the backup" "$E2E_ROOT/LARGEST.FAL.original" "$E2E_WORK/LARGEST.OLD"
+    e2e_check "the files in the folder" "LARGEST.FAL LARGEST.OLD" "$(cd "$E2E_WORK" && echo *)"
+}
+
+# A run through all three screens: the chooser with Down, typed values, a density and both runways,
+# PgUp back to the departure screen, every edit shown again, the destination screen left with Enter.
+# The bytes expected are worked out here from the typed values and the fixture's positions.
+case_whole_editing_run() {
+    fixture edit
+    keep_original EDIT.FAL
+    local expected=$E2E_ROOT/EDIT.FAL.expected
+    local dep=$((ENV + 4)) enr=$((ENV + 52)) dst=$((ENV + 100))
+    cp "$E2E_ROOT/EDIT.FAL.original" "$expected"
+
+    e2e_start
+    open_file edit.fal
+    # The chooser, over an entry that is not offered.
+    wait_in 12 8 "Assignment Name: "
+    wait_in 30 8 "ALPHA KMSP Minneapolis - KDTW Detroit   "
+    check_style "chooser panel frame, yellow on cyan" 11 7 "$(on $Yellow $Cyan)"
+    check_style "chooser label, black on cyan" 12 8 "$(on $Black $Cyan)"
+    check_style "assignment name, blue on light grey" 30 8 "$(on $Blue $LightGrey)"
+    check_style "chooser hint, yellow on blue" 12 11 "$(on $Yellow $Blue)"
+    e2e_keys Down
+    wait_in 30 8 "BRAVO KMSP Minneapolis - KORD Chicago   "
+    e2e_keys Enter
+
+    # Departure screen. Its heading is 26 characters long: an airport's identifier has five, the NUL
+    # after KMSP shows as a blank.
+    wait_in 27 3 "Environment Data for KMSP"
+    local title=" Flight Assignment BRAVO KMSP Minneapolis - KORD Chicago "
+    wait_in "$(centred "$title")" 1 "$title"
+    wait_in 59 3 "Elevation:   841 ft"
+    wait_in 62 4 "Runway:   12R"
+    wait_in 10 4 "12/24"
+    check_style "title bar, black on brown" "$(centred "$title")" 1 "$(on $Black $Brown)"
+    check_style "screen panel frame, light cyan on cyan" 2 2 "$(on $LightCyan $Cyan)"
+    check_style "a label, black on cyan" 4 5 "$(on $Black $Cyan)"
+    check_style "a value, white on cyan" 16 5 "$(on $White $Cyan)"
+    check_style "the date waiting, yellow on cyan" 10 4 "$(on $Yellow $Cyan)"
+    e2e_check "the window outside the panel, blue" "bg=$Blue" "$(background_in 1 10)"
+    e2e_keys BSpace
+    e2e_type 3/7
+    e2e_keys Enter
+    put_bytes "$expected" $((ENV + 2)) 3 7
+    wait_in 48 4 "14:30"
+    check_style "the date left, white on cyan" 12 4 "$(on $White $Cyan)"
+    wait_in 10 4 "  3/7"
+    check_style "the time waiting, yellow on cyan" 48 4 "$(on $Yellow $Cyan)"
+    e2e_keys Right Down
+    wait_in 70 4 "  30L"
+    e2e_keys Right
+    put_bytes "$expected" "$SELECTED_RUNWAY" 2
+    wait_in 16 5 "29.92"
+    check_style "the altimeter waiting" 16 5 "$(on $Yellow $Cyan)"
+    check_style "a picker left with Right stays yellow" 72 4 "$(on $Yellow $Cyan)"
+    e2e_keys BSpace
+    e2e_type 30.12
+    e2e_keys Enter
+    # 82 units a hundredth of an inch, 29.92 inches at 15744.
+    put_bytes "$expected" "$dep" $(word_bytes $((15744 + 82 * 20)))
+    wait_in 53 5 "   15"
+    e2e_keys BSpace
+    e2e_type 21
+    e2e_keys Enter
+    put_bytes "$expected" $((dep + 3)) 21
+    wait_in 31 7 " 3999"
+    e2e_keys BSpace
+    e2e_type 5000
+    e2e_keys Enter
+    # 5000 feet are 1524.0 metres.
+    put_bytes "$expected" $((dep + 4)) $(word_bytes 1524)
+    wait_in 31 8 " 2625"
+    e2e_keys Right
+    wait_in 28 9 "    4/10"
+    check_style "the density waiting" 28 9 "$(on $Yellow $Cyan)"
+    e2e_keys Up Up
+    wait_in 28 9 "    6/10"
+    e2e_keys Enter
+    put_bytes "$expected" $((dep + 8)) 6
+
+    # En-route screen: the date edited on the first one shows here too.
+    wait_in 28 3 "Environment Data Enroute"
+    # The flight level's editor, five columns from column 70, covers the ": " of its label.
+    wait_in 58 3 "Flight Level  350"
+    wait_in 10 4 "03/07"
+    e2e_keys BSpace
+    e2e_type 240
+    e2e_keys Enter
+    put_bytes "$expected" "$FLIGHT_LEVEL" $(word_bytes 240)
+    e2e_until "the date waiting on the en-route screen" test "$(style_in 10 4)" = "$(on $Yellow $Cyan)"
+    # Left from the date is the Level 3 wind speed; a value typed there leaves the screen.
+    e2e_keys Left
+    wait_in 70 19 "   55"
+    check_style "the last wind speed waiting" 73 19 "$(on $Yellow $Cyan)"
+    e2e_keys BSpace
+    e2e_type 77
+    e2e_keys Enter
+    put_bytes "$expected" $((enr + 46)) 77
+
+    # Destination screen: another runway, then PgUp.
+    wait_in 27 3 "Environment Data for KORD"
+    wait_in 59 3 "Elevation:   672 ft"
+    wait_in 62 4 "Runway:   04L"
+    e2e_keys Right Right
+    e2e_until "the runway waiting" test "$(style_in 72 4)" = "$(on $Yellow $Cyan)"
+    e2e_keys Up
+    wait_in 70 4 "  27L"
+    e2e_keys PageUp
+    # The runway in use moves to the head of the table; the entries keep their 15 bytes.
+    copy_bytes "$E2E_ROOT/EDIT.FAL.original" $((ARRIVAL_TABLE + 30)) "$expected" "$ARRIVAL_TABLE" 15
+    copy_bytes "$E2E_ROOT/EDIT.FAL.original" "$ARRIVAL_TABLE" "$expected" $((ARRIVAL_TABLE + 15)) 30
+
+    # Departure screen again, drawn from the edited bytes.
+    wait_in 27 3 "Environment Data for KMSP"
+    wait_in 10 4 "03/07"
+    wait_in 62 4 "Runway:   30L"
+    wait_in 4 5 "Altimeter:  30.12 inch"
+    wait_in 42 5 "Temperature:  21 °C"
+    wait_in 4 7 "Level 1 Clouds Top (MSL):   5000 ft"
+    wait_in 4 9 "Level 1 Clouds Density:     6/10"
+    e2e_keys Enter
+    wait_in 28 3 "Environment Data Enroute"
+    wait_in 58 3 "Flight Level  240"
+    wait_in 70 19 "   77"
+    e2e_keys Enter
+
+    # Destination screen again: the runway chosen is the one shown; a direction typed, Enter saves.
+    wait_in 27 3 "Environment Data for KORD"
+    wait_in 62 4 "Runway:   27L"
+    wait_in 70 18 "  250"
+    wait_in 42 18 "Level 3 Wind Direction:"
+    e2e_keys Left Left
+    e2e_until "the last wind direction waiting" test "$(style_in 72 18)" = "$(on $Yellow $Cyan)"
+    e2e_keys BSpace
+    e2e_type 125
+    e2e_keys Enter
+    # 125 x 182.044 = 22755.5, the half rounded down.
+    put_bytes "$expected" $((dst + 44)) $(word_bytes 22755)
+    e2e_until "the last wind speed waiting" test "$(style_in 73 19)" = "$(on $Yellow $Cyan)"
+    e2e_keys Enter
+
+    finish_closing_panel EDIT.FAL EDIT.
+    check_same_file "the saved file" "$expected" "$E2E_WORK/EDIT.FAL"
+    check_same_file "the backup" "$E2E_ROOT/EDIT.FAL.original" "$E2E_WORK/EDIT.OLD"
+    e2e_check "the files in the folder" "EDIT.FAL EDIT.OLD" "$(cd "$E2E_WORK" && echo *)"
+    e2e_check "the saved file's mode" "$(stat -c %a "$E2E_ROOT/EDIT.FAL.original")" \
+        "$(stat -c %a "$E2E_WORK/EDIT.FAL")"
+}
+
+# The repair path: both messages, no screens, the corrected route distance saved beside the backup.
+case_repair_path() {
+    fixture repair
+    keep_original REPAIR.FAL
+    local expected=$E2E_ROOT/REPAIR.FAL.expected
+    cp "$E2E_ROOT/REPAIR.FAL.original" "$expected"
+    e2e_start
+    open_file repair.fal
+    wait_in 30 8 "DELTA KMSP Minneapolis - KORD Chicago   "
+    e2e_keys Enter
+    wait_in 8 16 "*** Possible error in Assignment file - trying to fix it... ***"
+    wait_in 8 18 "                  *** Please repeat editing the file ...***"
+    check_style "the repair message, blue on light grey" 10 16 "$(on $Blue $LightGrey)"
+    check_style "the second line, blue on light grey" 30 18 "$(on $Blue $LightGrey)"
+    finish_closing_panel REPAIR.FAL REPAIR.
+    # A straight route of 300 by 400 grid units is 500 long.
+    put_bytes "$expected" "$ROUTE_DISTANCE" $(word_bytes 500)
+    check_same_file "the saved file" "$expected" "$E2E_WORK/REPAIR.FAL"
+    check_same_file "the backup" "$E2E_ROOT/REPAIR.FAL.original" "$E2E_WORK/REPAIR.OLD"
+}
+
+# A file that its user may read but not write counts as not found, even where the user could create
+# files beside it; made writable, the same file opens. Root may write any file, so the program runs as the
+# user nobody.
+as_user() {
+    if [ "$(id -u)" -eq 0 ]; then setpriv --reuid=65534 --regid=65534 --clear-groups "$@"; else "$@"; fi
+}
+
+case_read_only_file() {
+    local start_as=()
+    if [ "$(id -u)" -eq 0 ]; then
+        command -v setpriv >/dev/null || e2e_skip "setpriv is missing: cannot run the program as another user"
+        as_user test -x "$E2E_ENVEDIT" || e2e_skip "the user nobody (65534) cannot run $E2E_ENVEDIT"
+        chmod 711 "$E2E_ROOT"
+        chown 65534:65534 "$E2E_WORK"
+        start_as=(-u 65534)
+    fi
+    fixture edit
+    mv "$E2E_WORK/EDIT.FAL" "$E2E_WORK/READONLY.FAL"
+    chmod 444 "$E2E_WORK/READONLY.FAL"
+    [ "$(id -u)" -ne 0 ] || chown 65534:65534 "$E2E_WORK/READONLY.FAL"
+    as_user test -r "$E2E_WORK/READONLY.FAL" -a -w "$E2E_WORK" ||
+        e2e_skip "the user cannot read the fixture or write in its folder"
+    if as_user test -w "$E2E_WORK/READONLY.FAL"; then e2e_skip "the user may write a file of mode 444"; fi
+    local before
+    before=$(e2e_folder_state)
+    e2e_start "${start_as[@]}"
+    open_file readonly.fal
+    expect_stop 21 9 " *** Assignment File not found ! *** " "$(on $Yellow $LightGrey)" "$before"
+
+    chmod 644 "$E2E_WORK/READONLY.FAL"
+    e2e_start "${start_as[@]}"
+    open_file readonly.fal
+    wait_in 30 8 "ALPHA KMSP Minneapolis - KDTW Detroit   "
+    e2e_keys C-c
+    e2e_wait_exit
+    e2e_check "exit code" 130 "$E2E_EXIT"
+}
+
+e2e_main "$@"

@@ -1,0 +1,116 @@
+#!/usr/bin/env bash
+# End-to-end cases of the ways out by signal past the prompt: Ctrl-C, Ctrl-\, SIGTERM and SIGHUP in the
+# chooser, on a screen in the middle of typing a value after other values were changed, and during the
+# wait of the repair path; and a terminal closed under the program. Every one ends the program with the
+# terminal's modes as they were, its screen gone, and the folder exactly as it was: nothing is saved.
+# Usage: signal_cases.sh ENVEDIT CASE SAMPLE_WRITER FIXTURE_WRITER
+set -u
+source "$(dirname "$0")/harness.sh"
+source "$(dirname "$0")/steps.sh"
+
+# Where each place's run starts from.
+declare -A Fixture=([prompt]=edit [chooser]=edit [screen]=edit [repair_wait]=repair)
+
+reach_prompt() {
+    e2e_start
+    e2e_wait_text_at 13 9 "Assignment File Name (Default: USA.FAL): "
+    e2e_type edit
+    e2e_wait_text_at 54 9 "edit"
+}
+
+reach_chooser() {
+    e2e_start
+    open_file edit.fal
+    wait_in 30 8 "ALPHA KMSP Minneapolis - KDTW Detroit   "
+    e2e_keys Down
+    wait_in 30 8 "BRAVO KMSP Minneapolis - KORD Chicago   "
+}
+
+# On the en-route screen, with the date and a density already changed in memory, half way through
+# typing a new flight level.
+reach_screen() {
+    reach_chooser
+    e2e_keys Enter
+    wait_in 10 4 "12/24"
+    e2e_keys BSpace
+    e2e_type 1/2
+    e2e_keys Enter
+    wait_in 48 4 "14:30"
+    e2e_keys Right Right Right Right Right Right Up
+    wait_in 28 9 "    5/10"
+    e2e_keys Enter
+    wait_in 28 3 "Environment Data Enroute"
+    wait_in 10 4 "01/02"
+    e2e_keys BSpace
+    e2e_type 12
+    wait_in 70 3 "12"
+}
+
+reach_repair_wait() {
+    e2e_start
+    open_file repair.fal
+    wait_in 30 8 "DELTA KMSP Minneapolis - KORD Chicago   "
+    e2e_keys Enter
+    wait_in 8 18 "                  *** Please repeat editing the file ...***"
+}
+
+send_ctrl_c() { e2e_keys C-c; }
+send_ctrl_backslash() { e2e_keys 'C-\'; }
+send_sigterm() { e2e_signal TERM; }
+send_sighup() { e2e_signal HUP; }
+
+# The shell sees 128 + the signal's number.
+declare -A Exit=([ctrl_c]=130 [ctrl_backslash]=131 [sigterm]=143 [sighup]=129)
+
+expect_nothing_saved() {
+    e2e_check "standard error" "" "$(cat "$E2E_STDERR")"
+    e2e_check "the folder" "$1" "$(e2e_folder_state)"
+}
+
+signal_case() {
+    local place=$1 how=$2 before
+    fixture "${Fixture[$place]}"
+    before=$(e2e_folder_state)
+    "reach_$place"
+    "send_$how"
+    e2e_wait_exit
+    e2e_check "exit code" "${Exit[$how]}" "$E2E_EXIT"
+    e2e_check_terminal_restored
+    for text in "Assignment File Name" "Assignment Name:" "Environment Data" "Possible error"; do
+        if e2e_screen_has "$text"; then e2e_fail "the program's screen is still shown"; fi
+    done
+    expect_nothing_saved "$before"
+}
+
+for place in chooser screen repair_wait; do
+    for how in ctrl_c ctrl_backslash sigterm sighup; do
+        eval "case_${place}_${how}() { signal_case $place $how; }"
+    done
+done
+
+# Ctrl-\ at the prompt, beside the other signals there (start_cases.sh).
+case_prompt_ctrl_backslash() {
+    signal_case prompt ctrl_backslash
+}
+
+# A terminal that goes away (its window closed) ends the program as a hangup would.
+closed_terminal_case() {
+    local before
+    fixture "${Fixture[$1]}"
+    before=$(e2e_folder_state)
+    "reach_$1"
+    e2e_close_terminal
+    e2e_wait_exit
+    e2e_check "exit code" 129 "$E2E_EXIT"
+    expect_nothing_saved "$before"
+}
+
+case_chooser_closed_terminal() {
+    closed_terminal_case chooser
+}
+
+case_screen_closed_terminal() {
+    closed_terminal_case screen
+}
+
+e2e_main "$@"

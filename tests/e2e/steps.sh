@@ -1,0 +1,105 @@
+# Steps and checks shared by the end-to-end cases that go past the file-name prompt. Source it after
+# harness.sh. Places given as (COLUMN, WROW) are in the program's window, rows 6-25 of the screen, as the
+# program itself counts them: window row 1 is screen row 6.
+#
+#   fixture NAME                writes the fixture NAME into $E2E_WORK (make_e2e_fixture) and sets the
+#                               positions it prints: $FILE_SIZE $RECORD $ROUTE_DISTANCE $FLIGHT_LEVEL $ENV
+#                               $SELECTED_RUNWAY $ARRIVAL_TABLE (byte offsets into the file).
+#   keep_original FILE          copies $E2E_WORK/FILE to $E2E_ROOT/FILE.original, to compare with later.
+#   open_file NAME              waits for the prompt, types NAME (nothing: the default) and Enter.
+#   wait_in COLUMN WROW TEXT    waits until TEXT shows at that place of the window.
+#   style_in COLUMN WROW        the colours of one cell of the window (see e2e_style_at).
+#   background_in COLUMN WROW   only its background, "bg=N": what a blank cell shows.
+#   centred TEXT                the column where the program starts TEXT to centre it: 40 - length div 2.
+#   check_style WHAT COLUMN WROW STYLE
+#   put_bytes FILE OFFSET BYTE...   writes bytes (decimal) into FILE at OFFSET.
+#   copy_bytes FROM FROM_OFFSET TO TO_OFFSET COUNT
+#   word_bytes VALUE            the two bytes of a little-endian word, in decimal.
+#   check_same_file WHAT EXPECTED ACTUAL   byte for byte, listing the differing bytes when not.
+#   finish_closing_panel NAME BASE   checks the closing panel for the file NAME (as typed, upper-cased)
+#                               and the backup BASE + OLD, presses Enter, expects exit code 0 and the
+#                               terminal restored.
+
+# Colours of a cell as tmux reads them back, for 16 colours; the eight-colour look is the same with the
+# bright colours made of the base colour and bold.
+Black=0 Blue=4 Brown=3 Cyan=6 LightGrey=7 LightCyan=14 Yellow=11 White=15
+on() {
+    echo "fg=$1 bg=$2 bold=0"
+}
+
+fixture() {
+    local positions
+    positions=$("$E2E_FIXTURE_WRITER" "$E2E_WORK" "$1") || e2e_fail "cannot write the fixture $1"
+    eval "$positions"
+}
+
+keep_original() {
+    cp -p "$E2E_WORK/$1" "$E2E_ROOT/$1.original" || e2e_fail "cannot keep a copy of $1"
+}
+
+open_file() {
+    e2e_wait_text_at 13 9 "Assignment File Name (Default: USA.FAL): "
+    e2e_until "the cursor in the input area" test "$(e2e_cursor)" = "54 9"
+    [ -z "$1" ] || e2e_type "$1"
+    e2e_keys Enter
+}
+
+wait_in() {
+    e2e_wait_text_at "$1" $(($2 + 5)) "$3"
+}
+
+style_in() {
+    e2e_style_at "$1" $(($2 + 5))
+}
+
+background_in() {
+    style_in "$1" "$2" | grep -o 'bg=[^ ]*'
+}
+
+centred() {
+    echo $((40 - ${#1} / 2))
+}
+
+check_style() {
+    e2e_check "$1" "$4" "$(style_in "$2" "$3")"
+}
+
+put_bytes() {
+    local file=$1 offset=$2 byte octal=""
+    shift 2
+    for byte in "$@"; do octal+=$(printf '\\%03o' "$byte"); done
+    # shellcheck disable=SC2059 # the format is made of the bytes themselves
+    printf "$octal" | dd of="$file" bs=1 seek="$offset" conv=notrunc status=none || e2e_fail "cannot patch $file"
+}
+
+copy_bytes() {
+    dd if="$1" of="$3" bs=1 skip="$2" seek="$4" count="$5" conv=notrunc status=none ||
+        e2e_fail "cannot copy bytes into $3"
+}
+
+word_bytes() {
+    echo "$(($1 & 255)) $(($1 >> 8))"
+}
+
+check_same_file() {
+    [ -f "$3" ] || e2e_fail "$1: $3 is missing"
+    cmp -s "$2" "$3" ||
+        e2e_fail "$1: $3 differs from what was expected (offset, expected, actual; octal):
+$(cmp -l "$2" "$3" 2>&1 | head -40)"
+}
+
+finish_closing_panel() {
+    local name=$1 base=$2
+    wait_in 17 6 "Assignment File $(printf '%12s' "$name") is now modified  - "
+    wait_in 17 7 "Original Assignment file renamed to $(printf '%9s' "$base")OLD"
+    wait_in 1 20 " Continue with <CR>... "
+    check_style "closing panel text, black on cyan" 17 6 "$(on $Black $Cyan)"
+    check_style "the file's name, blue on cyan" 44 6 "$(on $Blue $Cyan)"
+    check_style "closing panel frame, yellow on cyan" 15 5 "$(on $Yellow $Cyan)"
+    check_style "the line at the bottom, black on light grey" 2 20 "$(on $Black $LightGrey)"
+    e2e_keys Enter
+    e2e_wait_exit
+    e2e_check "exit code" 0 "$E2E_EXIT"
+    e2e_check "standard error" "" "$(cat "$E2E_STDERR")"
+    e2e_check_terminal_restored
+}
