@@ -23,6 +23,11 @@
 #                               PageUp PageDown Home End IC DC F1..F10 C-c ...
 #   e2e_paste TEXT              pastes TEXT, as a terminal's paste does: all of it in one write.
 #   e2e_signal SIGNAL           sends SIGNAL (TERM, HUP, INT, ...) to the program itself.
+#   e2e_bytes_read              how many bytes the program has read so far (/proc/PID/io), so that a case
+#                               can wait until keys that change nothing on the screen have been read:
+#   e2e_wait_bytes_read COUNT   until the program has read at least COUNT bytes.
+#   e2e_type_read TEXT          types TEXT and waits until the program has read it.
+#   e2e_keys_read BYTES KEY...  presses the keys and waits until the program has read BYTES more bytes.
 # Reading the screen (rows and columns are 1-based, as the PC counts them)
 #   e2e_screen                  the text of the screen, one line per row.
 #   e2e_screen_colours          the same with the colours as escape sequences (tmux capture-pane -e).
@@ -31,6 +36,8 @@
 #   e2e_style_at COLUMN ROW     the colours of one cell: "fg=N bg=N bold=B" (N a terminal colour number,
 #                               or "default"; B 0 or 1), then " reverse" for reverse video; "unwritten"
 #                               for a blank that tmux leaves out.
+#   e2e_screen_look             the screen as it looks: characters, and their colours where they change
+#                               (a blank has only a background); two screens that look alike compare equal.
 #   e2e_record_output FILE      from now on, what the program writes to the terminal goes to FILE too;
 #   e2e_record_output           without FILE: no longer.
 #   e2e_cursor                  the cursor as "COLUMN ROW".
@@ -38,6 +45,9 @@
 #   e2e_until WHAT COMMAND...   until COMMAND succeeds; WHAT says what was awaited.
 #   e2e_wait_text TEXT          until TEXT shows anywhere on the screen.
 #   e2e_wait_text_at COLUMN ROW TEXT  until TEXT shows at that place.
+#   e2e_wait_cursor COLUMN ROW  until the cursor is there.
+#   e2e_wait_style COLUMN ROW STYLE  until e2e_style_at gives STYLE.
+#   e2e_wait_screen_look TEXT   until e2e_screen_look gives TEXT: the screen looks as it did.
 #   e2e_wait_exit               until the program has ended; its exit code is then in $E2E_EXIT and what
 #                               it wrote on standard error in the file $E2E_STDERR.
 # Checking
@@ -181,6 +191,33 @@ e2e_signal() {
     kill -s "$1" "$(cat "$E2E_ROOT/pid")" || e2e_fail "cannot send SIG$1"
 }
 
+e2e_bytes_read() {
+    sed -n 's/^rchar: //p' "/proc/$(cat "$E2E_ROOT/pid")/io"
+}
+
+e2e_has_read() {
+    [ "$(e2e_bytes_read)" -ge "$1" ]
+}
+
+e2e_wait_bytes_read() {
+    e2e_until "the program to read $1 bytes (it has read $(e2e_bytes_read))" e2e_has_read "$1"
+}
+
+e2e_type_read() {
+    local read
+    read=$(e2e_bytes_read)
+    e2e_type "$1"
+    e2e_wait_bytes_read $((read + ${#1}))
+}
+
+e2e_keys_read() {
+    local read count=$1
+    read=$(e2e_bytes_read)
+    shift
+    e2e_keys "$@"
+    e2e_wait_bytes_read $((read + count))
+}
+
 e2e_screen() {
     e2e_tmux capture-pane -p -t e2e
 }
@@ -202,41 +239,46 @@ e2e_text_at() {
     printf '%s\n' "${line:$(($1 - 1)):$3}"
 }
 
+# Takes the colour escape sequence at offset $i of $line, if there is one: sets fg, bg, bold and reverse
+# (the caller's locals) as the terminal would and moves i past it.
+e2e_take_sgr() {
+    local params p
+    local -a list
+    [ "${line:$i:1}" = $'\e' ] && [ "${line:$((i + 1)):1}" = "[" ] || return 1
+    params=${line:$((i + 2))}
+    params=${params%%m*}
+    i=$((i + 3 + ${#params}))
+    IFS=';' read -r -a list <<<"${params:-0}"
+    for ((p = 0; p < ${#list[@]}; p++)); do
+        case ${list[p]} in
+        0) fg=default bg=default bold=0 reverse="" ;;
+        1) bold=1 ;;
+        22) bold=0 ;;
+        7) reverse=" reverse" ;;
+        27) reverse="" ;;
+        3[0-7]) fg=$((list[p] - 30)) ;;
+        39) fg=default ;;
+        4[0-7]) bg=$((list[p] - 40)) ;;
+        49) bg=default ;;
+        9[0-7]) fg=$((list[p] - 90 + 8)) ;;
+        10[0-7]) bg=$((list[p] - 100 + 8)) ;;
+        38) fg=${list[p + 2]} p=$((p + 2)) ;;
+        48) bg=${list[p + 2]} p=$((p + 2)) ;;
+        esac
+    done
+}
+
 # Walks the escape sequences from the top of the screen to the cell: tmux writes only what changes from
 # cell to cell, carried over from row to row. A cell that tmux leaves out (the blanks at the end of a row)
 # has no colours to read: "unwritten".
 e2e_style_at() {
-    local column=$1 row=$2 line fg=default bg=default bold=0 reverse="" cell i ch params p number=0
-    local -a list
+    local column=$1 row=$2 line fg=default bg=default bold=0 reverse="" cell i ch number=0
     while IFS= read -r line; do
         number=$((number + 1))
         cell=0 i=0
         while [ $i -lt ${#line} ]; do
+            e2e_take_sgr && continue
             ch=${line:$i:1}
-            if [ "$ch" = $'\e' ] && [ "${line:$((i + 1)):1}" = "[" ]; then
-                params=${line:$((i + 2))}
-                params=${params%%m*}
-                i=$((i + 3 + ${#params}))
-                IFS=';' read -r -a list <<<"${params:-0}"
-                for ((p = 0; p < ${#list[@]}; p++)); do
-                    case ${list[p]} in
-                    0) fg=default bg=default bold=0 reverse="" ;;
-                    1) bold=1 ;;
-                    22) bold=0 ;;
-                    7) reverse=" reverse" ;;
-                    27) reverse="" ;;
-                    3[0-7]) fg=$((list[p] - 30)) ;;
-                    39) fg=default ;;
-                    4[0-7]) bg=$((list[p] - 40)) ;;
-                    49) bg=default ;;
-                    9[0-7]) fg=$((list[p] - 90 + 8)) ;;
-                    10[0-7]) bg=$((list[p] - 100 + 8)) ;;
-                    38) fg=${list[p + 2]} p=$((p + 2)) ;;
-                    48) bg=${list[p + 2]} p=$((p + 2)) ;;
-                    esac
-                done
-                continue
-            fi
             i=$((i + 1))
             # The shifts into and out of the line-drawing set take no cell.
             if [ "$ch" = $'\x0e' ] || [ "$ch" = $'\x0f' ]; then continue; fi
@@ -249,6 +291,33 @@ e2e_style_at() {
         [ "$number" -lt "$row" ] || break
     done < <(e2e_screen_colours)
     echo "unwritten"
+}
+
+# The screen as it looks: each row's characters, with "{look}" wherever the look of the next cell
+# differs from the one before. A blank shows only its background (the text colour when reversed), so
+# that two screens that look the same compare equal however the program's output got them there.
+e2e_screen_look() {
+    local line fg=default bg=default bold=0 reverse="" i ch set="" look previous out
+    while IFS= read -r line; do
+        i=0 previous="" out=""
+        while [ $i -lt ${#line} ]; do
+            e2e_take_sgr && continue
+            ch=${line:$i:1}
+            i=$((i + 1))
+            if [ "$ch" = $'\x0e' ]; then set=" lines" && continue; fi
+            if [ "$ch" = $'\x0f' ]; then set="" && continue; fi
+            if [ "$ch" = " " ] && [ -n "$reverse" ]; then
+                look="blank on $fg"
+            elif [ "$ch" = " " ]; then
+                look="blank on $bg"
+            else
+                look="$fg on $bg bold=$bold$reverse$set"
+            fi
+            [ "$look" = "$previous" ] || out+="{$look}"
+            out+=$ch previous=$look
+        done
+        printf '%s\n' "$out"
+    done < <(e2e_screen_colours)
 }
 
 e2e_cursor() {
@@ -281,6 +350,30 @@ e2e_text_is_at() {
 
 e2e_wait_text_at() {
     e2e_until "'$3' at column $1, row $2" e2e_text_is_at "$1" "$2" "$3"
+}
+
+e2e_cursor_is() {
+    [ "$(e2e_cursor)" = "$1 $2" ]
+}
+
+e2e_wait_cursor() {
+    e2e_until "the cursor at column $1, row $2" e2e_cursor_is "$1" "$2"
+}
+
+e2e_style_is() {
+    [ "$(e2e_style_at "$1" "$2")" = "$3" ]
+}
+
+e2e_wait_style() {
+    e2e_until "'$3' at column $1, row $2 (it is '$(e2e_style_at "$1" "$2")')" e2e_style_is "$1" "$2" "$3"
+}
+
+e2e_screen_look_is() {
+    [ "$(e2e_screen_look)" = "$1" ]
+}
+
+e2e_wait_screen_look() {
+    e2e_until "the screen to look as it did" e2e_screen_look_is "$1"
 }
 
 e2e_wait_exit() {

@@ -151,7 +151,7 @@ case_whole_editing_run() {
     e2e_type 240
     e2e_keys Enter
     put_bytes "$expected" "$FLIGHT_LEVEL" $(word_bytes 240)
-    e2e_until "the date waiting on the en-route screen" test "$(style_in 10 4)" = "$(on $Yellow $Cyan)"
+    wait_style 10 4 "$(on $Yellow $Cyan)"
     # Left from the date is the Level 3 wind speed; a value typed there leaves the screen.
     e2e_keys Left
     wait_in 70 19 "   55"
@@ -166,7 +166,7 @@ case_whole_editing_run() {
     wait_in 59 3 "Elevation:   672 ft"
     wait_in 62 4 "Runway:   04L"
     e2e_keys Right Right
-    e2e_until "the runway waiting" test "$(style_in 72 4)" = "$(on $Yellow $Cyan)"
+    wait_style 72 4 "$(on $Yellow $Cyan)"
     e2e_keys Up
     wait_in 70 4 "  27L"
     e2e_keys PageUp
@@ -194,13 +194,13 @@ case_whole_editing_run() {
     wait_in 70 18 "  250"
     wait_in 42 18 "Level 3 Wind Direction:"
     e2e_keys Left Left
-    e2e_until "the last wind direction waiting" test "$(style_in 72 18)" = "$(on $Yellow $Cyan)"
+    wait_style 72 18 "$(on $Yellow $Cyan)"
     e2e_keys BSpace
     e2e_type 125
     e2e_keys Enter
     # 125 x 182.044 = 22755.5, the half rounded down.
     put_bytes "$expected" $((dst + 44)) $(word_bytes 22755)
-    e2e_until "the last wind speed waiting" test "$(style_in 73 19)" = "$(on $Yellow $Cyan)"
+    wait_style 73 19 "$(on $Yellow $Cyan)"
     e2e_keys Enter
 
     finish_closing_panel EDIT.FAL EDIT.

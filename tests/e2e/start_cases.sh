@@ -16,7 +16,7 @@ repeat() {
 
 wait_for_prompt() {
     e2e_wait_text_at 13 9 "$Prompt"
-    e2e_until "the cursor in the input area" test "$(e2e_cursor)" = "54 9"
+    e2e_wait_cursor 54 9
 }
 
 # The stop after a name that is not there: the message in the window's row 9 (screen row 14) from column
@@ -151,7 +151,7 @@ case_size_notice() {
     e2e_wait_text_at 54 9 "nos"
     e2e_resize 70 25
     e2e_wait_text "envedit needs 80 x 25, has 70 x 25 - please enlarge the terminal"
-    e2e_type zz
+    e2e_type_read zz
     e2e_resize 80 25
     e2e_wait_text_at 54 9 "nos         "
     e2e_type uch.fal

@@ -8,7 +8,9 @@
 #   keep_original FILE          copies $E2E_WORK/FILE to $E2E_ROOT/FILE.original, to compare with later.
 #   open_file NAME              waits for the prompt, types NAME (nothing: the default) and Enter.
 #   wait_in COLUMN WROW TEXT    waits until TEXT shows at that place of the window.
+#   wait_cursor COLUMN WROW     waits until the cursor is there.
 #   style_in COLUMN WROW        the colours of one cell of the window (see e2e_style_at).
+#   wait_style COLUMN WROW STYLE  waits until the cell has those colours.
 #   background_in COLUMN WROW   only its background, "bg=N": what a blank cell shows.
 #   centred TEXT                the column where the program starts TEXT to centre it: 40 - length div 2.
 #   check_style WHAT COLUMN WROW STYLE
@@ -39,13 +41,21 @@ keep_original() {
 
 open_file() {
     e2e_wait_text_at 13 9 "Assignment File Name (Default: USA.FAL): "
-    e2e_until "the cursor in the input area" test "$(e2e_cursor)" = "54 9"
+    e2e_wait_cursor 54 9
     [ -z "$1" ] || e2e_type "$1"
     e2e_keys Enter
 }
 
 wait_in() {
     e2e_wait_text_at "$1" $(($2 + 5)) "$3"
+}
+
+wait_cursor() {
+    e2e_wait_cursor "$1" $(($2 + 5))
+}
+
+wait_style() {
+    e2e_wait_style "$1" $(($2 + 5)) "$3"
 }
 
 style_in() {
