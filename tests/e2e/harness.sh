@@ -91,9 +91,19 @@ e2e_main() {
     echo "PASS: $case_name"
 }
 
+# A program that outlived its case (one that did not end when it should have) is killed, so that no
+# failed case leaves a process behind.
 e2e_cleanup() {
+    e2e_kill_program
     tmux -L "$E2E_SOCKET" kill-server 2>/dev/null
     rm -rf "$E2E_ROOT"
+}
+
+e2e_kill_program() {
+    local pid
+    pid=$(cat "$E2E_ROOT/pid" 2>/dev/null) || return 0
+    [ "$(readlink "/proc/$pid/exe" 2>/dev/null)" = "$E2E_ENVEDIT" ] && kill -KILL "$pid" 2>/dev/null
+    return 0
 }
 
 e2e_fail() {
@@ -132,6 +142,7 @@ e2e_start() {
         echo "SKIP: tmux is not installed; the end-to-end tests need it"
         exit 77
     fi
+    e2e_kill_program
     e2e_tmux kill-server 2>/dev/null
     rm -f "$E2E_ROOT"/pid "$E2E_ROOT"/exit "$E2E_ROOT"/stty.* "$E2E_STDERR"
     # The pane runs a small script: the terminal's modes before, the program (exec'd from a shell that
