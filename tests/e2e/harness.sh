@@ -10,11 +10,15 @@
 #   $E2E_FIXTURE_WRITER         the writer of the cases' own fixtures (make_e2e_fixture FOLDER NAME).
 #   $E2E_WORK                   the program's current folder: put fixture files here before e2e_start.
 #   e2e_skip MESSAGE            skips the case: prints MESSAGE, exits 77.
-#   e2e_start [-x COLUMNS] [-y ROWS] [-t TERM] [-l LANG] [-u UID]
+#   e2e_start [-x COLUMNS] [-y ROWS] [-t TERM] [-l LANG] [-u UID] [-j]
 #                               starts envedit in a fresh pane (default 80 x 25, xterm-256color, C.UTF-8)
 #                               and waits until it has started; with -u as that user and group (setpriv,
-#                               which needs root). A later call ends the earlier run first.
-#                               Without tmux the case is skipped here.
+#                               which needs root); with -j under job control, as from a shell's prompt.
+#                               A later call ends the earlier run first. Without tmux the case is
+#                               skipped here.
+#   e2e_wait_stopped            (with -j) until the program has been stopped (Ctrl-Z) and the shell has
+#                               the terminal; its modes then are in $E2E_ROOT/stty.stopped.
+#   e2e_resume                  (with -j) continues the stopped program in the foreground, as fg does.
 #   e2e_resize COLUMNS ROWS     resizes the terminal.
 #   e2e_close_terminal          closes the terminal under the program, as closing its window does.
 # Typing
@@ -52,8 +56,8 @@
 #                               it wrote on standard error in the file $E2E_STDERR.
 # Checking
 #   e2e_check WHAT EXPECTED ACTUAL  fails, showing both, unless they are equal.
-#   e2e_check_terminal_restored     the terminal's modes (stty -a, less its size) are the same after the
-#                               run as before it.
+#   e2e_check_terminal_restored [FILE]  the terminal's modes (stty -a, less its size) are the same after
+#                               the run as before it (or in FILE of $E2E_ROOT, such as stty.stopped).
 #   e2e_folder_state            a listing of $E2E_WORK with sizes, modes, times and checksums, to compare
 #                               before and after.
 #   e2e_fail MESSAGE            fails the case: prints MESSAGE and the screen.
@@ -126,15 +130,16 @@ e2e_skip() {
 }
 
 e2e_start() {
-    local columns=80 rows=25 term=xterm-256color lang=C.UTF-8 run_as="" option
+    local columns=80 rows=25 term=xterm-256color lang=C.UTF-8 run_as="" jobs="" option
     OPTIND=1
-    while getopts "x:y:t:l:u:" option; do
+    while getopts "x:y:t:l:u:j" option; do
         case $option in
         x) columns=$OPTARG ;;
         y) rows=$OPTARG ;;
         t) term=$OPTARG ;;
         l) lang=$OPTARG ;;
         u) run_as="setpriv --reuid=$OPTARG --regid=$OPTARG --clear-groups" ;;
+        j) jobs=1 ;;
         *) e2e_fail "e2e_start: unknown option" ;;
         esac
     done
@@ -144,28 +149,47 @@ e2e_start() {
     fi
     e2e_kill_program
     e2e_tmux kill-server 2>/dev/null
-    rm -f "$E2E_ROOT"/pid "$E2E_ROOT"/exit "$E2E_ROOT"/stty.* "$E2E_STDERR"
+    rm -f "$E2E_ROOT"/pid "$E2E_ROOT"/exit "$E2E_ROOT"/stty.* "$E2E_ROOT"/resume "$E2E_STDERR"
+    [ -z "$jobs" ] || mkfifo "$E2E_ROOT/resume" || e2e_fail "cannot make the fifo to resume by"
     # The pane runs a small script: the terminal's modes before, the program (exec'd from a shell that
     # first notes its process id), its exit code, the modes after. Only what is named here reaches it.
     # The script outlives a closed terminal (its hangup trap runs once the program has ended), so that
     # the program's exit is still noted; the program itself starts with the default handling of SIGHUP.
+    # Under job control a program stopped by Ctrl-Z (status 128 + SIGTSTP) waits, as at a shell's
+    # prompt, until the case resumes it.
     cat >"$E2E_ROOT/pane.sh" <<'EOF'
 trap : HUP
 stty -a >"$E2E_ROOT/stty.before"
 cd "$E2E_WORK" || exit 1
+[ -z "$E2E_JOBS" ] || set -m
 bash -c 'echo $$ >"$E2E_ROOT/pid.new" && mv "$E2E_ROOT/pid.new" "$E2E_ROOT/pid" && exec $E2E_RUN_AS "$E2E_ENVEDIT"' 2>"$E2E_STDERR"
 status=$?
+while [ -n "$E2E_JOBS" ] && [ $status -eq 148 ]; do
+    stty -a >"$E2E_ROOT/stty.stopped.new" && mv "$E2E_ROOT/stty.stopped.new" "$E2E_ROOT/stty.stopped"
+    read -r _ <"$E2E_ROOT/resume"
+    rm -f "$E2E_ROOT/stty.stopped"
+    fg >/dev/null
+    status=$?
+done
 stty -a >"$E2E_ROOT/stty.after"
 echo $status >"$E2E_ROOT/exit.new" && mv "$E2E_ROOT/exit.new" "$E2E_ROOT/exit"
 EOF
     e2e_tmux new-session -d -s e2e -x "$columns" -y "$rows" \
         env -i PATH="$PATH" HOME="$E2E_ROOT" TERM="$term" LANG="$lang" E2E_ROOT="$E2E_ROOT" \
-        E2E_WORK="$E2E_WORK" E2E_STDERR="$E2E_STDERR" E2E_ENVEDIT="$E2E_ENVEDIT" E2E_RUN_AS="$run_as" \
+        E2E_WORK="$E2E_WORK" E2E_STDERR="$E2E_STDERR" E2E_ENVEDIT="$E2E_ENVEDIT" E2E_RUN_AS="$run_as" E2E_JOBS="$jobs" \
         LSAN_OPTIONS="suppressions=$E2E_HERE/lsan.supp:print_suppressions=0" bash "$E2E_ROOT/pane.sh" ||
         e2e_fail "tmux could not start a session"
     E2E_RUNNING=1
     E2E_COLUMNS=$columns
     e2e_until "the program to start" test -s "$E2E_ROOT/pid"
+}
+
+e2e_wait_stopped() {
+    e2e_until "the program to be stopped" test -s "$E2E_ROOT/stty.stopped"
+}
+
+e2e_resume() {
+    echo >"$E2E_ROOT/resume" || e2e_fail "cannot resume the program"
 }
 
 e2e_resize() {
@@ -195,7 +219,9 @@ e2e_keys() {
 }
 
 e2e_paste() {
-    e2e_tmux set-buffer -b e2e -- "$1" && e2e_tmux paste-buffer -d -b e2e -t e2e || e2e_fail "cannot paste '$1'"
+    if ! e2e_tmux set-buffer -b e2e -- "$1" || ! e2e_tmux paste-buffer -d -b e2e -t e2e; then
+        e2e_fail "cannot paste '$1'"
+    fi
 }
 
 e2e_signal() {
@@ -399,7 +425,7 @@ e2e_check() {
 e2e_check_terminal_restored() {
     local before after
     before=$(sed 's/rows [0-9]*; columns [0-9]*;//' "$E2E_ROOT/stty.before")
-    after=$(sed 's/rows [0-9]*; columns [0-9]*;//' "$E2E_ROOT/stty.after")
+    after=$(sed 's/rows [0-9]*; columns [0-9]*;//' "$E2E_ROOT/${1:-stty.after}")
     [ "$before" = "$after" ] ||
         e2e_fail "terminal modes not restored:$(diff <(echo "$before") <(echo "$after"))"
 }

@@ -3,6 +3,7 @@
 # chooser, on a screen in the middle of typing a value after other values were changed, and during the
 # wait of the repair path; and a terminal closed under the program. Every one ends the program with the
 # terminal's modes as they were, its screen gone, and the folder exactly as it was: nothing is saved.
+# Ctrl-Z under job control stops the program with the terminal given back, and fg carries on.
 # Usage: signal_cases.sh ENVEDIT CASE SAMPLE_WRITER FIXTURE_WRITER
 set -u
 source "$(dirname "$0")/harness.sh"
@@ -111,6 +112,43 @@ case_chooser_closed_terminal() {
 
 case_screen_closed_terminal() {
     closed_terminal_case screen
+}
+
+# Ctrl-Z from a shell with job control: while the program is stopped the terminal is the shell's, in its
+# own modes; after fg the screen is back as it was, half-typed value and cursor too, and the run goes on.
+case_screen_suspend() {
+    fixture edit
+    local before
+    before=$(e2e_folder_state)
+    e2e_start -j
+    open_file edit.fal
+    wait_in 30 8 "ALPHA KMSP Minneapolis - KDTW Detroit   "
+    e2e_keys Enter
+    wait_in 27 3 "Environment Data for KMSP"
+    wait_cursor 15 4
+    e2e_keys BSpace
+    e2e_type 1/
+    wait_in 10 4 "1/"
+    wait_cursor 12 4
+    local screen cursor
+    screen=$(e2e_screen_look) cursor=$(e2e_cursor)
+    e2e_keys C-z
+    e2e_wait_stopped
+    e2e_check "the program's state" "T (stopped)" \
+        "$(sed -n 's/^State:\t//p' "/proc/$(cat "$E2E_ROOT/pid")/status")"
+    e2e_check_terminal_restored stty.stopped
+    if e2e_screen_has "Environment Data"; then e2e_fail "the program's screen is shown while it is stopped"; fi
+    e2e_resume
+    e2e_wait_screen_look "$screen"
+    e2e_check "the cursor after fg" "$cursor" "$(e2e_cursor)"
+    e2e_type 9
+    e2e_keys Enter
+    wait_in 10 4 "  1/9"
+    e2e_keys C-c
+    e2e_wait_exit
+    e2e_check "exit code" 130 "$E2E_EXIT"
+    e2e_check_terminal_restored
+    expect_nothing_saved "$before"
 }
 
 e2e_main "$@"
