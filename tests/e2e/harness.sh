@@ -103,11 +103,16 @@ e2e_cleanup() {
     rm -rf "$E2E_ROOT"
 }
 
+# Once the program is killed its pane's script notes the end; that is awaited (for a few seconds at
+# most), so that nothing writes into the case's folders after they are gone or reused.
 e2e_kill_program() {
-    local pid
+    local pid tries=50
     pid=$(cat "$E2E_ROOT/pid" 2>/dev/null) || return 0
-    [ "$(readlink "/proc/$pid/exe" 2>/dev/null)" = "$E2E_ENVEDIT" ] && kill -KILL "$pid" 2>/dev/null
-    return 0
+    [ "$(readlink "/proc/$pid/exe" 2>/dev/null)" = "$E2E_ENVEDIT" ] && kill -KILL "$pid" 2>/dev/null || return 0
+    while [ ! -s "$E2E_ROOT/exit" ] && [ $tries -gt 0 ]; do
+        sleep 0.1
+        tries=$((tries - 1))
+    done
 }
 
 e2e_fail() {
