@@ -83,6 +83,7 @@ e2e_main() {
         exit 1
     fi
     E2E_ENVEDIT=$(cd "$(dirname "$envedit")" && pwd)/$(basename "$envedit")
+    E2E_PROGRAM=$E2E_ENVEDIT
     E2E_ROOT=$(mktemp -d "${TMPDIR:-/tmp}/envedit-e2e.XXXXXX")
     E2E_WORK=$E2E_ROOT/work
     E2E_STDERR=$E2E_ROOT/stderr
@@ -108,7 +109,7 @@ e2e_cleanup() {
 e2e_kill_program() {
     local pid tries=50
     pid=$(cat "$E2E_ROOT/pid" 2>/dev/null) || return 0
-    [ "$(readlink "/proc/$pid/exe" 2>/dev/null)" = "$E2E_ENVEDIT" ] && kill -KILL "$pid" 2>/dev/null || return 0
+    [ "$(readlink "/proc/$pid/exe" 2>/dev/null)" = "$E2E_PROGRAM" ] && kill -KILL "$pid" 2>/dev/null || return 0
     while [ ! -s "$E2E_ROOT/exit" ] && [ $tries -gt 0 ]; do
         sleep 0.1
         tries=$((tries - 1))
@@ -156,6 +157,16 @@ e2e_start() {
     e2e_tmux kill-server 2>/dev/null
     rm -f "$E2E_ROOT"/pid "$E2E_ROOT"/exit "$E2E_ROOT"/stty.* "$E2E_ROOT"/resume "$E2E_STDERR"
     [ -z "$jobs" ] || mkfifo "$E2E_ROOT/resume" || e2e_fail "cannot make the fifo to resume by"
+    # Another user runs a copy of the program and its leak suppressions from a folder it may reach,
+    # wherever the build lies.
+    E2E_PROGRAM=$E2E_ENVEDIT
+    local suppressions=$E2E_HERE/lsan.supp
+    if [ -n "$run_as" ]; then
+        mkdir -p "$E2E_ROOT/user" && cp "$E2E_ENVEDIT" "$suppressions" "$E2E_ROOT/user/" &&
+            chmod 711 "$E2E_ROOT" && chmod 755 "$E2E_ROOT/user" "$E2E_ROOT/user/envedit" ||
+            e2e_fail "cannot copy the program for another user"
+        E2E_PROGRAM=$E2E_ROOT/user/$(basename "$E2E_ENVEDIT") suppressions=$E2E_ROOT/user/lsan.supp
+    fi
     # The pane runs a small script: the terminal's modes before, the program (exec'd from a shell that
     # first notes its process id), its exit code, the modes after. Only what is named here reaches it.
     # The script outlives a closed terminal (its hangup trap runs once the program has ended), so that
@@ -167,7 +178,7 @@ trap : HUP
 stty -a >"$E2E_ROOT/stty.before"
 cd "$E2E_WORK" || exit 1
 [ -z "$E2E_JOBS" ] || set -m
-bash -c 'echo $$ >"$E2E_ROOT/pid.new" && mv "$E2E_ROOT/pid.new" "$E2E_ROOT/pid" && exec $E2E_RUN_AS "$E2E_ENVEDIT"' 2>"$E2E_STDERR"
+bash -c 'echo $$ >"$E2E_ROOT/pid.new" && mv "$E2E_ROOT/pid.new" "$E2E_ROOT/pid" && exec $E2E_RUN_AS "$E2E_PROGRAM"' 2>"$E2E_STDERR"
 status=$?
 while [ -n "$E2E_JOBS" ] && [ $status -eq 148 ]; do
     stty -a >"$E2E_ROOT/stty.stopped.new" && mv "$E2E_ROOT/stty.stopped.new" "$E2E_ROOT/stty.stopped"
@@ -181,8 +192,8 @@ echo $status >"$E2E_ROOT/exit.new" && mv "$E2E_ROOT/exit.new" "$E2E_ROOT/exit"
 EOF
     e2e_tmux new-session -d -s e2e -x "$columns" -y "$rows" \
         env -i PATH="$PATH" HOME="$E2E_ROOT" TERM="$term" LANG="$lang" E2E_ROOT="$E2E_ROOT" \
-        E2E_WORK="$E2E_WORK" E2E_STDERR="$E2E_STDERR" E2E_ENVEDIT="$E2E_ENVEDIT" E2E_RUN_AS="$run_as" E2E_JOBS="$jobs" \
-        LSAN_OPTIONS="suppressions=$E2E_HERE/lsan.supp:print_suppressions=0" bash "$E2E_ROOT/pane.sh" ||
+        E2E_WORK="$E2E_WORK" E2E_STDERR="$E2E_STDERR" E2E_PROGRAM="$E2E_PROGRAM" E2E_RUN_AS="$run_as" E2E_JOBS="$jobs" \
+        LSAN_OPTIONS="suppressions=$suppressions:print_suppressions=0" bash "$E2E_ROOT/pane.sh" ||
         e2e_fail "tmux could not start a session"
     E2E_RUNNING=1
     E2E_COLUMNS=$columns

@@ -243,7 +243,7 @@ case_read_only_file() {
     local start_as=()
     if [ "$(id -u)" -eq 0 ]; then
         command -v setpriv >/dev/null || e2e_skip "setpriv is missing: cannot run the program as another user"
-        as_user test -x "$E2E_ENVEDIT" || e2e_skip "the user nobody (65534) cannot run $E2E_ENVEDIT"
+        as_user true || e2e_skip "cannot run a program as the user nobody (65534)"
         chmod 711 "$E2E_ROOT"
         chown 65534:65534 "$E2E_WORK"
         start_as=(-u 65534)
