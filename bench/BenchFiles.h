@@ -26,18 +26,18 @@ inline RecordSpec BenchRoute(int waypoints) {
 // The largest file: 57,340 bytes, 255 directory entries, the first 60 with records of their own (the one
 // with 40 waypoints first) and the rest sharing them.
 inline BuiltFile LargestBenchFile() {
-    FileSpec spec;
+    FileSpec fileSpec;
     for (int i = 0; i < 255; ++i) {
         EntrySpec entry{"ASSIGNMENT " + std::to_string(i), std::nullopt, std::nullopt};
         if (i < 60) entry.Record = BenchRoute(i == 0 ? 40 : i % 6);
-        spec.Entries.push_back(entry);
+        fileSpec.Entries.push_back(entry);
     }
-    const BuiltFile first = BuildAssignmentFile(spec);
+    const BuiltFile first = BuildAssignmentFile(fileSpec);
     for (int i = 60; i < 255; ++i)
-        spec.Entries[static_cast<std::size_t>(i)].RecordOffset =
+        fileSpec.Entries[static_cast<std::size_t>(i)].RecordOffset =
             static_cast<std::uint16_t>(first.RecordOffsets[static_cast<std::size_t>(i % 60)]);
-    spec.PadToSize = 57340;
-    BuiltFile built = BuildAssignmentFile(spec);
+    fileSpec.PadToSize = 57340;
+    BuiltFile built = BuildAssignmentFile(fileSpec);
     built.Bytes.resize(57340);
     return built;
 }

@@ -42,9 +42,9 @@ RecordSpec RouteOf(int waypoints) {
 }
 
 FileSpec OneRecord(const RecordSpec& record) {
-    FileSpec spec;
-    spec.Entries.push_back(EntrySpec{"IFR ASSIGNMENT", record, std::nullopt});
-    return spec;
+    FileSpec fileSpec;
+    fileSpec.Entries.push_back(EntrySpec{"IFR ASSIGNMENT", record, std::nullopt});
+    return fileSpec;
 }
 
 int written = 0;
@@ -112,13 +112,13 @@ int main(int argc, char** argv) {
 
     // Several entries, some not offered; the chooser moves before choosing.
     {
-        FileSpec spec;
-        spec.Entries.push_back(EntrySpec{"\x81NOT OFFERED", RouteOf(1), std::nullopt});
-        spec.Entries.push_back(EntrySpec{"FIRST", RouteOf(2), std::nullopt});
-        spec.Entries.push_back(EntrySpec{"SECOND", RouteOf(5), std::nullopt});
-        spec.Entries.push_back(EntrySpec{"\xFFGONE", std::nullopt, std::nullopt});
-        spec.Entries.push_back(EntrySpec{"THIRD", RouteOf(0), std::nullopt});
-        const auto file = BuildAssignmentFile(spec).Bytes;
+        FileSpec fileSpec;
+        fileSpec.Entries.push_back(EntrySpec{"\x81NOT OFFERED", RouteOf(1), std::nullopt});
+        fileSpec.Entries.push_back(EntrySpec{"FIRST", RouteOf(2), std::nullopt});
+        fileSpec.Entries.push_back(EntrySpec{"SECOND", RouteOf(5), std::nullopt});
+        fileSpec.Entries.push_back(EntrySpec{"\xFFGONE", std::nullopt, std::nullopt});
+        fileSpec.Entries.push_back(EntrySpec{"THIRD", RouteOf(0), std::nullopt});
+        const auto file = BuildAssignmentFile(fileSpec).Bytes;
         Seed(folder, file, Script{}.Ext(Down, 2).Type("P").Type("H").Enter().Ext(PgDn).Enter());
         Seed(folder, file, Script{}.Ext(Down, 4).Ext(Up).Enter().Enter().NewValue("99999").Enter().Enter());
     }
@@ -164,18 +164,18 @@ int main(int argc, char** argv) {
     // The largest file: 255 directory entries, the later ones sharing the records of the first 60, padded to
     // the size limit.
     {
-        FileSpec spec;
+        FileSpec fileSpec;
         for (int i = 0; i < 255; ++i) {
             EntrySpec entry{"ASSIGNMENT " + std::to_string(i), std::nullopt, std::nullopt};
             if (i < 60) entry.Record = RouteOf(i % 6);
-            spec.Entries.push_back(entry);
+            fileSpec.Entries.push_back(entry);
         }
-        const BuiltFile first = BuildAssignmentFile(spec);
+        const BuiltFile first = BuildAssignmentFile(fileSpec);
         for (int i = 60; i < 255; ++i)
-            spec.Entries[static_cast<std::size_t>(i)].RecordOffset =
+            fileSpec.Entries[static_cast<std::size_t>(i)].RecordOffset =
                 static_cast<std::uint16_t>(first.RecordOffsets[static_cast<std::size_t>(i % 60)]);
-        spec.PadToSize = MaxFuzzFileBytes;
-        Seed(folder, BuildAssignmentFile(spec).Bytes, Script{}.Ext(Down, 200).Enter().Ext(PgDn).Enter());
+        fileSpec.PadToSize = MaxFuzzFileBytes;
+        Seed(folder, BuildAssignmentFile(fileSpec).Bytes, Script{}.Ext(Down, 200).Enter().Ext(PgDn).Enter());
     }
 
     std::printf("make_seeds: %d seeds in %s\n", written, folder.c_str());

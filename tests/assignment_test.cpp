@@ -36,10 +36,10 @@ EntrySpec EntryAt(const std::string& name, std::uint16_t offset) {
 
 // The record's bytes alone, as the builder lays them out.
 std::vector<std::uint8_t> RecordBytes(const RecordSpec& record) {
-    FileSpec spec;
-    spec.Entries = {EntrySpec{"R", record, std::nullopt}};
-    spec.GapBetweenRecords = 0;
-    const BuiltFile built = BuildAssignmentFile(spec);
+    FileSpec fileSpec;
+    fileSpec.Entries = {EntrySpec{"R", record, std::nullopt}};
+    fileSpec.GapBetweenRecords = 0;
+    const BuiltFile built = BuildAssignmentFile(fileSpec);
     const auto start = built.Bytes.begin() + built.RecordOffsets[0];
     return std::vector<std::uint8_t>(start, start + static_cast<std::ptrdiff_t>(RecordSize(record)));
 }
@@ -72,10 +72,10 @@ std::vector<std::string> OfferedNames(const ProgramState& state) {
 
 TEST(LoadAssignmentFile, FileOfTheLargestAcceptedSizeLoadsWhole) {
     TempFolder folder;
-    FileSpec spec;
-    spec.Entries = {EntrySpec{"ALPHA", TwoWaypoints(), std::nullopt}};
-    spec.PadToSize = 57340;
-    const std::vector<std::uint8_t> bytes = BuildAssignmentFile(spec).Bytes;
+    FileSpec fileSpec;
+    fileSpec.Entries = {EntrySpec{"ALPHA", TwoWaypoints(), std::nullopt}};
+    fileSpec.PadToSize = 57340;
+    const std::vector<std::uint8_t> bytes = BuildAssignmentFile(fileSpec).Bytes;
     ASSERT_EQ(bytes.size(), 57340u);
     WriteBytesToFile("USA.FAL", bytes);
 
@@ -94,10 +94,10 @@ TEST(LoadAssignmentFile, FileOfTheLargestAcceptedSizeLoadsWhole) {
 
 TEST(LoadAssignmentFile, ReadsOnAfterPartialReads) {
     TempFolder folder;
-    FileSpec spec;
-    spec.Entries = {EntrySpec{"ALPHA", TwoWaypoints(), std::nullopt}};
-    spec.PadToSize = 57340;
-    const std::vector<std::uint8_t> bytes = BuildAssignmentFile(spec).Bytes;
+    FileSpec fileSpec;
+    fileSpec.Entries = {EntrySpec{"ALPHA", TwoWaypoints(), std::nullopt}};
+    fileSpec.PadToSize = 57340;
+    const std::vector<std::uint8_t> bytes = BuildAssignmentFile(fileSpec).Bytes;
     WriteBytesToFile("USA.FAL", bytes);
     FaultyFileOps files;
     // Operation 1 is the open; the first three reads each bring half of what was asked for.
@@ -131,10 +131,10 @@ TEST(LoadAssignmentFile, FailedStepsAreRuntimeErrors) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Label);
         TempFolder folder;
-        FileSpec spec;
-        spec.Entries = {EntrySpec{"ALPHA", TwoWaypoints(), std::nullopt}};
-        spec.PadToSize = c.Bytes;
-        WriteBytesToFile("usa.fal", BuildAssignmentFile(spec).Bytes);
+        FileSpec fileSpec;
+        fileSpec.Entries = {EntrySpec{"ALPHA", TwoWaypoints(), std::nullopt}};
+        fileSpec.PadToSize = c.Bytes;
+        WriteBytesToFile("usa.fal", BuildAssignmentFile(fileSpec).Bytes);
         FaultyFileOps files;
         if (c.Error != 0) {
             const std::size_t n = c.Kind == FileOpKind::Open ? 1 : c.Kind == FileOpKind::Read ? 2 : 4;
@@ -184,11 +184,11 @@ TEST(BuildAssignmentList, OffersOnlyNamesBelow0x80InDirectoryOrder) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Label);
-        FileSpec spec;
+        FileSpec fileSpec;
         for (std::size_t i = 0; i < c.Names.size(); ++i)
-            spec.Entries.push_back(EntryAt(c.Names[i], static_cast<std::uint16_t>(1000 + i)));
+            fileSpec.Entries.push_back(EntryAt(c.Names[i], static_cast<std::uint16_t>(1000 + i)));
         ProgramState state;
-        LoadBytes(state, BuildAssignmentFile(spec).Bytes);
+        LoadBytes(state, BuildAssignmentFile(fileSpec).Bytes);
         ScriptedTerminal terminal;
         Console console(terminal);
         BuildAssignmentList(state, console);
@@ -201,10 +201,10 @@ TEST(BuildAssignmentList, OffersOnlyNamesBelow0x80InDirectoryOrder) {
 }
 
 TEST(BuildAssignmentList, RecordOffsetsAreUnsignedAndNamesWholeFortyBytes) {
-    FileSpec spec;
-    spec.Entries = {EntryAt("LOW", 0x0040), EntryAt("FORTY THOUSAND", 40000), EntryAt("HIGH", 0x8000),
-                    EntryAt("TOP", 0xFFFF)};
-    BuiltFile built = BuildAssignmentFile(spec);
+    FileSpec fileSpec;
+    fileSpec.Entries = {EntryAt("LOW", 0x0040), EntryAt("FORTY THOUSAND", 40000), EntryAt("HIGH", 0x8000),
+                        EntryAt("TOP", 0xFFFF)};
+    BuiltFile built = BuildAssignmentFile(fileSpec);
     ASSERT_EQ(built.Bytes[2 + 44 + 0], 0x40);
     ASSERT_EQ(built.Bytes[2 + 44 + 1], 0x9C);
     // A name with NULs and blanks inside and at its end keeps all 40 bytes.
@@ -224,11 +224,11 @@ TEST(BuildAssignmentList, RecordOffsetsAreUnsignedAndNamesWholeFortyBytes) {
 }
 
 TEST(BuildAssignmentList, EntriesBeyondTheFileReadAsFillAndAreNotOffered) {
-    FileSpec spec;
-    spec.Entries = {EntryAt("ONLY ONE", 500)};
-    spec.EntryCount = 3;
-    spec.TrailingBytes = 0;
-    const std::vector<std::uint8_t> bytes = BuildAssignmentFile(spec).Bytes;
+    FileSpec fileSpec;
+    fileSpec.Entries = {EntryAt("ONLY ONE", 500)};
+    fileSpec.EntryCount = 3;
+    fileSpec.TrailingBytes = 0;
+    const std::vector<std::uint8_t> bytes = BuildAssignmentFile(fileSpec).Bytes;
     ASSERT_EQ(bytes.size(), 46u) << "the file ends after the first entry";
     ProgramState state;
     LoadBytes(state, bytes);
@@ -289,17 +289,17 @@ TEST(BuildAssignmentList, NoValidAssignmentStopsWithTheMessage) {
 namespace {
 // Offered, in order: ALPHA (1000), BRAVO (40000), CHARLIE (65535); the hidden entries lie around them.
 std::vector<std::uint8_t> ChooserFile() {
-    FileSpec spec;
-    spec.Entries = {EntryAt("\x80HIDDEN FIRST", 7),
-                    EntryAt("ALPHA - A RATHER LONG ASSIGNMENT NAME XX", 1000),
-                    EntryAt("\xFFHIDDEN", 8),
-                    EntryAt("\x90HIDDEN", 9),
-                    EntryAt("BRAVO", 40000),
-                    EntryAt("\x7F"
-                            "CHARLIE",
-                            65535),
-                    EntryAt("\x80HIDDEN LAST", 10)};
-    return BuildAssignmentFile(spec).Bytes;
+    FileSpec fileSpec;
+    fileSpec.Entries = {EntryAt("\x80HIDDEN FIRST", 7),
+                        EntryAt("ALPHA - A RATHER LONG ASSIGNMENT NAME XX", 1000),
+                        EntryAt("\xFFHIDDEN", 8),
+                        EntryAt("\x90HIDDEN", 9),
+                        EntryAt("BRAVO", 40000),
+                        EntryAt("\x7F"
+                                "CHARLIE",
+                                65535),
+                        EntryAt("\x80HIDDEN LAST", 10)};
+    return BuildAssignmentFile(fileSpec).Bytes;
 }
 
 struct Chooser {
@@ -364,9 +364,9 @@ TEST(ChooseAssignment, KeysMoveOverTheOfferedAssignmentsWithoutWrapping) {
 }
 
 TEST(ChooseAssignment, WithOneAssignmentUpAndDownChangeNothing) {
-    FileSpec spec;
-    spec.Entries = {EntryAt("\x80X", 1), EntryAt("SOLO", 4321), EntryAt("\x80Y", 2)};
-    Chooser chooser(BuildAssignmentFile(spec).Bytes);
+    FileSpec fileSpec;
+    fileSpec.Entries = {EntryAt("\x80X", 1), EntryAt("SOLO", 4321), EntryAt("\x80Y", 2)};
+    Chooser chooser(BuildAssignmentFile(fileSpec).Bytes);
     chooser.Terminal.Ext(KeyDown).Ext(KeyUp).Ext(KeyDown).Enter();
     chooser.Run();
     EXPECT_EQ(chooser.State.SelectedOffset, 4321);
@@ -513,10 +513,10 @@ TEST(RecordWalk, RunwayCountZeroGivesEmptyListsAndAdjacentBlocks) {
 
 TEST(RecordWalk, RecordAtAnOffsetAboveThe16BitSignedRange) {
     // The directory entry's offset bytes 0x40 0x9C lead to a record at 40000.
-    FileSpec spec;
-    spec.Entries = {EntrySpec{"HIGH", TwoWaypoints(), std::nullopt}};
-    spec.GapBetweenRecords = 40000 - 46;
-    const BuiltFile built = BuildAssignmentFile(spec);
+    FileSpec fileSpec;
+    fileSpec.Entries = {EntrySpec{"HIGH", TwoWaypoints(), std::nullopt}};
+    fileSpec.GapBetweenRecords = 40000 - 46;
+    const BuiltFile built = BuildAssignmentFile(fileSpec);
     ASSERT_EQ(built.RecordOffsets[0], 40000);
     ASSERT_EQ(built.Bytes[2], 0x40);
     ASSERT_EQ(built.Bytes[3], 0x9C);

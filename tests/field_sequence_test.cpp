@@ -57,9 +57,9 @@ protected:
     }
 
     void Load(const RecordSpec& record) {
-        FileSpec spec;
-        spec.Entries = {EntrySpec{"TEST", record, std::nullopt}};
-        const BuiltFile built = BuildAssignmentFile(spec);
+        FileSpec fileSpec;
+        fileSpec.Entries = {EntrySpec{"TEST", record, std::nullopt}};
+        const BuiltFile built = BuildAssignmentFile(fileSpec);
         state.FileImage.fill(0xFF);
         std::copy(built.Bytes.begin(), built.Bytes.end(), state.FileImage.begin());
         state.LoadedCount = static_cast<std::uint16_t>(built.Bytes.size());

@@ -42,11 +42,11 @@ RunResult RunWith(ScriptedTerminal& terminal, ProgramState& state) {
 }
 
 std::vector<std::uint8_t> FileOfSize(std::size_t size) {
-    FileSpec spec;
-    spec.EntryCount = 0;
-    spec.PadToSize = size;
-    spec.TrailingBytes = 0;
-    std::vector<std::uint8_t> bytes = BuildAssignmentFile(spec).Bytes;
+    FileSpec fileSpec;
+    fileSpec.EntryCount = 0;
+    fileSpec.PadToSize = size;
+    fileSpec.TrailingBytes = 0;
+    std::vector<std::uint8_t> bytes = BuildAssignmentFile(fileSpec).Bytes;
     bytes.resize(size);
     return bytes;
 }

@@ -22,10 +22,10 @@ RecordSpec WorkedExample() {
 } // namespace
 
 TEST(RecordLayout, WorkedExamplePositions) {
-    FileSpec spec;
-    spec.Entries = {EntrySpec{"WORKED", std::nullopt, 1000}};
-    spec.PadToSize = 1000;
-    BuiltFile built = BuildAssignmentFile(spec);
+    FileSpec fileSpec;
+    fileSpec.Entries = {EntrySpec{"WORKED", std::nullopt, 1000}};
+    fileSpec.PadToSize = 1000;
+    BuiltFile built = BuildAssignmentFile(fileSpec);
     // Place the record at 1000 by building it alone and copying it there.
     FileSpec single;
     single.Entries = {EntrySpec{"WORKED", WorkedExample(), std::nullopt}};

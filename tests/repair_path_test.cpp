@@ -52,10 +52,10 @@ TwoRecords ConsistentPair() {
 }
 
 BuiltFile Build(const TwoRecords& pair) {
-    FileSpec spec;
-    spec.Entries = {EntrySpec{"FIRST ASSIGNMENT", pair.Other, std::nullopt},
-                    EntrySpec{"SECOND ASSIGNMENT", pair.Chosen, std::nullopt}};
-    return BuildAssignmentFile(spec);
+    FileSpec fileSpec;
+    fileSpec.Entries = {EntrySpec{"FIRST ASSIGNMENT", pair.Other, std::nullopt},
+                        EntrySpec{"SECOND ASSIGNMENT", pair.Chosen, std::nullopt}};
+    return BuildAssignmentFile(fileSpec);
 }
 
 // Passes everything to the script and notes how many bells had rung when each delay began.

@@ -23,10 +23,10 @@ struct LoadedRecord {
 };
 
 LoadedRecord Load(const RecordSpec& record) {
-    FileSpec spec;
-    spec.Entries = {EntrySpec{"REPAIR", record, std::nullopt}};
-    spec.GapBetweenRecords = 37;
-    const BuiltFile built = BuildAssignmentFile(spec);
+    FileSpec fileSpec;
+    fileSpec.Entries = {EntrySpec{"REPAIR", record, std::nullopt}};
+    fileSpec.GapBetweenRecords = 37;
+    const BuiltFile built = BuildAssignmentFile(fileSpec);
     LoadedRecord loaded;
     std::copy(built.Bytes.begin(), built.Bytes.end(), loaded.Image().begin());
     loaded.State->LoadedCount = static_cast<std::uint16_t>(built.Bytes.size());

@@ -43,12 +43,12 @@ struct LoadedSample {
 
 TEST(SampleFile, OffersExactlyItsValidAssignments) {
     LoadedSample sample;
-    const FileSpec spec = SampleFileSpec();
+    const FileSpec fileSpec = SampleFileSpec();
     EXPECT_EQ(sample.State.LoadedCount, sample.Bytes.size());
-    EXPECT_EQ(sample.Bytes, BuildAssignmentFile(spec).Bytes);
+    EXPECT_EQ(sample.Bytes, BuildAssignmentFile(fileSpec).Bytes);
     std::vector<std::string> valid;
     std::size_t hidden = 0;
-    for (const EntrySpec& entry : spec.Entries) {
+    for (const EntrySpec& entry : fileSpec.Entries) {
         if (static_cast<unsigned char>(entry.Name[0]) < 0x80)
             valid.push_back(Padded(entry.Name));
         else
@@ -60,7 +60,7 @@ TEST(SampleFile, OffersExactlyItsValidAssignments) {
     for (const AssignmentNode& node : sample.State.AssignmentList)
         offered.push_back(node.Name);
     EXPECT_EQ(offered, valid);
-    EXPECT_EQ(sample.State.FileImage[0], spec.Entries.size());
+    EXPECT_EQ(sample.State.FileImage[0], fileSpec.Entries.size());
 }
 
 TEST(SampleFile, EveryOfferedRecordIsSoundAndOnlyOneNeedsRepair) {

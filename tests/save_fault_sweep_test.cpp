@@ -105,9 +105,9 @@ Bytes PreviousContent() {
     for (int k = 0; k < 3; ++k)
         record.Waypoints.push_back(WaypointSpec{static_cast<std::int16_t>(20 + 30 * k), 5, 30, ""});
     record.RouteDistance = 7;
-    FileSpec spec;
-    spec.Entries.push_back(EntrySpec{"FAULT SWEEP", record, std::nullopt});
-    return BuildAssignmentFile(spec).Bytes;
+    FileSpec fileSpec;
+    fileSpec.Entries.push_back(EntrySpec{"FAULT SWEEP", record, std::nullopt});
+    return BuildAssignmentFile(fileSpec).Bytes;
 }
 
 // The error numbers handed out in turn, so that the exit code shows which fault it came from.

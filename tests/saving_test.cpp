@@ -31,9 +31,9 @@ Bytes PreviousContent() {
     RecordSpec second;
     second.DepartureId = "KSFO";
     second.DestinationId = "KLAX";
-    FileSpec spec;
-    spec.Entries = {EntrySpec{"FIRST", first, std::nullopt}, EntrySpec{"SECOND", second, std::nullopt}};
-    return BuildAssignmentFile(spec).Bytes;
+    FileSpec fileSpec;
+    fileSpec.Entries = {EntrySpec{"FIRST", first, std::nullopt}, EntrySpec{"SECOND", second, std::nullopt}};
+    return BuildAssignmentFile(fileSpec).Bytes;
 }
 
 std::optional<Bytes> Content(const std::string& path) {

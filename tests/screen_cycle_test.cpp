@@ -20,9 +20,9 @@ struct Fixture {
 };
 
 Fixture WriteAssignmentFile(const RecordSpec& record) {
-    FileSpec spec;
-    spec.Entries = {EntrySpec{"CYCLE TEST", record, std::nullopt}};
-    Fixture fixture{BuildAssignmentFile(spec), {}};
+    FileSpec fileSpec;
+    fileSpec.Entries = {EntrySpec{"CYCLE TEST", record, std::nullopt}};
+    Fixture fixture{BuildAssignmentFile(fileSpec), {}};
     WriteBytesToFile("USA.FAL", fixture.File.Bytes);
     FileImageBytes image;
     image.fill(0xFF);

@@ -53,9 +53,9 @@ struct Screen {
 
     explicit Screen(const RecordSpec& record, const std::string& name = Padded("TEST FLIGHT ONE"),
                     int textColour = Yellow) {
-        FileSpec spec;
-        spec.Entries = {EntrySpec{"TEST FLIGHT ONE", record, std::nullopt}};
-        const BuiltFile built = BuildAssignmentFile(spec);
+        FileSpec fileSpec;
+        fileSpec.Entries = {EntrySpec{"TEST FLIGHT ONE", record, std::nullopt}};
+        const BuiltFile built = BuildAssignmentFile(fileSpec);
         std::copy(built.Bytes.begin(), built.Bytes.end(), state.FileImage.begin());
         state.LoadedCount = static_cast<std::uint16_t>(built.Bytes.size());
         state.SelectedOffset = built.RecordOffsets[0];

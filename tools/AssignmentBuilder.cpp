@@ -151,17 +151,17 @@ std::size_t RecordSize(const RecordSpec& record) {
            15 * record.ArrivalRunways.size() + 162 + 10 * (n + 3);
 }
 
-BuiltFile BuildAssignmentFile(const FileSpec& spec) {
+BuiltFile BuildAssignmentFile(const FileSpec& fileSpec) {
     BuiltFile built;
-    Writer out(built.Bytes, spec.Seed);
-    out.Byte(0, spec.EntryCount.value_or(static_cast<std::uint8_t>(spec.Entries.size())));
-    out.Grow(2 + 44 * spec.Entries.size());
+    Writer out(built.Bytes, fileSpec.Seed);
+    out.Byte(0, fileSpec.EntryCount.value_or(static_cast<std::uint8_t>(fileSpec.Entries.size())));
+    out.Grow(2 + 44 * fileSpec.Entries.size());
     std::size_t next = built.Bytes.size();
-    for (std::size_t i = 0; i < spec.Entries.size(); ++i) {
-        const EntrySpec& entry = spec.Entries[i];
+    for (std::size_t i = 0; i < fileSpec.Entries.size(); ++i) {
+        const EntrySpec& entry = fileSpec.Entries[i];
         std::int32_t offset = -1;
         if (entry.Record) {
-            next += spec.GapBetweenRecords;
+            next += fileSpec.GapBetweenRecords;
             offset = static_cast<std::int32_t>(next);
             PlaceRecord(out, next, *entry.Record);
             next += RecordSize(*entry.Record);
@@ -171,8 +171,8 @@ BuiltFile BuildAssignmentFile(const FileSpec& spec) {
         out.Word(p, entry.RecordOffset.value_or(static_cast<std::uint16_t>(offset < 0 ? 0 : offset)));
         out.Text(p + 4, entry.Name, 40, ' ');
     }
-    out.Grow(next + spec.TrailingBytes);
-    if (spec.PadToSize) out.Grow(*spec.PadToSize);
+    out.Grow(next + fileSpec.TrailingBytes);
+    if (fileSpec.PadToSize) out.Grow(*fileSpec.PadToSize);
     return built;
 }
 

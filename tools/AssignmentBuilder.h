@@ -85,7 +85,7 @@ std::uint16_t RouteLengthOf(const RecordSpec& record);
 // The size of a record's bytes in the file.
 std::size_t RecordSize(const RecordSpec& record);
 
-BuiltFile BuildAssignmentFile(const FileSpec& spec);
+BuiltFile BuildAssignmentFile(const FileSpec& fileSpec);
 
 // Writes bytes to a file, replacing it; throws std::runtime_error on failure.
 void WriteBytesToFile(const std::string& path, const std::vector<std::uint8_t>& bytes);

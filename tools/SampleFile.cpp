@@ -362,8 +362,8 @@ FileSpec SampleFileSpec() {
     const auto entry = [&](std::size_t i, const std::string& name) {
         return EntrySpec{name, RecordOf(flights[i]), std::nullopt};
     };
-    FileSpec spec;
-    spec.Entries = {
+    FileSpec fileSpec;
+    fileSpec.Entries = {
         entry(0, NameOf(flights[0], "New York", "Boston")),
         entry(1, NameOf(flights[1], "San Francisco", "Los Angeles")),
         entry(8, Hidden(NameOf(flights[8], "New York", "Washington (VFR)"))),
@@ -375,12 +375,12 @@ FileSpec SampleFileSpec() {
         entry(7, NameOf(flights[7], "Las Vegas", "Los Angeles")),
         entry(9, Hidden(NameOf(flights[9], "Providence", "Boston, cancelled"))),
     };
-    RecordSpec& off = *spec.Entries[5].Record;
+    RecordSpec& off = *fileSpec.Entries[5].Record;
     off.RouteDistance = static_cast<std::uint16_t>(RouteLengthOf(off) * 11 / 10);
-    spec.GapBetweenRecords = 7;
-    spec.TrailingBytes = 16;
-    spec.Seed = 37;
-    return spec;
+    fileSpec.GapBetweenRecords = 7;
+    fileSpec.TrailingBytes = 16;
+    fileSpec.Seed = 37;
+    return fileSpec;
 }
 
 int WriteSampleFile(const std::string& folder, bool force, std::string& message) {

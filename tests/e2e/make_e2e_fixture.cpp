@@ -62,29 +62,30 @@ std::string Hidden(std::string name) {
 }
 
 FileSpec Edit() {
-    FileSpec spec;
-    spec.Entries = {
+    FileSpec fileSpec;
+    fileSpec.Entries = {
         {"ALPHA KMSP Minneapolis - KDTW Detroit", Flight("KMSP", "KDTW"), std::nullopt},
         {Hidden("HOTEL KMSP Minneapolis - KMKE (VFR)"), Flight("KMSP", "KMKE"), std::nullopt},
         {"BRAVO KMSP Minneapolis - KORD Chicago", Flight("KMSP", "KORD"), std::nullopt},
         {"CHARLIE LSZH Z\x81rich - EDDF Frankfurt", Flight("LSZH", "EDDF"), std::nullopt},
     };
-    spec.Seed = 23;
-    return spec;
+    fileSpec.Seed = 23;
+    return fileSpec;
 }
 
 // A file exactly as large as the program takes, or one byte larger.
 FileSpec Sized(std::size_t size) {
-    FileSpec spec = Edit();
-    spec.PadToSize = size;
-    return spec;
+    FileSpec fileSpec = Edit();
+    fileSpec.PadToSize = size;
+    return fileSpec;
 }
 
 FileSpec NoValid() {
-    FileSpec spec;
-    spec.Entries = {{Hidden("ALPHA KMSP Minneapolis - KDTW Detroit"), Flight("KMSP", "KDTW"), std::nullopt},
-                    {Hidden("BRAVO KMSP Minneapolis - KORD Chicago"), Flight("KMSP", "KORD"), std::nullopt}};
-    return spec;
+    FileSpec fileSpec;
+    fileSpec.Entries = {
+        {Hidden("ALPHA KMSP Minneapolis - KDTW Detroit"), Flight("KMSP", "KDTW"), std::nullopt},
+        {Hidden("BRAVO KMSP Minneapolis - KORD Chicago"), Flight("KMSP", "KORD"), std::nullopt}};
+    return fileSpec;
 }
 
 // One assignment, a straight route of 500 grid units (a 3-4-5 triangle) whose stored distance is 550.
@@ -94,14 +95,14 @@ FileSpec Repair() {
     record.DestinationX = 300;
     record.DestinationY = 400;
     record.RouteDistance = 550;
-    FileSpec spec;
-    spec.Entries = {{"DELTA KMSP Minneapolis - KORD Chicago", record, std::nullopt}};
-    return spec;
+    FileSpec fileSpec;
+    fileSpec.Entries = {{"DELTA KMSP Minneapolis - KORD Chicago", record, std::nullopt}};
+    return fileSpec;
 }
 
 struct Fixture {
     const char* FileName;
-    FileSpec (*Spec)();
+    FileSpec (*Make)();
     std::size_t Described; // the entry whose positions are printed
 };
 
@@ -142,10 +143,10 @@ int main(int argc, char** argv) {
     }
     try {
         const Fixture& fixture = Fixtures().at(argv[2]);
-        const FileSpec spec = fixture.Spec();
-        const BuiltFile built = BuildAssignmentFile(spec);
+        const FileSpec fileSpec = fixture.Make();
+        const BuiltFile built = BuildAssignmentFile(fileSpec);
         WriteBytesToFile(std::string(argv[1]) + "/" + fixture.FileName, built.Bytes);
-        const auto& record = *spec.Entries[fixture.Described].Record;
+        const auto& record = *fileSpec.Entries[fixture.Described].Record;
         PrintPositions(record, static_cast<std::size_t>(built.RecordOffsets[fixture.Described]),
                        built.Bytes.size());
     } catch (const std::exception& error) {
