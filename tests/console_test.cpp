@@ -1,13 +1,8 @@
 #include "shell/Console.h"
 #include "shell/ScriptedTerminal.h"
+#include "support/ScreenText.h"
 
 #include <gtest/gtest.h>
-
-namespace {
-std::uint8_t Attr(int text, int background) {
-    return static_cast<std::uint8_t>(background << 4 | text);
-}
-} // namespace
 
 TEST(Console, WritesInCurrentColoursRelativeToTheWindow) {
     ScriptedTerminal terminal;
@@ -105,7 +100,9 @@ struct LineCase {
     std::string Echo; // what the row shows afterwards, from the start column
 };
 
-void PrintTo(const LineCase& c, std::ostream* os) { *os << c.Name; }
+void PrintTo(const LineCase& c, std::ostream* os) {
+    *os << c.Name;
+}
 
 class ReadLineTest : public testing::TestWithParam<LineCase> {};
 

@@ -4,6 +4,7 @@
 #include "shell/MainLine.h"
 #include "shell/ScriptedTerminal.h"
 #include "support/FaultyFileOps.h"
+#include "support/ScreenText.h"
 #include "support/TempFolder.h"
 
 #include <cerrno>
@@ -13,22 +14,6 @@
 #include <unistd.h>
 
 namespace {
-std::uint8_t Attr(int text, int background) {
-    return static_cast<std::uint8_t>(background << 4 | text);
-}
-
-std::string RowText(const ScreenCells& cells, int column, int row, int count) {
-    std::string text;
-    for (int i = 0; i < count; ++i)
-        text.push_back(
-            static_cast<char>(cells[static_cast<std::size_t>((row - 1) * 80 + column - 1 + i)].Char));
-    return text;
-}
-
-const Cell& CellOf(const ScreenCells& cells, int column, int row) {
-    return cells[static_cast<std::size_t>((row - 1) * 80 + column - 1)];
-}
-
 struct RunResult {
     int ExitCode = -1;
     std::string Report;

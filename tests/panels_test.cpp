@@ -1,14 +1,11 @@
 #include "shell/Console.h"
 #include "shell/Panels.h"
 #include "shell/ScriptedTerminal.h"
+#include "support/ScreenText.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-std::uint8_t Attr(int text, int background) {
-    return static_cast<std::uint8_t>(background << 4 | text);
-}
-
 std::string Repeated(std::uint8_t ch, int count) {
     return std::string(static_cast<std::size_t>(count), static_cast<char>(ch));
 }
