@@ -2,6 +2,7 @@
 #include "environment/FieldUnits.h"
 #include "shell/Console.h"
 #include "shell/ScriptedTerminal.h"
+#include "support/ScreenText.h"
 
 #include <gtest/gtest.h>
 
@@ -33,13 +34,10 @@ protected:
     }
     // What the screen showed just before key `i` of the script was read.
     std::string ShownBeforeKey(std::size_t i, int x, int y, int count) const {
-        std::string text;
-        for (int c = x; c < x + count; ++c)
-            text.push_back(static_cast<char>(CellBeforeKey(i, c, y).Char));
-        return text;
+        return RowText(terminal.KeyScreens().at(i), x, y + RowOffset, count);
     }
     const Cell& CellBeforeKey(std::size_t i, int x, int y) const {
-        return terminal.KeyScreens().at(i).at(static_cast<std::size_t>((y + RowOffset - 1) * 80 + x - 1));
+        return CellOf(terminal.KeyScreens().at(i), x, y + RowOffset);
     }
     int ColourBeforeKey(std::size_t i, int x, int y) const { return CellBeforeKey(i, x, y).Attr & 0x0F; }
 

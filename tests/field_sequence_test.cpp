@@ -5,6 +5,7 @@
 #include "environment/FieldUnits.h"
 #include "shell/Console.h"
 #include "shell/ScriptedTerminal.h"
+#include "support/ScreenText.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -567,13 +568,10 @@ protected:
         }
     }
     std::string ShownBeforeKey(std::size_t key, int x, int y, int count) const {
-        std::string text;
-        for (int c = x; c < x + count; ++c)
-            text.push_back(static_cast<char>(CellBeforeKey(key, c, y).Char));
-        return text;
+        return RowText(terminal.KeyScreens().at(key), x, y + RowOffset, count);
     }
     const Cell& CellBeforeKey(std::size_t key, int x, int y) const {
-        return terminal.KeyScreens().at(key).at(static_cast<std::size_t>((y + RowOffset - 1) * 80 + x - 1));
+        return CellOf(terminal.KeyScreens().at(key), x, y + RowOffset);
     }
 };
 
