@@ -4,18 +4,21 @@
 #include "BenchFiles.h"
 #include "assignment/Loading.h"
 #include "assignment/RecordWalk.h"
+#include "console/Console.h"
+#include "console/ScriptedTerminal.h"
 #include "environment/EnvironmentScreen.h"
 #include "environment/FieldEditors.h"
 #include "environment/ScreenDrawing.h"
+#include "program/MainLine.h"
+#include "program/ProgramState.h"
 #include "repair/RouteLength.h"
 #include "repair/WaypointAltitudes.h"
-#include "shell/Console.h"
-#include "shell/MainLine.h"
-#include "shell/ScriptedTerminal.h"
 
 #include <benchmark/benchmark.h>
+
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -46,57 +49,65 @@ BenchFolder& Folder() {
     return folder;
 }
 
-// A state with the largest file loaded and its first record (40 waypoints) chosen and walked.
-void LoadChosen(ProgramState& state) {
+// The largest file loaded and its first record (40 waypoints) chosen and walked, as the main line holds it.
+struct Chosen {
+    FileImageBytes FileImage{};
+    std::vector<AssignmentNode> AssignmentList;
+    WalkedRecord Walked;
+    std::int32_t ImagePos = 0;
+    ScreenRecord Record() {
+        return ScreenRecord{FileImage, ImagePos, Walked.Positions, Walked.Runways, AssignmentList.at(0).Name};
+    }
+};
+
+std::unique_ptr<Chosen> LoadChosen() {
+    auto chosen = std::make_unique<Chosen>();
     const BuiltFile& file = Folder().File();
-    std::copy(file.Bytes.begin(), file.Bytes.end(), state.FileImage.begin());
-    state.LoadedCount = static_cast<std::uint16_t>(file.Bytes.size());
-    state.FileName = state.DiskName = "USA.FAL";
-    ScriptedTerminal terminal;
-    Console console(terminal);
-    BuildAssignmentList(state, console);
-    state.CurrentAssignment = 0;
-    state.SelectedOffset = file.RecordOffsets[0];
-    WalkChosenRecord(state);
-    state.EnvAreaPos = state.ImagePos;
+    chosen->FileImage.fill(0xFF);
+    std::copy(file.Bytes.begin(), file.Bytes.end(), chosen->FileImage.begin());
+    chosen->AssignmentList = OfferedAssignments(chosen->FileImage);
+    chosen->Walked = WalkChosenRecord(chosen->FileImage, file.RecordOffsets[0]);
+    chosen->ImagePos = chosen->Walked.Positions.EnvAreaPos;
+    return chosen;
 }
 
 void LoadFileAndBuildList(benchmark::State& bench) {
     Folder();
     ScriptedTerminal terminal;
     Console console(terminal);
+    const auto image = std::make_unique<FileImageBytes>();
     for (auto _ : bench) {
-        ProgramState state;
-        state.FileName = state.DiskName = "USA.FAL";
-        LoadAssignmentFile(state);
-        BuildAssignmentList(state, console);
-        benchmark::DoNotOptimize(state.AssignmentList.data());
-        if (state.AssignmentList.size() != 255) bench.SkipWithError("the list is not 255 long");
+        image->fill(0xFF);
+        const std::uint16_t loaded = LoadAssignmentFile(SystemFileOps(), "USA.FAL", *image);
+        const std::vector<AssignmentNode> list = BuildAssignmentList(*image, "USA.FAL", console);
+        benchmark::DoNotOptimize(loaded);
+        benchmark::DoNotOptimize(list.data());
+        if (list.size() != 255) bench.SkipWithError("the list is not 255 long");
     }
 }
 BENCHMARK(LoadFileAndBuildList);
 
 void WalkAndBothChecks(benchmark::State& bench) {
-    ProgramState state;
-    LoadChosen(state);
+    const auto chosen = LoadChosen();
+    const std::int32_t offset = chosen->Walked.Positions.SelectedOffset;
     for (auto _ : bench) {
-        WalkChosenRecord(state);
-        CheckRouteLength(state, state.SelectedOffset, state.RepairFlag);
-        const bool repaired = state.RepairFlag == 0;
-        CheckWaypointAltitudes(state, state.SelectedOffset, state.RepairFlag);
-        if (repaired || state.RepairFlag == 0) bench.SkipWithError("the record was repaired");
-        benchmark::DoNotOptimize(state.FileImage.data());
+        const WalkedRecord walked = WalkChosenRecord(chosen->FileImage, offset);
+        const bool routeRepaired = CheckRouteLength(chosen->FileImage, offset);
+        const bool altitudesRepaired = CheckWaypointAltitudes(chosen->FileImage, offset);
+        if (routeRepaired || altitudesRepaired) bench.SkipWithError("the record was repaired");
+        benchmark::DoNotOptimize(walked.Positions.EnvAreaPos);
+        benchmark::DoNotOptimize(chosen->FileImage.data());
     }
 }
 BENCHMARK(WalkAndBothChecks);
 
 void DrawOneEnvironmentScreen(benchmark::State& bench) {
-    ProgramState state;
-    LoadChosen(state);
+    const auto chosen = LoadChosen();
+    const ScreenRecord record = chosen->Record();
     ScriptedTerminal terminal;
     Console console(terminal);
     for (auto _ : bench) {
-        DrawEnvironmentScreen(state, console, 1, "for " + state.DepartureId);
+        DrawEnvironmentScreen(record, console, ScreenKind::Departure, "for " + chosen->Walked.DepartureId);
         benchmark::DoNotOptimize(console.Cells().data());
     }
 }
@@ -106,14 +117,13 @@ BENCHMARK(DrawOneEnvironmentScreen);
 // picker over many keys, and the figure is per key.
 void KeystrokeInDensityPicker(benchmark::State& bench) {
     constexpr int Keys = 1000;
-    std::vector<KeyPress> script(Keys, KeyPress{72, true});
-    script.push_back(KeyPress{13, false});
+    std::vector<KeyPress> script(Keys, KeyPress{KeyUp, true});
+    script.push_back(KeyPress{KeyEnter, false});
     for (auto _ : bench) {
         ScriptedTerminal terminal(script);
         Console console(terminal);
         std::uint8_t density = 3;
-        std::uint8_t navKey = 0;
-        PickDensity(console, 28, 9, " 3", density, navKey);
+        benchmark::DoNotOptimize(PickDensity(console, 28, 9, " 3", density));
         benchmark::DoNotOptimize(density);
     }
     bench.SetItemsProcessed(bench.iterations() * Keys);
@@ -123,15 +133,15 @@ BENCHMARK(KeystrokeInDensityPicker);
 // One key that leaves a field for the next: Right on the departure screen, which redraws both fields.
 void KeystrokeFieldToField(benchmark::State& bench) {
     constexpr int Keys = 1000;
-    std::vector<KeyPress> script(Keys, KeyPress{77, true});
-    script.push_back(KeyPress{13, false});
-    ProgramState state;
-    LoadChosen(state);
+    std::vector<KeyPress> script(Keys, KeyPress{KeyRight, true});
+    script.push_back(KeyPress{KeyEnter, false});
+    const auto chosen = LoadChosen();
+    ScreenRecord record = chosen->Record();
     for (auto _ : bench) {
         ScriptedTerminal terminal(script);
         Console console(terminal);
-        std::uint8_t navKey = 0;
-        EditEnvironmentScreen(state, console, 1, "for " + state.DepartureId, navKey);
+        const std::uint8_t navKey = EditEnvironmentScreen(record, console, ScreenKind::Departure,
+                                                          "for " + chosen->Walked.DepartureId);
         benchmark::DoNotOptimize(navKey);
     }
     bench.SetItemsProcessed(bench.iterations() * Keys);

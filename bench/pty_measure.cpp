@@ -6,9 +6,9 @@
 //   pty_measure ENVEDIT MINIMAL_CURSES [RUNS]
 
 #include "BenchFiles.h"
-#include "shell/Console.h"
-#include "shell/MainLine.h"
-#include "shell/ScriptedTerminal.h"
+#include "console/Console.h"
+#include "program/MainLine.h"
+#include "console/ScriptedTerminal.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -4,7 +4,7 @@
 // script bytes stand for the keys that move through the editor and type its values; the two highest byte
 // values announce that the next byte is any ordinary or any extended key.
 
-#include "shell/Terminal.h"
+#include "console/Terminal.h"
 
 #include <array>
 #include <cstddef>

@@ -4,9 +4,9 @@
 
 #include "FuzzInput.h"
 #include "WrittenBytes.h"
-#include "shell/Console.h"
-#include "shell/MainLine.h"
-#include "shell/ScriptedTerminal.h"
+#include "console/Console.h"
+#include "console/ScriptedTerminal.h"
+#include "program/MainLine.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -162,7 +162,7 @@ void RunOne(const std::uint8_t* data, std::size_t size) {
 
     const std::vector<std::uint8_t> loaded = ImageOf(input.File);
     const std::vector<std::uint8_t> edited(state.FileImage.begin(), state.FileImage.end());
-    const std::optional<WritableMask> allowed = Allowed(loaded, edited, state.SelectedOffset);
+    const std::optional<WritableMask> allowed = Allowed(loaded, edited, state.Positions.SelectedOffset);
     // In memory: FileImage beyond the file stays 0xFF but for the chosen record's own fields, and within
     // the file only those fields change.
     CheckChangedOnlyWhereAllowed(loaded, edited, allowed, "FileImage");

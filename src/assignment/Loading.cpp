@@ -1,24 +1,21 @@
 #include "assignment/Loading.h"
 
-#include "shell/Panels.h"
-#include "shell/Stops.h"
+#include "assignment/RecordLayout.h"
+#include "console/MessageStop.h"
+#include "console/Panels.h"
+#include "system/ProgramStop.h"
 
 #include <cerrno>
 #include <fcntl.h>
 
 namespace {
-constexpr int DirectoryEntrySize = 44;
-constexpr int NameLength = 40;
-
-void WriteCurrentName(const ProgramState& state, Console& console) {
+void WriteCurrentName(const std::vector<AssignmentNode>& list, std::size_t current, Console& console) {
     console.GotoXY(30, 8);
-    console.Write(state.AssignmentList[state.CurrentAssignment].Name);
+    console.Write(list[current].Name);
 }
 } // namespace
 
-void LoadAssignmentFile(ProgramState& state) {
-    FileOps& files = *state.Files;
-    const std::string& name = state.DiskName;
+std::uint16_t LoadAssignmentFile(FileOps& files, const std::string& name, FileImageBytes& image) {
     const int fd = files.Open(name, O_RDONLY | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) RuntimeError(errno, "open " + name);
     // A read may bring fewer bytes than asked for; the rest follows in the next reads, up to the end of
@@ -28,7 +25,7 @@ void LoadAssignmentFile(ProgramState& state) {
     for (;;) {
         const std::size_t wanted = static_cast<std::size_t>(MaxFileSize) + 1 - loaded;
         if (wanted == 0) break;
-        const ssize_t got = files.Read(fd, state.FileImage.data() + loaded, wanted);
+        const ssize_t got = files.Read(fd, image.data() + loaded, wanted);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) {
             const int error = errno;
@@ -40,28 +37,45 @@ void LoadAssignmentFile(ProgramState& state) {
     }
     if (files.Close(fd) != 0) RuntimeError(errno, "close " + name);
     if (loaded > static_cast<std::size_t>(MaxFileSize)) RuntimeError(EFBIG, "read " + name);
-    state.LoadedCount = static_cast<std::uint16_t>(loaded);
+    return static_cast<std::uint16_t>(loaded);
 }
 
-void BuildAssignmentList(ProgramState& state, Console& console) {
-    const int entryCount = ReadByte(state.FileImage, 0);
-    state.AssignmentList.clear();
+std::vector<DirectoryEntry> ReadDirectory(const FileImageBytes& image) {
+    const int entryCount = ReadByte(image, DirectoryCountPos);
+    std::vector<DirectoryEntry> entries;
     for (int i = 0; i < entryCount; ++i) {
-        const std::int32_t entry = 2 + DirectoryEntrySize * i;
-        AssignmentNode node;
-        for (int k = 0; k < NameLength; ++k)
-            node.Name.push_back(static_cast<char>(ReadByte(state.FileImage, entry + 4 + k)));
-        node.RecordOffset = ReadWord(state.FileImage, entry);
-        // Entries whose name begins with a byte of 0x80 or more are not offered, wherever they stand.
-        if (static_cast<std::uint8_t>(node.Name[0]) < 0x80) state.AssignmentList.push_back(node);
+        const std::int32_t entry = DirectoryEntryPos(i);
+        DirectoryEntry read;
+        read.Index = i;
+        for (int k = 0; k < AssignmentNameLength; ++k)
+            read.Name.push_back(static_cast<char>(ReadByte(image, entry + EntryNameOffset + k)));
+        read.RecordOffset = ReadWord(image, entry + EntryRecordOffset);
+        read.Offered = static_cast<std::uint8_t>(read.Name[0]) < 0x80;
+        entries.push_back(read);
     }
-    state.CurrentAssignment = 0;
-    if (state.AssignmentList.empty())
-        StopWithMessage(console, 17, 11, " No valid (IFR) Assignments found in " + state.FileName + " ! ",
-                        5000);
+    return entries;
 }
 
-void ChooseAssignment(ProgramState& state, Console& console) {
+std::vector<AssignmentNode> OfferedAssignments(const FileImageBytes& image) {
+    std::vector<AssignmentNode> list;
+    for (const DirectoryEntry& entry : ReadDirectory(image))
+        if (entry.Offered) list.push_back(AssignmentNode{entry.Name, entry.RecordOffset});
+    return list;
+}
+
+std::string NoValidAssignmentMessage(const std::string& fileName) {
+    return " No valid (IFR) Assignments found in " + fileName + " ! ";
+}
+
+std::vector<AssignmentNode> BuildAssignmentList(const FileImageBytes& image, const std::string& fileName,
+                                                Console& console) {
+    std::vector<AssignmentNode> list = OfferedAssignments(image);
+    if (list.empty())
+        StopWithMessage(console, 17, 11, NoValidAssignmentMessage(fileName), NoValidAssignmentWait);
+    return list;
+}
+
+std::size_t ChooseAssignment(const std::vector<AssignmentNode>& list, Console& console) {
     console.TextColour(Yellow);
     console.TextBackground(Blue);
     console.GotoXY(12, 11);
@@ -69,9 +83,8 @@ void ChooseAssignment(ProgramState& state, Console& console) {
     console.GotoXY(20, 13);
     console.Write("Print Environment Screens with <PrtScr>...");
 
-    state.Box = BoxSpec{11, 70, 7, 9, Cyan};
     console.TextColour(Yellow);
-    DrawPanel(console, state.Box);
+    DrawPanel(console, BoxSpec{11, 70, 7, 9, Cyan});
     console.TextColour(Black);
     console.GotoXY(12, 8);
     console.Write("Assignment Name: ");
@@ -79,26 +92,23 @@ void ChooseAssignment(ProgramState& state, Console& console) {
     console.TextColour(Blue);
     console.TextBackground(LightGrey);
     console.GotoXY(30, 8);
-    console.WriteRepeated(' ', NameLength);
-    console.GotoXY(console.WhereX() - NameLength, console.WhereY());
-    state.CurrentAssignment = 0;
-    WriteCurrentName(state, console);
+    console.WriteRepeated(' ', AssignmentNameLength);
+    console.GotoXY(console.WhereX() - AssignmentNameLength, console.WhereY());
+    std::size_t current = 0;
+    WriteCurrentName(list, current, console);
 
     // The 0 that announces an extended key is a key of its own that does nothing; the second code of
     // Down or Up then moves, and so do the letters P and H typed as such.
     for (;;) {
         console.GotoXY(30, 8);
         const std::uint8_t key = console.ReadKey();
-        if (key == KeyEnter) {
-            state.SelectedOffset = state.AssignmentList[state.CurrentAssignment].RecordOffset;
-            return;
-        }
-        if (key == KeyDown && state.CurrentAssignment + 1 < state.AssignmentList.size()) {
-            ++state.CurrentAssignment;
-            WriteCurrentName(state, console);
-        } else if (key == KeyUp && state.CurrentAssignment > 0) {
-            --state.CurrentAssignment;
-            WriteCurrentName(state, console);
+        if (key == KeyEnter) return current;
+        if (key == KeyDown && current + 1 < list.size()) {
+            ++current;
+            WriteCurrentName(list, current, console);
+        } else if (key == KeyUp && current > 0) {
+            --current;
+            WriteCurrentName(list, current, console);
         }
     }
 }

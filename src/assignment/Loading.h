@@ -1,12 +1,45 @@
 #pragma once
-// Reading the assignment file into FileImage, the list of offered (IFR) assignments, and the chooser.
+// Reading the assignment file into FileImage, the directory and its offered (IFR) assignments, and the
+// chooser.
 
-#include "shell/Console.h"
-#include "shell/ProgramState.h"
+#include "assignment/FileImage.h"
+#include "console/Console.h"
+#include "system/FileOps.h"
 
-// Fills FileImage from index 0 with the file's bytes and sets LoadedCount.
-void LoadAssignmentFile(ProgramState& state);
-// Builds AssignmentList from the Directory; with no valid assignment, shows the message and stops.
-void BuildAssignmentList(ProgramState& state, Console& console);
-// Lets the user choose with Up, Down and Enter; sets SelectedOffset and leaves CurrentAssignment there.
-void ChooseAssignment(ProgramState& state, Console& console);
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Fills FileImage from index 0 with the bytes of the file `diskName` and gives their count, LoadedCount.
+std::uint16_t LoadAssignmentFile(FileOps& files, const std::string& diskName, FileImageBytes& image);
+
+// One entry of the Directory, offered or not.
+struct DirectoryEntry {
+    int Index = 0;
+    std::string Name;              // the 40 bytes of AssignmentName, as stored
+    std::int32_t RecordOffset = 0; // 0..65535
+    // Entries whose name begins with a byte of 0x80 or more are not offered, wherever they stand.
+    bool Offered = false;
+};
+std::vector<DirectoryEntry> ReadDirectory(const FileImageBytes& image);
+
+// One offered (IFR) assignment of the directory.
+struct AssignmentNode {
+    std::string Name;              // the 40 bytes of AssignmentName, as stored
+    std::int32_t RecordOffset = 0; // 0..65535
+};
+// The offered entries in directory order.
+std::vector<AssignmentNode> OfferedAssignments(const FileImageBytes& image);
+
+inline constexpr int NoValidAssignmentWait = 5000;
+// The stop's message for a file that offers nothing.
+std::string NoValidAssignmentMessage(const std::string& fileName);
+
+// The AssignmentList of the file; with no valid assignment, shows the message and stops.
+std::vector<AssignmentNode> BuildAssignmentList(const FileImageBytes& image, const std::string& fileName,
+                                                Console& console);
+
+// Lets the user choose with Up, Down and Enter; gives CurrentAssignment, the index of the chosen node.
+// The list must not be empty.
+std::size_t ChooseAssignment(const std::vector<AssignmentNode>& assignmentList, Console& console);

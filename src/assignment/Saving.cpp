@@ -1,29 +1,14 @@
 #include "assignment/Saving.h"
 
-#include "shell/FileLookup.h"
-#include "shell/Panels.h"
-#include "shell/SignalHold.h"
-#include "shell/Stops.h"
+#include "system/FileLookup.h"
+#include "system/ProgramStop.h"
+#include "system/SignalHold.h"
 
 #include <cerrno>
 #include <fcntl.h>
 #include <set>
 
 namespace {
-// The names of one save. The files on disk are named after DiskName, the name the file was found under;
-// the closing panel speaks of FileName, the name as the user typed it.
-struct SaveNames {
-    std::string Disk;   // the assignment file
-    std::string Temp;   // where the new content is written first
-    std::string Backup; // where the previous content goes
-    std::string ShownBase;
-    std::string ShownBackupSuffix;
-};
-
-std::string WithoutLastThree(const std::string& name) {
-    return name.size() > 3 ? name.substr(0, name.size() - 3) : std::string();
-}
-
 bool IsUpper(char ch) {
     return ch >= 'A' && ch <= 'Z';
 }
@@ -53,24 +38,6 @@ std::string SuffixLike(const std::string& name, const std::string& suffix) {
     return lowered;
 }
 
-// A name that itself ends in NEW or OLD would be emptied or deleted by the plain rules while it is the only
-// copy of the previous content; such a file is written via "$$$" or backed up as "BAK" instead.
-SaveNames FormSaveNames(const ProgramState& state) {
-    SaveNames names;
-    names.Disk = state.DiskName.empty() ? state.FileName : state.DiskName;
-    const std::string base = WithoutLastThree(names.Disk);
-    names.Temp = base + SuffixLike(names.Disk, "NEW");
-    if (SameIgnoringCase(names.Temp, names.Disk)) names.Temp = base + "$$$";
-    names.Backup = base + SuffixLike(names.Disk, "OLD");
-    names.ShownBackupSuffix = "OLD";
-    if (SameIgnoringCase(names.Backup, names.Disk)) {
-        names.Backup = base + SuffixLike(names.Disk, "BAK");
-        names.ShownBackupSuffix = "BAK";
-    }
-    names.ShownBase = WithoutLastThree(state.FileName);
-    return names;
-}
-
 std::string FolderOf(const std::string& name) {
     const auto slash = name.rfind('/');
     if (slash == std::string::npos) return ".";
@@ -94,8 +61,8 @@ mode_t PreviousMode(FileOps& files, const std::string& name) {
 
 // Writes the loaded bytes to a fresh temporary file and makes them durable. On any failure the partial file
 // is removed again, so that no half-written content is ever left under a name.
-void WriteTemporary(ProgramState& state, const std::string& temp, mode_t mode) {
-    FileOps& files = *state.Files;
+void WriteTemporary(FileOps& files, const std::string& temp, mode_t mode, const FileImageBytes& image,
+                    std::uint16_t loadedCount) {
     // A fresh file, never an existing one emptied: a stale temporary name could be a link to the very file
     // being saved.
     constexpr int CreateFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC;
@@ -114,8 +81,8 @@ void WriteTemporary(ProgramState& state, const std::string& temp, mode_t mode) {
     };
     if (files.Fchmod(fd, mode) != 0) fail(errno, "chmod", false);
     std::size_t written = 0;
-    while (written < state.LoadedCount) {
-        const ssize_t put = files.Write(fd, state.FileImage.data() + written, state.LoadedCount - written);
+    while (written < loadedCount) {
+        const ssize_t put = files.Write(fd, image.data() + written, loadedCount - written);
         if (put < 0 && errno == EINTR) continue;
         if (put < 0) fail(errno, "write", false);
         // A disk that takes nothing without saying why is full.
@@ -148,10 +115,10 @@ void SyncFolder(FileOps& files, const std::string& folder) {
 
 // The file steps, in an order that never leaves the previous content without a copy: the new content is
 // complete and on disk before the previous file is moved aside, and the move is a rename.
-void ReplaceFile(ProgramState& state, const SaveNames& names) {
-    FileOps& files = *state.Files;
+void ReplaceFile(FileOps& files, const SaveNames& names, const FileImageBytes& image,
+                 std::uint16_t loadedCount) {
     const mode_t mode = PreviousMode(files, names.Disk);
-    WriteTemporary(state, names.Temp, mode);
+    WriteTemporary(files, names.Temp, mode, image, loadedCount);
     if (FileExists(files, names.Backup) && files.Unlink(names.Backup) != 0)
         RuntimeError(errno, "delete " + names.Backup);
     RefuseExistingTarget(files, names.Disk, names.Backup);
@@ -164,47 +131,34 @@ void ReplaceFile(ProgramState& state, const SaveNames& names) {
         SyncFolder(files, folder);
 }
 
-void WriteRightAligned(Console& console, const std::string& text, std::size_t width) {
-    if (text.size() < width) console.WriteRepeated(' ', static_cast<int>(width - text.size()));
-    console.Write(text);
-}
-
-void ShowClosingPanel(ProgramState& state, Console& console, const SaveNames& names) {
-    state.Box = BoxSpec{15, 66, 5, 8, Cyan};
-    console.TextColour(Yellow);
-    DrawPanel(console, state.Box);
-    console.TextColour(Black);
-    console.GotoXY(17, 6);
-    console.Write(KeyBell);
-    console.Write("Assignment File ");
-    console.TextColour(Blue);
-    WriteRightAligned(console, state.FileName, 12);
-    console.TextColour(Black);
-    console.Write(" is now modified  - ");
-    console.GotoXY(17, 7);
-    console.Write("Original Assignment file renamed to ");
-    console.TextColour(Blue);
-    WriteRightAligned(console, names.ShownBase, 9);
-    console.Write(names.ShownBackupSuffix);
-    console.GotoXY(1, 20);
-    console.TextBackground(LightGrey);
-    console.TextColour(Black);
-    console.Write(" Continue with <CR>... ");
-    // Whatever is typed before Enter is echoed and ignored; the echo stops short of the row's end, where
-    // it would scroll the window.
-    console.ReadLine(40);
-}
 } // namespace
 
-void SaveWithBackup(ProgramState& state, Console& console) {
-    console.ClearWindow();
-    console.TextBackground(Blue);
-    console.WriteRepeated(' ', 80 * 20);
-    const SaveNames names = FormSaveNames(state);
-    {
-        // A signal to end the program must not fall between the renames.
-        const SignalHold hold;
-        ReplaceFile(state, names);
+std::string WithoutLastThree(const std::string& name) {
+    return name.size() > 3 ? name.substr(0, name.size() - 3) : std::string();
+}
+
+// A name that itself ends in NEW or OLD would be emptied or deleted by the plain rules while it is the only
+// copy of the previous content; such a file is written via "$$$" or backed up as "BAK" instead.
+SaveNames FormSaveNames(const std::string& diskName) {
+    SaveNames names;
+    names.Disk = diskName;
+    const std::string base = WithoutLastThree(names.Disk);
+    names.Temp = base + SuffixLike(names.Disk, "NEW");
+    if (SameIgnoringCase(names.Temp, names.Disk)) names.Temp = base + "$$$";
+    names.Backup = base + SuffixLike(names.Disk, "OLD");
+    names.BackupSuffix = "OLD";
+    if (SameIgnoringCase(names.Backup, names.Disk)) {
+        names.Backup = base + SuffixLike(names.Disk, "BAK");
+        names.BackupSuffix = "BAK";
     }
-    ShowClosingPanel(state, console, names);
+    return names;
+}
+
+SaveNames SaveFileSteps(FileOps& files, const std::string& diskName, const FileImageBytes& image,
+                        std::uint16_t loadedCount) {
+    const SaveNames names = FormSaveNames(diskName);
+    // A signal to end the program must not fall between the renames.
+    const SignalHold hold;
+    ReplaceFile(files, names, image, loadedCount);
+    return names;
 }

@@ -1,8 +1,28 @@
 #pragma once
-// Writing FileImage back: the temporary file, the backup of the previous file, the renames and the
-// closing panel.
+// Writing FileImage back: the temporary file, the backup of the previous file and the renames. No
+// console: the closing panel (ClosingPanel.h) is drawn by the caller afterwards.
 
-#include "shell/Console.h"
-#include "shell/ProgramState.h"
+#include "assignment/FileImage.h"
+#include "system/FileOps.h"
 
-void SaveWithBackup(ProgramState& state, Console& console);
+#include <cstdint>
+#include <string>
+
+// The names of one save, all formed from the name the file was found under on disk.
+struct SaveNames {
+    std::string Disk;         // the assignment file
+    std::string Temp;         // where the new content is written first
+    std::string Backup;       // where the previous content goes
+    std::string BackupSuffix; // "OLD", or "BAK" for a file whose own name ends in OLD
+};
+
+// The name less its last three characters; empty for a name of three characters or fewer.
+std::string WithoutLastThree(const std::string& name);
+
+SaveNames FormSaveNames(const std::string& diskName);
+
+// Writes the first loadedCount bytes of the image as the new content of diskName, keeping the previous
+// content as the backup, and gives the names it used. Signals that end the program are held meanwhile.
+// A failed file operation stops the program with its run-time error.
+SaveNames SaveFileSteps(FileOps& files, const std::string& diskName, const FileImageBytes& image,
+                        std::uint16_t loadedCount);

@@ -3,8 +3,8 @@
 #include "environment/FieldSequence.h"
 #include "environment/ScreenDrawing.h"
 
-void EditEnvironmentScreen(ProgramState& state, Console& console, int screenKind,
-                           const std::string& screenTitle, std::uint8_t& navKey) {
-    DrawEnvironmentScreen(state, console, screenKind, screenTitle);
-    RunFieldSequence(state, console, screenKind, navKey);
+std::uint8_t EditEnvironmentScreen(ScreenRecord& record, Console& console, ScreenKind screenKind,
+                                   const std::string& screenTitle) {
+    DrawEnvironmentScreen(record, console, screenKind, screenTitle);
+    return RunFieldSequence(record, console, screenKind);
 }

@@ -1,12 +1,14 @@
 #pragma once
 // One environment screen: drawn from the stored bytes, then its fields visited and edited until the user
-// leaves it. navKey receives the leaving key: 13, 73 (PgUp), 81 (PgDn) or 8.
+// leaves it.
 
-#include "shell/Console.h"
-#include "shell/ProgramState.h"
+#include "assignment/RecordLayout.h"
+#include "console/Console.h"
+#include "environment/ScreenRecord.h"
 
 #include <cstdint>
 #include <string>
 
-void EditEnvironmentScreen(ProgramState& state, Console& console, int screenKind,
-                           const std::string& screenTitle, std::uint8_t& navKey);
+// Gives the leaving key: Enter, PgUp, PgDn (their second codes) or Backspace.
+std::uint8_t EditEnvironmentScreen(ScreenRecord& record, Console& console, ScreenKind screenKind,
+                                   const std::string& screenTitle);

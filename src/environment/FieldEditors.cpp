@@ -28,18 +28,18 @@ std::string RunwayName(const List& list, std::uint8_t index, const std::string& 
 // again (the previous one kept when no node has the new index). With no runways there is nothing to
 // move to.
 template <typename List>
-void PickRunway(const List& list, Console& console, int x, int y, int count, std::uint8_t& index,
-                std::string name, std::uint8_t& navKey) {
+std::uint8_t PickRunway(const List& list, Console& console, int x, int y, int count, std::uint8_t& index,
+                        std::string name) {
     console.TextColour(Yellow);
     console.GotoXY(x, y);
     console.Write(RightAligned(name, 5));
     for (;;) {
-        navKey = console.ReadKey();
+        std::uint8_t navKey = console.ReadKey();
         if (navKey == KeyEnter) {
             console.TextColour(White);
             console.GotoXY(x, y);
             console.Write(RightAligned(name, 5));
-            return;
+            return navKey;
         }
         if (navKey != 0) continue;
         navKey = console.ReadKey();
@@ -53,29 +53,29 @@ void PickRunway(const List& list, Console& console, int x, int y, int count, std
         } else if (IsLeavingKey(navKey)) {
             console.GotoXY(x, y);
             console.Write(RightAligned(name, 5));
-            return;
+            return navKey;
         }
     }
 }
 } // namespace
 
-void EditText(Console& console, int x, int y, std::string& text, std::uint8_t& navKey) {
+std::uint8_t EditText(Console& console, int x, int y, std::string& text) {
     while (text.size() < 5)
         text.insert(text.begin(), ' ');
     for (;;) {
         console.TextColour(Yellow);
         WriteEndingAt(console, x, y, text);
         console.TextColour(White);
-        navKey = console.ReadKey();
+        std::uint8_t navKey = console.ReadKey();
         if (navKey == KeyEnter) {
             WriteEndingAt(console, x, y, text);
-            return;
+            return navKey;
         }
         if (navKey == 0) {
             navKey = console.ReadKey();
             if (IsLeavingKey(navKey)) {
                 WriteEndingAt(console, x, y, text);
-                return;
+                return navKey;
             }
             continue; // Up, Down and the other extended keys only show the field again
         }
@@ -87,24 +87,25 @@ void EditText(Console& console, int x, int y, std::string& text, std::uint8_t& n
             console.GotoXY(x, y);
             console.WriteRepeated(' ', static_cast<int>(text.size()));
             WriteEndingAt(console, x, y, text);
-            return;
+            return navKey;
         }
     }
 }
 
-void EditScaledWord(ProgramState& state, Console& console, int width, int x, int y, long double scale,
-                    std::uint8_t& navKey) {
+std::uint8_t EditScaledWord(FileImageBytes& image, std::int32_t& imagePos, Console& console, int width, int x,
+                            int y, long double scale) {
+    std::uint8_t navKey = 0;
     for (;;) {
-        const std::uint16_t word = ReadWord(state.FileImage, state.ImagePos);
+        const std::uint16_t word = ReadWord(image, imagePos);
         std::string text = RightAligned(ScaledWordInEditor(word, scale), width);
-        EditText(console, x, y, text, navKey);
+        navKey = EditText(console, x, y, text);
         const auto number = ParseWholeNumber(text);
         if (!number) {
-            WriteWord(state.FileImage, state.ImagePos, 0);
+            WriteWord(image, imagePos, 0);
             continue;
         }
         if (const auto stored = EncodeScaledWord(*number, scale)) {
-            WriteWord(state.FileImage, state.ImagePos, *stored);
+            WriteWord(image, imagePos, *stored);
             break;
         }
         // A typed value that does not fit is refused and the field opened again on the word as it was. A
@@ -112,22 +113,22 @@ void EditScaledWord(ProgramState& state, Console& console, int width, int x, int
         // bytes then stay as they were.
         if (navKey != KeyBackspace) break;
     }
-    state.ImagePos += 2;
+    imagePos += 2;
+    return navKey;
 }
 
-void PickDensity(Console& console, int x, int y, const std::string& text, std::uint8_t& density,
-                 std::uint8_t& navKey) {
+std::uint8_t PickDensity(Console& console, int x, int y, const std::string& text, std::uint8_t& density) {
     console.TextColour(Yellow);
     console.GotoXY(x, y);
     console.Write(text);
     console.TextColour(White);
     for (;;) {
-        navKey = console.ReadKey();
+        std::uint8_t navKey = console.ReadKey();
         console.GotoXY(x, y);
         if (navKey == KeyEnter) {
             console.TextColour(White);
             console.Write(DensityText(density));
-            return;
+            return navKey;
         }
         if (navKey != 0) continue;
         navKey = console.ReadKey();
@@ -135,20 +136,19 @@ void PickDensity(Console& console, int x, int y, const std::string& text, std::u
         if (navKey == KeyUp) density = static_cast<std::uint8_t>((density + 1) % 11);
         if (navKey == KeyDown) density = static_cast<std::uint8_t>((density + 10) % 11);
         console.Write(DensityText(density));
-        if (IsLeavingKey(navKey)) return;
+        if (IsLeavingKey(navKey)) return navKey;
     }
 }
 
-void PickDepartureRunway(ProgramState& state, Console& console, int x, int y, int count, std::uint8_t& index,
-                         std::uint8_t& navKey) {
-    const std::string name = RunwayName(state.DepartureRunwayList, index, "");
-    PickRunway(state.DepartureRunwayList, console, x, y, count, index, name, navKey);
+std::uint8_t PickDepartureRunway(const std::vector<DepartureRunwayNode>& list, Console& console, int x, int y,
+                                 int count, std::uint8_t& index) {
+    const std::string name = RunwayName(list, index, "");
+    return PickRunway(list, console, x, y, count, index, name);
 }
 
-void PickArrivalRunway(ProgramState& state, Console& console, int x, int y, int count, std::uint8_t& index,
-                       std::uint8_t& navKey) {
-    const auto& list = state.ArrivalRunwayList;
+std::uint8_t PickArrivalRunway(const std::vector<ArrivalRunwayNode>& list, Console& console, int x, int y,
+                               int count, std::uint8_t& index) {
     index = list.empty() ? 0 : list.front().Index;
     const std::string name = list.empty() ? std::string() : list.front().Name;
-    PickRunway(list, console, x, y, count, index, name, navKey);
+    return PickRunway(list, console, x, y, count, index, name);
 }

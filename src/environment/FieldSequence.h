@@ -3,12 +3,13 @@
 // value is written into FileImage as soon as its field is left, before the leaving key is looked at, so
 // the next screen and the final save see it.
 
-#include "shell/Console.h"
-#include "shell/ProgramState.h"
+#include "assignment/RecordLayout.h"
+#include "console/Console.h"
+#include "environment/ScreenRecord.h"
 
 #include <cstdint>
 
-// Runs the ring of screenKind's fields from its first field until the user leaves the screen. navKey
-// receives the leaving key: 13 Enter, 73 PgUp or 81 PgDn from any field, or 8 after a value typed into the
-// last field. state.ImagePos is left wherever the last editor put it.
-void RunFieldSequence(ProgramState& state, Console& console, int screenKind, std::uint8_t& navKey);
+// Runs the ring of the screen's fields from its first field until the user leaves the screen, and gives
+// the leaving key (NavKey): Enter, PgUp or PgDn from any field, or Backspace after a value typed into the
+// last field. ImagePos is left wherever the last editor put it.
+std::uint8_t RunFieldSequence(ScreenRecord& record, Console& console, ScreenKind screenKind);

@@ -1,5 +1,7 @@
 #include "environment/FieldUnits.h"
 
+#include "assignment/Rounding.h"
+
 #include <charconv>
 #include <cmath>
 
@@ -26,15 +28,6 @@ int AltimeterDifference(std::uint16_t word) {
     return static_cast<std::int16_t>(static_cast<std::uint16_t>(word - StandardAltimeterWord));
 }
 } // namespace
-
-long double RoundHalfEven(long double x) {
-    return std::nearbyintl(x);
-}
-
-long double RoundHalfDown(long double x) {
-    const long double below = std::floor(x);
-    return x - below > 0.5L ? below + 1 : below;
-}
 
 long double AltimeterInches(std::uint16_t word) {
     return 29.92L + AltimeterDifference(word) / 8200.0L;

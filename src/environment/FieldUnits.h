@@ -1,27 +1,12 @@
 #pragma once
-// What every value of the environment screens is: its position in FileImage, its stored form, and the
-// conversions stored -> shown on the screen, stored -> shown in an editor, and typed -> stored. All pure.
+// What every value of the environment screens is: its stored form and the conversions stored -> shown on
+// the screen, stored -> shown in an editor, and typed -> stored. All pure.
+
+#include "assignment/Rounding.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
-
-// Offsets inside an EnvironmentBlock (48 bytes) and its layers.
-inline constexpr int AltimeterOffset = 0;
-inline constexpr int TemperatureOffset = 3;
-inline constexpr int CloudLayerOffset(int layer) {
-    return 4 + 6 * layer;
-} // layer 0, 1
-inline constexpr int WindLayerOffset(int layer) {
-    return 16 + 8 * layer;
-} // layer 0 (surface) .. 3
-inline constexpr int TopOffset = 0, BottomOffset = 2, DensityOffset = 4, DirectionOffset = 4, SpeedOffset = 6;
-// Offsets inside the EnvironmentArea.
-inline constexpr int EnvTimeOffset = 0, EnvDateOffset = 2;
-inline constexpr int EnvironmentBlockOffset(int screenKind) {
-    return 4 + 48 * (screenKind - 1);
-} // kind 1..3
-inline constexpr int DepartureElevationOffset = 158, DestinationElevationOffset = 160;
 
 // Scale factors of the scaled-word editor.
 inline constexpr long double FlightLevelScale = 1.0L;
@@ -30,11 +15,6 @@ inline constexpr long double DirectionScale = 182.044L;
 
 // The altimeter word of 29.92 inches of mercury.
 inline constexpr std::uint16_t StandardAltimeterWord = 15744;
-
-// Round: nearest, an exact half to the even neighbour.
-long double RoundHalfEven(long double x);
-// Nearest, an exact half rounded down (towards minus infinity).
-long double RoundHalfDown(long double x);
 
 // Altimeter: the word in 1/8200 inch of mercury around 29.92 = 15744, the difference read signed.
 long double AltimeterInches(std::uint16_t word);

@@ -1,9 +1,8 @@
 #include "environment/ScreenDrawing.h"
 
+#include "console/Panels.h"
+#include "environment/FieldTable.h"
 #include "environment/FieldUnits.h"
-#include "shell/Panels.h"
-
-#include <stdexcept>
 
 namespace {
 struct Label {
@@ -43,14 +42,6 @@ constexpr Label Labels[] = {
     {42, 19, "Level 3 Wind Speed:               kn"},
 };
 
-// Where the values of each layer stand: cloud layers 1, 2 and wind layers 0 (surface) to 3.
-struct Place {
-    int Column, Row;
-};
-constexpr Place CloudPlaces[] = {{31, 7}, {70, 7}}; // top; bottom one row below, density two
-constexpr int CloudDensityColumns[] = {28, 67};
-constexpr Place WindPlaces[] = {{31, 11}, {70, 11}, {31, 16}, {70, 16}}; // top, bottom, direction, speed
-
 void WriteAt(Console& console, int column, int row, const std::string& text) {
     console.GotoXY(column, row);
     console.Write(text);
@@ -69,111 +60,126 @@ void WriteCentred(Console& console, int row, const std::string& text) {
     console.Write(text);
 }
 
-void WriteElevationOrFlightLevel(const ProgramState& state, Console& console, int screenKind) {
-    const FileImageBytes& image = state.FileImage;
+void WriteElevationOrFlightLevel(const ScreenRecord& record, Console& console, ScreenKind screenKind) {
+    const FileImageBytes& image = record.FileImage;
     console.GotoXY(59, 3);
-    if (screenKind == 2) {
+    if (screenKind == ScreenKind::EnRoute) {
         console.GotoXY(console.WhereX() - 1, console.WhereY());
         console.Write("Flight Level: ");
         console.TextColour(White);
-        console.WriteInt(ReadSignedWord(image, state.FlightLevelPos), 3);
+        console.WriteInt(ReadSignedWord(image, record.Positions.FlightLevelPos), 3);
     } else {
         console.Write("Elevation:       ft");
         console.GotoXY(console.WhereX() - 8, console.WhereY());
         console.TextColour(White);
-        const int offset = screenKind == 1 ? DepartureElevationOffset : DestinationElevationOffset;
-        console.WriteInt(ReadSignedWord(image, state.EnvAreaPos + offset), 5);
+        const std::int32_t area = record.Positions.EnvAreaPos;
+        const std::int32_t elevation =
+            screenKind == ScreenKind::Departure ? DepartureElevationPos(area) : DestinationElevationPos(area);
+        console.WriteInt(ReadSignedWord(image, elevation), 5);
     }
     console.TextColour(Black);
 }
 
-void WriteRunway(const ProgramState& state, Console& console, int screenKind) {
+void WriteRunway(const ScreenRecord& record, Console& console, ScreenKind screenKind) {
     console.GotoXY(62, 4);
-    if (screenKind == 2) return;
+    if (screenKind == ScreenKind::EnRoute) return;
     console.Write("Runway:      ");
-    console.GotoXY(console.WhereX() - 5, console.WhereY());
+    const Field& field = FieldTable[RunwayField];
+    console.GotoXY(field.Column, field.Row);
     console.TextColour(White);
-    if (screenKind == 1) {
-        const std::uint8_t selected = ReadByte(state.FileImage, state.DepartureRunwayTablePos - 2);
-        for (const DepartureRunwayNode& node : state.DepartureRunwayList)
+    if (screenKind == ScreenKind::Departure) {
+        const std::uint8_t selected =
+            ReadByte(record.FileImage, SelectedDepartureRunwayPos(record.Positions.DepartureRunwayTablePos));
+        for (const DepartureRunwayNode& node : record.Runways.DepartureRunwayList)
             if (node.Index == selected) console.Write(RightAligned(node.Name, 5));
-    } else if (!state.ArrivalRunwayList.empty()) {
-        console.Write(RightAligned(state.ArrivalRunwayList.front().Name, 5));
+    } else if (!record.Runways.ArrivalRunwayList.empty()) {
+        console.Write(RightAligned(record.Runways.ArrivalRunwayList.front().Name, 5));
     }
     console.TextColour(Black);
 }
 
-void WriteValues(const ProgramState& state, Console& console, int screenKind) {
-    const FileImageBytes& image = state.FileImage;
-    const std::int32_t area = state.EnvAreaPos;
-    const std::int32_t block = area + EnvironmentBlockOffset(screenKind);
-    const auto byteAt = [&](std::int32_t position) { return ReadByte(image, position); };
-    const auto wordAt = [&](std::int32_t position) { return ReadWord(image, position); };
+// The value a field of the weather block shows: each where its editor stands, the temperature unpadded
+// after the label's blanks. A clear sky has no layer to speak of: its heights show as 0 whatever is stored.
+void WriteBlockValue(const FileImageBytes& image, std::int32_t block, Console& console, const Field& field) {
+    const std::int32_t at = block + field.Offset;
+    switch (field.Kind) {
+    case FieldKind::Altimeter:
+        WriteAt(console, field.Column, field.Row, AltimeterText(ReadWord(image, at)));
+        break;
+    case FieldKind::Temperature:
+        WriteAt(console, field.Column + 3, field.Row, std::to_string(ReadByte(image, at)));
+        break;
+    case FieldKind::Height: {
+        const int layer = CloudLayerOf(field);
+        const bool clear =
+            layer >= 0 && ReadByte(image, block + CloudLayerOffset(layer) + DensityOffset) == 0;
+        WriteAt(console, field.Column, field.Row,
+                RightAligned(clear ? 0 : HeightFeet(ReadWord(image, at)), 5));
+        break;
+    }
+    case FieldKind::Density:
+        WriteAt(console, field.Column, field.Row, DensityText(ReadByte(image, at)));
+        break;
+    case FieldKind::Direction:
+        WriteAt(console, field.Column, field.Row, RightAligned(DirectionOnScreen(ReadWord(image, at)), 5));
+        break;
+    case FieldKind::Speed:
+        WriteAt(console, field.Column, field.Row, RightAligned(ReadByte(image, at), 5));
+        break;
+    case FieldKind::FlightLevel:
+    case FieldKind::Date:
+    case FieldKind::Time:
+    case FieldKind::Runway:
+        break;
+    }
+}
 
+void WriteValues(const ScreenRecord& record, Console& console, ScreenKind screenKind) {
+    const FileImageBytes& image = record.FileImage;
+    const std::int32_t area = record.Positions.EnvAreaPos;
+    const auto twoNumbers = [&](std::int32_t position, char separator) {
+        return TwoNumbersText(ReadByte(image, position), separator, ReadByte(image, position + 1));
+    };
     console.TextColour(White);
-    WriteAt(console, 10, 4,
-            TwoNumbersText(byteAt(area + EnvDateOffset), '/', byteAt(area + EnvDateOffset + 1)));
-    WriteAt(console, 48, 4,
-            TwoNumbersText(byteAt(area + EnvTimeOffset), ':', byteAt(area + EnvTimeOffset + 1)));
-    WriteAt(console, 16, 5, AltimeterText(wordAt(block + AltimeterOffset)));
-    WriteAt(console, 56, 5, std::to_string(byteAt(block + TemperatureOffset)));
-
-    for (int layer = 0; layer < 2; ++layer) {
-        const std::int32_t at = block + CloudLayerOffset(layer);
-        const Place place = CloudPlaces[layer];
-        WriteAt(console, place.Column, place.Row, RightAligned(HeightFeet(wordAt(at + TopOffset)), 5));
-        WriteAt(console, place.Column, place.Row + 1, RightAligned(HeightFeet(wordAt(at + BottomOffset)), 5));
-        const std::uint8_t density = byteAt(at + DensityOffset);
-        WriteAt(console, CloudDensityColumns[layer], place.Row + 2, DensityText(density));
-        // A clear sky has no layer to speak of: its heights show as 0 whatever is stored.
-        if (density == 0) {
-            WriteAt(console, place.Column, place.Row, RightAligned(0, 5));
-            WriteAt(console, place.Column, place.Row + 1, RightAligned(0, 5));
-        }
-    }
-
-    for (int layer = 0; layer < 4; ++layer) {
-        const std::int32_t at = block + WindLayerOffset(layer);
-        const Place place = WindPlaces[layer];
-        WriteAt(console, place.Column, place.Row, RightAligned(HeightFeet(wordAt(at + TopOffset)), 5));
-        WriteAt(console, place.Column, place.Row + 1, RightAligned(HeightFeet(wordAt(at + BottomOffset)), 5));
-        WriteAt(console, place.Column, place.Row + 2,
-                RightAligned(DirectionOnScreen(wordAt(at + DirectionOffset)), 5));
-        WriteAt(console, place.Column, place.Row + 3, RightAligned(byteAt(at + SpeedOffset), 5));
-    }
+    const Field& date = FieldTable[DateField];
+    const Field& time = FieldTable[DateField + 1];
+    WriteAt(console, date.Column, date.Row, twoNumbers(EnvDatePos(area), '/'));
+    WriteAt(console, time.Column, time.Row, twoNumbers(EnvTimePos(area), ':'));
+    const std::int32_t block = EnvironmentBlockPos(area, screenKind);
+    for (const Field& field : FieldTable)
+        WriteBlockValue(image, block, console, field);
 }
 } // namespace
 
-void DrawEnvironmentScreen(ProgramState& state, Console& console, int screenKind,
+void DrawEnvironmentScreen(const ScreenRecord& record, Console& console, ScreenKind screenKind,
                            const std::string& screenTitle) {
-    if (screenKind < 1 || screenKind > 3) throw std::logic_error("environment screen kind outside 1..3");
     const std::string title = screenTitle.substr(0, 10);
 
     // The window goes blue; the blanks keep whatever text colour the previous screen left.
     console.ClearWindow();
     console.TextBackground(Blue);
-    console.WriteRepeated(' ', 80 * 20);
+    console.WriteRepeated(' ', ScreenColumns * 20);
 
-    const std::string name = TrimmedName(state.AssignmentList.at(state.CurrentAssignment).Name);
+    const std::string name = TrimmedName(record.AssignmentName);
     console.TextBackground(Brown);
     console.TextColour(Black);
     WriteCentred(console, 1, " Flight Assignment " + name + " ");
     console.TextBackground(Blue);
 
-    state.Box = BoxSpec{2, 79, 2, 20, Cyan};
     console.TextColour(LightCyan);
-    DrawPanel(console, state.Box);
+    DrawPanel(console, BoxSpec{2, 79, 2, 20, Cyan});
 
     // A form feed in the last cell of the screen: a printed screen ends with it, so the printer ejects
     // the page after each one.
-    console.PokeChar(ScreenColumns, ScreenRows, 12);
+    constexpr std::uint8_t FormFeed = 12;
+    console.PokeChar(ScreenColumns, ScreenRows, FormFeed);
 
     console.TextColour(Black);
     WriteCentred(console, 3, "Environment Data " + title);
     for (const Label& label : Labels)
         WriteAt(console, label.Column, label.Row, label.Text);
 
-    WriteElevationOrFlightLevel(state, console, screenKind);
-    WriteRunway(state, console, screenKind);
-    WriteValues(state, console, screenKind);
+    WriteElevationOrFlightLevel(record, console, screenKind);
+    WriteRunway(record, console, screenKind);
+    WriteValues(record, console, screenKind);
 }

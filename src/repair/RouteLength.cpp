@@ -1,5 +1,7 @@
 #include "repair/RouteLength.h"
 
+#include "assignment/Rounding.h"
+
 #include <cmath>
 #include <stdexcept>
 #include <vector>
@@ -16,12 +18,13 @@ struct RoutePoint {
 // Departure airport, waypoints 1..n in table order, destination airport.
 std::vector<RoutePoint> RoutePoints(const FileImageBytes& image, const RecordLayout& layout) {
     std::vector<RoutePoint> points;
-    points.push_back({ReadBiasedCoordinate(image, layout.D + 7), ReadBiasedCoordinate(image, layout.D + 9)});
-    for (std::int32_t k = 1; k <= layout.WaypointCount; ++k) {
-        const std::int32_t w = layout.WaypointPos(k);
-        points.push_back({ReadBiasedCoordinate(image, w + 8), ReadBiasedCoordinate(image, w + 10)});
-    }
-    points.push_back({ReadBiasedCoordinate(image, layout.A + 7), ReadBiasedCoordinate(image, layout.A + 9)});
+    points.push_back({ReadBiasedCoordinate(image, layout.DepartureXPos()),
+                      ReadBiasedCoordinate(image, layout.DepartureYPos())});
+    for (std::int32_t k = 1; k <= layout.WaypointCount; ++k)
+        points.push_back({ReadBiasedCoordinate(image, layout.WaypointXPos(k)),
+                          ReadBiasedCoordinate(image, layout.WaypointYPos(k))});
+    points.push_back({ReadBiasedCoordinate(image, layout.DestinationXPos()),
+                      ReadBiasedCoordinate(image, layout.DestinationYPos())});
     return points;
 }
 } // namespace
@@ -53,22 +56,21 @@ long double RouteTotal(const FileImageBytes& image, const RecordLayout& layout) 
 }
 
 std::int64_t LengthOfTotal(long double total) {
-    return static_cast<std::int64_t>(std::nearbyint(total));
+    return static_cast<std::int64_t>(RoundHalfEven(total));
 }
 
 std::int64_t ComputeRouteLength(const FileImageBytes& image, const RecordLayout& layout) {
     return LengthOfTotal(RouteTotal(image, layout));
 }
 
-void CheckRouteLength(ProgramState& state, std::int32_t recordOffset, std::uint8_t& repairFlag) {
-    repairFlag = 1;
-    const auto layout = LocateRecord(state.FileImage, recordOffset);
+bool CheckRouteLength(FileImageBytes& image, std::int32_t selectedOffset) {
+    const auto layout = LocateRecord(image, selectedOffset);
     if (!layout) throw std::logic_error("route length check on a damaged record");
-    const std::int64_t computed = ComputeRouteLength(state.FileImage, *layout);
+    const std::int64_t computed = ComputeRouteLength(image, *layout);
     if (computed < 0 || computed > MaxRouteDistance)
         throw std::logic_error("route length check on a route too long to hold");
     const std::int64_t tolerance = LengthOfTotal(static_cast<long double>(computed) / 50);
-    const std::int64_t stored = ReadWord(state.FileImage, layout->RouteDistancePos());
-    if (std::abs(computed - stored) > tolerance) repairFlag = 0;
-    WriteWord(state.FileImage, layout->RouteDistancePos(), static_cast<std::uint16_t>(computed));
+    const std::int64_t stored = ReadWord(image, layout->RouteDistancePos());
+    WriteWord(image, layout->RouteDistancePos(), static_cast<std::uint16_t>(computed));
+    return std::abs(computed - stored) > tolerance;
 }

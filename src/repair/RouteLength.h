@@ -3,7 +3,6 @@
 // destination and rewrites RouteDistance.
 
 #include "assignment/RecordLayout.h"
-#include "shell/ProgramState.h"
 
 #include <cstdint>
 
@@ -20,6 +19,6 @@ std::int64_t LengthOfTotal(long double total);
 // The computed length Lc of the record's route (the rounded total), which may exceed 32767.
 std::int64_t ComputeRouteLength(const FileImageBytes& image, const RecordLayout& layout);
 
-// Sets repairFlag to 1, and to 0 when the stored distance was off by more than the tolerance; always
-// rewrites RouteDistance. The record's computed length must fit 0..32767.
-void CheckRouteLength(ProgramState& state, std::int32_t recordOffset, std::uint8_t& repairFlag);
+// True when the stored distance was off by more than the tolerance (the record was repaired); always
+// rewrites RouteDistance. The record at selectedOffset must be sound and its computed length fit 0..32767.
+bool CheckRouteLength(FileImageBytes& image, std::int32_t selectedOffset);

@@ -2,7 +2,6 @@
 // The waypoint altitude check: each WaypointAltitude against its AltitudeText.
 
 #include "assignment/FileImage.h"
-#include "shell/ProgramState.h"
 
 #include <cstdint>
 
@@ -10,6 +9,6 @@
 // else three; the characters are not tested for being digits, each counts its code minus '0'.
 std::int32_t AltitudeTextValue(const FileImageBytes& image, std::int32_t position);
 
-// Sets repairFlag to 1, and to 0 when it rewrote a WaypointAltitude. An empty AltitudeText after the last
-// waypoint's is filled from the one after it, without a report.
-void CheckWaypointAltitudes(ProgramState& state, std::int32_t recordOffset, std::uint8_t& repairFlag);
+// True when it rewrote a WaypointAltitude (the record was repaired). An empty AltitudeText after the last
+// waypoint's is filled from the one after it, without a report. The record at selectedOffset must be sound.
+bool CheckWaypointAltitudes(FileImageBytes& image, std::int32_t selectedOffset);

@@ -4,7 +4,7 @@
 // from 1 over all kinds together, so a test can fail "the n-th operation" for every n in turn and check
 // after each run that nothing was lost.
 
-#include "shell/FileOps.h"
+#include "system/FileOps.h"
 
 #include <cstddef>
 #include <map>

@@ -1,7 +1,7 @@
 #pragma once
 // Reading a kept screen in tests: characters and attributes of screen cells, screen coordinates, 1-based.
 
-#include "shell/Terminal.h"
+#include "console/Terminal.h"
 
 #include <cstdint>
 #include <string>

@@ -8,15 +8,12 @@
 
 TempFolder::TempFolder() {
     char name[] = "/tmp/envedit-test-XXXXXX";
-    if (::mkdtemp(name) == nullptr)
-        throw std::runtime_error("mkdtemp failed");
+    if (::mkdtemp(name) == nullptr) throw std::runtime_error("mkdtemp failed");
     path_ = name;
     char cwd[PATH_MAX];
-    if (::getcwd(cwd, sizeof cwd) == nullptr)
-        throw std::runtime_error("getcwd failed");
+    if (::getcwd(cwd, sizeof cwd) == nullptr) throw std::runtime_error("getcwd failed");
     previous_ = cwd;
-    if (::chdir(path_.c_str()) != 0)
-        throw std::runtime_error("chdir failed");
+    if (::chdir(path_.c_str()) != 0) throw std::runtime_error("chdir failed");
 }
 
 TempFolder::~TempFolder() {

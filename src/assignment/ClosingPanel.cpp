@@ -1,0 +1,41 @@
+#include "assignment/ClosingPanel.h"
+
+#include "console/Panels.h"
+
+namespace {
+void WriteRightAligned(Console& console, const std::string& text, std::size_t width) {
+    if (text.size() < width) console.WriteRepeated(' ', static_cast<int>(width - text.size()));
+    console.Write(text);
+}
+} // namespace
+
+void ClearSaveWindow(Console& console) {
+    console.ClearWindow();
+    console.TextBackground(Blue);
+    console.WriteRepeated(' ', ScreenColumns * 20);
+}
+
+void ShowClosingPanel(Console& console, const std::string& fileName, const SaveNames& names) {
+    console.TextColour(Yellow);
+    DrawPanel(console, BoxSpec{15, 66, 5, 8, Cyan});
+    console.TextColour(Black);
+    console.GotoXY(17, 6);
+    console.Write(KeyBell);
+    console.Write("Assignment File ");
+    console.TextColour(Blue);
+    WriteRightAligned(console, fileName, 12);
+    console.TextColour(Black);
+    console.Write(" is now modified  - ");
+    console.GotoXY(17, 7);
+    console.Write("Original Assignment file renamed to ");
+    console.TextColour(Blue);
+    WriteRightAligned(console, WithoutLastThree(fileName), 9);
+    console.Write(names.BackupSuffix);
+    console.GotoXY(1, 20);
+    console.TextBackground(LightGrey);
+    console.TextColour(Black);
+    console.Write(" Continue with <CR>... ");
+    // Whatever is typed before Enter is echoed and ignored; the echo stops short of the row's end, where
+    // it would scroll the window.
+    console.ReadLine(40);
+}

@@ -1,0 +1,177 @@
+#include "console/Console.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <stdexcept>
+
+Console::Console(Terminal& terminal) : terminal_(terminal) {}
+
+void Console::SetWindow(int left, int top, int right, int bottom) {
+    if (left < 1 || top < 1 || right > ScreenColumns || bottom > ScreenRows || left > right || top > bottom)
+        return;
+    windowLeft_ = left;
+    windowTop_ = top;
+    windowRight_ = right;
+    windowBottom_ = bottom;
+    cursorColumn_ = 1;
+    cursorRow_ = 1;
+}
+
+void Console::ClearWindow() {
+    const Cell blank{' ', static_cast<std::uint8_t>(background_ << 4 | textColour_)};
+    for (int row = windowTop_; row <= windowBottom_; ++row)
+        for (int column = windowLeft_; column <= windowRight_; ++column)
+            cells_[(row - 1) * ScreenColumns + (column - 1)] = blank;
+    cursorColumn_ = 1;
+    cursorRow_ = 1;
+}
+
+void Console::GotoXY(int column, int row) {
+    if (column < 1 || row < 1 || column > windowRight_ - windowLeft_ + 1 ||
+        row > windowBottom_ - windowTop_ + 1)
+        return;
+    cursorColumn_ = column;
+    cursorRow_ = row;
+}
+
+void Console::NewLine() {
+    cursorColumn_ = 1;
+    if (cursorRow_ < windowBottom_ - windowTop_ + 1) {
+        ++cursorRow_;
+        return;
+    }
+    // Scroll the window up one row; the new bottom row is blank in the current colours.
+    for (int row = windowTop_; row < windowBottom_; ++row)
+        for (int column = windowLeft_; column <= windowRight_; ++column)
+            cells_[(row - 1) * ScreenColumns + (column - 1)] = cells_[row * ScreenColumns + (column - 1)];
+    const Cell blank{' ', static_cast<std::uint8_t>(background_ << 4 | textColour_)};
+    for (int column = windowLeft_; column <= windowRight_; ++column)
+        cells_[(windowBottom_ - 1) * ScreenColumns + (column - 1)] = blank;
+}
+
+void Console::Write(std::uint8_t ch) {
+    if (ch == KeyBell) {
+        terminal_.Bell();
+        return;
+    }
+    const int column = windowLeft_ + cursorColumn_ - 1;
+    const int row = windowTop_ + cursorRow_ - 1;
+    cells_[(row - 1) * ScreenColumns + (column - 1)] =
+        Cell{ch, static_cast<std::uint8_t>(background_ << 4 | textColour_)};
+    if (column < windowRight_)
+        ++cursorColumn_;
+    else
+        NewLine();
+}
+
+void Console::Write(std::string_view text) {
+    for (char ch : text)
+        Write(static_cast<std::uint8_t>(ch));
+}
+
+void Console::WriteRepeated(std::uint8_t ch, int count) {
+    for (int i = 0; i < count; ++i)
+        Write(ch);
+}
+
+void Console::WriteInt(long long value, int width) {
+    const std::string digits = std::to_string(value);
+    if (width > static_cast<int>(digits.size())) WriteRepeated(' ', width - static_cast<int>(digits.size()));
+    Write(digits);
+}
+
+void Console::WriteReal(long double value, int width, int decimals) {
+    char text[64];
+    const int length = std::snprintf(text, sizeof text, "%*.*Lf", width, decimals, value);
+    if (length < 0 || length >= static_cast<int>(sizeof text))
+        throw std::logic_error("real value out of the console's range");
+    Write(std::string_view(text, static_cast<std::size_t>(length)));
+}
+
+void Console::WriteLn() {
+    NewLine();
+}
+
+// Steps the cursor back one cell, to the end of the row above when it stands in the first column, and
+// blanks that cell: the echo of a typed line may have wrapped.
+void Console::EraseBehindCursor() {
+    if (cursorColumn_ > 1)
+        --cursorColumn_;
+    else if (cursorRow_ > 1) {
+        --cursorRow_;
+        cursorColumn_ = windowRight_ - windowLeft_ + 1;
+    } else
+        return;
+    const int column = cursorColumn_, row = cursorRow_;
+    Write(' ');
+    cursorColumn_ = column;
+    cursorRow_ = row;
+}
+
+void Console::Present() {
+    terminal_.Present(cells_, windowLeft_ + cursorColumn_ - 1, windowTop_ + cursorRow_ - 1);
+}
+
+std::uint8_t Console::ReadKey() {
+    if (pendingExtended_ >= 0) {
+        const auto code = static_cast<std::uint8_t>(pendingExtended_);
+        pendingExtended_ = -1;
+        return code;
+    }
+    Present();
+    const KeyPress key = terminal_.ReadKey();
+    if (key.Extended) {
+        pendingExtended_ = key.Code;
+        return 0;
+    }
+    return key.Code;
+}
+
+std::string Console::ReadLine(int maxLength) {
+    const std::size_t capacity = static_cast<std::size_t>(std::max(maxLength, 0));
+    std::string line;
+    for (;;) {
+        const std::uint8_t key = ReadKey();
+        if (key == 0) {
+            ReadKey(); // an extended key does nothing here
+        } else if (key == KeyEnter) {
+            break;
+        } else if (key == KeyBackspace || key == KeyEsc) {
+            const std::size_t keep = key == KeyBackspace && !line.empty() ? line.size() - 1 : 0;
+            while (line.size() > keep) {
+                line.pop_back();
+                EraseBehindCursor();
+            }
+        } else if (key >= ' ' && key != 127 && line.size() < capacity) {
+            // Characters beyond the maximum would be dropped from the result anyway; not echoing them keeps
+            // a long line from running over the screen's fields or scrolling the window.
+            line.push_back(static_cast<char>(key));
+            Write(key);
+        }
+    }
+    WriteLn();
+    return line;
+}
+
+void Console::Delay(int milliseconds) {
+    Present();
+    terminal_.Delay(milliseconds);
+}
+
+void Console::PokeChar(int column, int row, std::uint8_t ch) {
+    if (column < 1 || row < 1 || column > ScreenColumns || row > ScreenRows) return;
+    cells_[(row - 1) * ScreenColumns + (column - 1)].Char = ch;
+}
+
+const Cell& Console::CellAt(int column, int row) const {
+    if (column < 1 || row < 1 || column > ScreenColumns || row > ScreenRows)
+        throw std::out_of_range("screen cell outside 80 x 25");
+    return cells_[(row - 1) * ScreenColumns + (column - 1)];
+}
+
+std::string Console::TextAt(int column, int row, int count) const {
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text.push_back(static_cast<char>(CellAt(column + i, row).Char));
+    return text;
+}

@@ -1,0 +1,502 @@
+#include "console/CursesTerminal.h"
+
+#include "console/Cp437.h"
+#include "console/Keys.h"
+#include "system/ProgramStop.h"
+
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <langinfo.h>
+#include <poll.h>
+#include <system_error>
+#include <termios.h>
+#include <unistd.h>
+
+#define NCURSES_NOMACROS
+#include <curses.h>
+
+// ---- Pure mappings ----
+
+std::optional<KeyPress> MapCursesKey(bool functionKey, std::uint32_t code) {
+    const auto ordinary = [](std::uint8_t c) { return KeyPress{c, false}; };
+    const auto extended = [](std::uint8_t c) { return KeyPress{c, true}; };
+    if (functionKey) {
+        const auto key = static_cast<int>(code);
+        switch (key) {
+        case KEY_UP:
+            return extended(KeyUp);
+        case KEY_DOWN:
+            return extended(KeyDown);
+        case KEY_LEFT:
+            return extended(KeyLeft);
+        case KEY_RIGHT:
+            return extended(KeyRight);
+        case KEY_PPAGE:
+        case KEY_A3:
+            return extended(KeyPgUp);
+        case KEY_NPAGE:
+        case KEY_C3:
+            return extended(KeyPgDn);
+        case KEY_HOME:
+        case KEY_A1:
+            return extended(KeyHome);
+        case KEY_END:
+        case KEY_C1:
+            return extended(KeyEnd);
+        case KEY_IC:
+            return extended(KeyIns);
+        case KEY_DC:
+            return extended(KeyDel);
+        case KEY_ENTER:
+            return ordinary(KeyEnter);
+        case KEY_BACKSPACE:
+            return ordinary(KeyBackspace);
+        default:
+            break;
+        }
+        if (key >= KEY_F(1) && key <= KEY_F(10))
+            return extended(static_cast<std::uint8_t>(KeyF1 + key - KEY_F(1)));
+        return std::nullopt;
+    }
+    switch (code) {
+    case 10:
+    case 13:
+        return ordinary(KeyEnter);
+    case 8:
+    case 127:
+        return ordinary(KeyBackspace);
+    case 9:
+        return ordinary(KeyTab);
+    case 27:
+        return ordinary(KeyEsc);
+    default:
+        break;
+    }
+    if (code < 32) return std::nullopt;
+    const auto byte = UnicodeToCp437(static_cast<char32_t>(code));
+    if (!byte) return std::nullopt;
+    return ordinary(*byte);
+}
+
+ColourDepth ColourDepthFor(bool hasColours, int colours) {
+    if (!hasColours || colours < 8) return ColourDepth::Monochrome;
+    return colours >= 16 ? ColourDepth::Sixteen : ColourDepth::Eight;
+}
+
+CursesLook LookOf(std::uint8_t attribute, ColourDepth depth) {
+    // The PC counts blue, green, red as bits 0, 1, 2; curses counts red, green, blue.
+    static constexpr std::array<short, 8> Base = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
+                                                  COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+    const int text = attribute & 0x0F;
+    const int background = attribute >> 4 & 0x07;
+    const bool bright = text >= 8;
+    switch (depth) {
+    case ColourDepth::Sixteen:
+        return {static_cast<short>(Base[text & 7] + (bright ? 8 : 0)), Base[background], false, false};
+    case ColourDepth::Eight:
+        return {Base[text & 7], Base[background], bright, false};
+    case ColourDepth::Monochrome:
+        break;
+    }
+    // Green, cyan, brown and light grey are the light backgrounds: panels and input areas stand out.
+    const bool light = (background & 0x02) != 0;
+    return {0, 0, bright, light};
+}
+
+std::string SizeNotice(int columns, int rows) {
+    return "envedit needs " + std::to_string(ScreenColumns) + " x " + std::to_string(ScreenRows) + ", has " +
+           std::to_string(columns) + " x " + std::to_string(rows) + " - please enlarge the terminal";
+}
+
+// ---- Signals ----
+
+namespace {
+// Ctrl-\ (SIGQUIT) is a key a user may press as well: it ends the run as Ctrl-C does, not with the
+// terminal left in the program's modes.
+constexpr std::array<int, 4> StopSignals = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
+constexpr std::array<int, 4> CrashSignals = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE};
+
+volatile std::sig_atomic_t stopSignal = 0;
+
+// What a crash handler writes to give the terminal back, prepared while it is still safe to call curses:
+// a handler may only use async-signal-safe calls.
+std::array<char, 512> crashReset{};
+std::size_t crashResetLength = 0;
+termios shellModes{};
+
+extern "C" void OnStopSignal(int signal) {
+    stopSignal = signal;
+}
+
+extern "C" void OnCrash(int signal) {
+    // Should either fail, there is nothing more a crashing program can do for its terminal.
+    if (crashResetLength > 0 && ::write(STDOUT_FILENO, crashReset.data(), crashResetLength) < 0) {
+    }
+    static_cast<void>(::tcsetattr(STDIN_FILENO, TCSANOW, &shellModes));
+    // The handler was installed with SA_RESETHAND: raised again, the signal ends the process as it would
+    // have without us, once this handler returns.
+    ::raise(signal);
+}
+
+// The reset strings as terminfo has them, less any padding ("$<5>"): there is no time to pad in a crash.
+// A string that does not fit whole is left out rather than sent cut.
+void PrepareCrashReset() {
+    crashResetLength = 0;
+    for (const char* capability : {"sgr0", "cnorm", "rmkx", "rmcup"}) {
+        const char* text = ::tigetstr(capability);
+        if (text == nullptr || text == reinterpret_cast<char*>(-1)) continue;
+        std::string unpadded;
+        for (const char* p = text; *p != '\0'; ++p) {
+            const char* close = p[0] == '$' && p[1] == '<' ? std::strchr(p, '>') : nullptr;
+            if (close != nullptr)
+                p = close;
+            else
+                unpadded.push_back(*p);
+        }
+        if (unpadded.size() > crashReset.size() - crashResetLength) continue;
+        std::memcpy(crashReset.data() + crashResetLength, unpadded.data(), unpadded.size());
+        crashResetLength += unpadded.size();
+    }
+}
+
+void Install(int signal, void (*handler)(int), int flags, struct sigaction& previous) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    action.sa_flags = flags;
+    if (::sigemptyset(&action.sa_mask) != 0 || ::sigaction(signal, &action, &previous) != 0)
+        throw std::system_error(errno, std::generic_category(), "installing a signal handler");
+}
+
+void Check(int result, const char* what) {
+    if (result == ERR) throw std::runtime_error(std::string("curses: ") + what + " failed");
+}
+
+// Terminals often send the xterm or vt220 sequences for these keys whatever TERM says (a multiplexer, a
+// TERM copied from elsewhere); those that the terminal's description leaves free are taken as well, so
+// that an arrow or Home never reaches the editor as Esc and letters.
+void AddCommonKeySequences() {
+    static constexpr struct {
+        const char* Sequence;
+        int Key;
+    } common[] = {
+        {"\033[A", KEY_UP},     {"\033OA", KEY_UP},      {"\033[B", KEY_DOWN},   {"\033OB", KEY_DOWN},
+        {"\033[D", KEY_LEFT},   {"\033OD", KEY_LEFT},    {"\033[C", KEY_RIGHT},  {"\033OC", KEY_RIGHT},
+        {"\033[H", KEY_HOME},   {"\033OH", KEY_HOME},    {"\033[1~", KEY_HOME},  {"\033[7~", KEY_HOME},
+        {"\033[F", KEY_END},    {"\033OF", KEY_END},     {"\033[4~", KEY_END},   {"\033[8~", KEY_END},
+        {"\033[5~", KEY_PPAGE}, {"\033[6~", KEY_NPAGE},  {"\033[2~", KEY_IC},    {"\033[3~", KEY_DC},
+        {"\033OP", KEY_F(1)},   {"\033OQ", KEY_F(2)},    {"\033OR", KEY_F(3)},   {"\033OS", KEY_F(4)},
+        {"\033[11~", KEY_F(1)}, {"\033[12~", KEY_F(2)},  {"\033[13~", KEY_F(3)}, {"\033[14~", KEY_F(4)},
+        {"\033[15~", KEY_F(5)}, {"\033[17~", KEY_F(6)},  {"\033[18~", KEY_F(7)}, {"\033[19~", KEY_F(8)},
+        {"\033[20~", KEY_F(9)}, {"\033[21~", KEY_F(10)},
+    };
+    for (const auto& entry : common)
+        if (::key_defined(entry.Sequence) == 0) Check(::define_key(entry.Sequence, entry.Key), "define_key");
+}
+} // namespace
+
+// ---- The terminal ----
+
+struct CursesTerminal::Curses {
+    SCREEN* screen = nullptr;
+    WINDOW* pad = nullptr;
+    bool utf8 = false;
+    ColourDepth depth = ColourDepth::Monochrome;
+    std::array<short, 16 * 8> pairs{}; // by curses text colour * 8 + background; 0: not made yet
+    short nextPair = 1;
+
+    bool maskSet = false;
+    sigset_t previousMask{};
+    sigset_t waitMask{}; // the mask while waiting for input: the stop signals get through
+    std::array<struct sigaction, StopSignals.size()> previousStop{};
+    std::array<bool, StopSignals.size()> stopInstalled{};
+    std::array<struct sigaction, CrashSignals.size()> previousCrash{};
+    std::array<bool, CrashSignals.size()> crashInstalled{};
+
+    short PairFor(const CursesLook& look);
+    void DrawCell(int column, int row, const Cell& cell);
+};
+
+// Pairs are made as combinations turn up. Should a terminal run out of pairs, what is left is shown
+// without colours rather than in the wrong ones.
+short CursesTerminal::Curses::PairFor(const CursesLook& look) {
+    short& pair = pairs[static_cast<std::size_t>(look.Foreground * 8 + look.Background)];
+    if (pair == 0 && nextPair < COLOR_PAIRS) {
+        Check(::init_pair(nextPair, look.Foreground, look.Background), "init_pair");
+        pair = nextPair++;
+    }
+    return pair;
+}
+
+void CursesTerminal::Curses::DrawCell(int column, int row, const Cell& cell) {
+    CursesLook look = LookOf(cell.Attr, depth);
+    short pair = 0;
+    if (depth != ColourDepth::Monochrome) {
+        pair = PairFor(look);
+        if (pair == 0) look = LookOf(cell.Attr, ColourDepth::Monochrome);
+    }
+    const attr_t attributes = (look.Bold ? A_BOLD : A_NORMAL) | (look.Reverse ? A_REVERSE : A_NORMAL);
+    // The n-string calls put a cell without moving on or wrapping, so the bottom-right cell is no special
+    // case.
+    if (utf8) {
+        const wchar_t text[2] = {static_cast<wchar_t>(Cp437ToUnicode(cell.Char)), L'\0'};
+        cchar_t wide;
+        Check(::setcchar(&wide, text, attributes, pair, nullptr), "setcchar");
+        Check(::mvwadd_wchnstr(pad, row, column, &wide, 1), "mvwadd_wchnstr");
+        return;
+    }
+    chtype glyph = static_cast<unsigned char>(AsciiStandIn(cell.Char));
+    switch (LineDrawingOf(cell.Char)) {
+    case LineDrawing::None:
+        break;
+    case LineDrawing::Horizontal:
+        glyph = ACS_HLINE;
+        break;
+    case LineDrawing::Vertical:
+        glyph = ACS_VLINE;
+        break;
+    case LineDrawing::TopLeft:
+        glyph = ACS_ULCORNER;
+        break;
+    case LineDrawing::TopRight:
+        glyph = ACS_URCORNER;
+        break;
+    case LineDrawing::BottomLeft:
+        glyph = ACS_LLCORNER;
+        break;
+    case LineDrawing::BottomRight:
+        glyph = ACS_LRCORNER;
+        break;
+    case LineDrawing::TeeLeft:
+        glyph = ACS_LTEE;
+        break;
+    case LineDrawing::TeeRight:
+        glyph = ACS_RTEE;
+        break;
+    case LineDrawing::TeeTop:
+        glyph = ACS_TTEE;
+        break;
+    case LineDrawing::TeeBottom:
+        glyph = ACS_BTEE;
+        break;
+    case LineDrawing::Cross:
+        glyph = ACS_PLUS;
+        break;
+    }
+    const chtype shown = glyph | attributes | static_cast<chtype>(COLOR_PAIR(pair));
+    Check(::mvwaddchnstr(pad, row, column, &shown, 1), "mvwaddchnstr");
+}
+
+CursesTerminal::CursesTerminal() : curses_(std::make_unique<Curses>()) {
+    if (::isatty(STDIN_FILENO) != 1 || ::isatty(STDOUT_FILENO) != 1)
+        throw TerminalUnavailable("needs a terminal");
+    if (::tcgetattr(STDIN_FILENO, &shellModes) != 0)
+        throw std::system_error(errno, std::generic_category(), "reading the terminal's modes");
+    try {
+        Curses& c = *curses_;
+        // Our handlers go in before curses starts, so that it leaves SIGINT and SIGTERM to us. A stop
+        // signal that was ignored when the program started (nohup) stays ignored.
+        sigset_t stops;
+        if (::sigemptyset(&stops) != 0)
+            throw std::system_error(errno, std::generic_category(), "building a signal set");
+        for (std::size_t i = 0; i < StopSignals.size(); ++i) {
+            struct sigaction current {};
+            if (::sigaction(StopSignals[i], nullptr, &current) != 0)
+                throw std::system_error(errno, std::generic_category(), "reading a signal's handling");
+            if (current.sa_handler == SIG_IGN) continue;
+            // No SA_RESTART: the signal must cut a wait for input short.
+            Install(StopSignals[i], OnStopSignal, 0, c.previousStop[i]);
+            c.stopInstalled[i] = true;
+            if (::sigaddset(&stops, StopSignals[i]) != 0)
+                throw std::system_error(errno, std::generic_category(), "building a signal set");
+        }
+        for (std::size_t i = 0; i < CrashSignals.size(); ++i) {
+            Install(CrashSignals[i], OnCrash, SA_RESETHAND, c.previousCrash[i]);
+            c.crashInstalled[i] = true;
+        }
+        // The stop signals are let through only while waiting for input, where a stop can be taken cleanly;
+        // anywhere else they wait for the next key read or delay.
+        if (::sigprocmask(SIG_BLOCK, &stops, &c.previousMask) != 0)
+            throw std::system_error(errno, std::generic_category(), "blocking signals");
+        c.maskSet = true;
+        c.waitMask = c.previousMask;
+
+        c.screen = ::newterm(nullptr, stdout, stdin);
+        if (c.screen == nullptr) {
+            const char* type = std::getenv("TERM");
+            throw TerminalUnavailable(std::string("needs a terminal: cannot use the terminal type \"") +
+                                      (type != nullptr ? type : "") + "\"");
+        }
+        PrepareCrashReset();
+        // A lone Esc is a key of its own here; waiting a whole second to tell it from an escape sequence
+        // would make the editor feel stuck. A user's ESCDELAY is left to curses.
+        if (std::getenv("ESCDELAY") == nullptr) Check(::set_escdelay(25), "set_escdelay");
+        // cbreak, not raw: Ctrl-C still sends SIGINT, the way to leave without saving.
+        Check(::cbreak(), "cbreak");
+        Check(::noecho(), "noecho");
+        Check(::nonl(), "nonl");
+        c.utf8 = std::strcmp(::nl_langinfo(CODESET), "UTF-8") == 0;
+        if (::has_colors()) Check(::start_color(), "start_color");
+        c.depth = ColourDepthFor(::has_colors(), COLORS);
+        c.pad = ::newpad(ScreenRows, ScreenColumns);
+        if (c.pad == nullptr) throw std::runtime_error("curses: newpad failed");
+        Check(::keypad(c.pad, TRUE), "keypad");
+        AddCommonKeySequences();
+        Check(::werase(stdscr), "werase");
+        Check(::wnoutrefresh(stdscr), "wnoutrefresh");
+        if (!Fits()) ShowNotice();
+        ::doupdate();
+    } catch (...) {
+        Restore();
+        throw;
+    }
+}
+
+CursesTerminal::~CursesTerminal() {
+    Restore();
+}
+
+// Each step is taken whatever became of the others: there is no one left to report a failure to, and a
+// terminal half given back is better than none.
+void CursesTerminal::Restore() {
+    Curses& c = *curses_;
+    if (c.pad != nullptr) {
+        static_cast<void>(::delwin(c.pad));
+        c.pad = nullptr;
+    }
+    if (c.screen != nullptr) {
+        static_cast<void>(::endwin());
+        ::delscreen(c.screen);
+        c.screen = nullptr;
+    }
+    // The mask goes back while our handlers are still in place: a stop signal still pending now only
+    // marks a run that is ending anyway.
+    if (c.maskSet) static_cast<void>(::sigprocmask(SIG_SETMASK, &c.previousMask, nullptr));
+    c.maskSet = false;
+    for (std::size_t i = 0; i < StopSignals.size(); ++i)
+        if (c.stopInstalled[i]) static_cast<void>(::sigaction(StopSignals[i], &c.previousStop[i], nullptr));
+    for (std::size_t i = 0; i < CrashSignals.size(); ++i)
+        if (c.crashInstalled[i])
+            static_cast<void>(::sigaction(CrashSignals[i], &c.previousCrash[i], nullptr));
+    c.stopInstalled = {};
+    c.crashInstalled = {};
+}
+
+bool CursesTerminal::Fits() const {
+    return COLS >= ScreenColumns && LINES >= ScreenRows;
+}
+
+void CursesTerminal::Present(const ScreenCells& cells, int cursorColumn, int cursorRow) {
+    wanted_ = cells;
+    cursorColumn_ = cursorColumn;
+    cursorRow_ = cursorRow;
+    presented_ = true;
+    if (Fits()) Draw();
+}
+
+// Only the cells that changed since the last time are put into the pad, so a keystroke costs about the
+// bytes of what it changed.
+void CursesTerminal::Draw() {
+    Curses& c = *curses_;
+    if (!shownValid_) Check(::touchwin(c.pad), "touchwin");
+    for (int row = 0; row < ScreenRows; ++row)
+        for (int column = 0; column < ScreenColumns; ++column) {
+            const auto index = static_cast<std::size_t>(row * ScreenColumns + column);
+            if (shownValid_ && shown_[index] == wanted_[index]) continue;
+            c.DrawCell(column, row, wanted_[index]);
+        }
+    shown_ = wanted_;
+    shownValid_ = true;
+    Check(::wmove(c.pad, cursorRow_ - 1, cursorColumn_ - 1), "wmove");
+    Check(::pnoutrefresh(c.pad, 0, 0, 0, 0, ScreenRows - 1, ScreenColumns - 1), "pnoutrefresh");
+    // A terminal that went away shows up at the next wait for input, not here.
+    ::doupdate();
+}
+
+void CursesTerminal::ShowNotice() {
+    Check(::werase(stdscr), "werase");
+    // A very narrow terminal gets the notice cut, which is all it can show.
+    static_cast<void>(::mvwaddstr(stdscr, 0, 0, SizeNotice(COLS, LINES).c_str()));
+    Check(::wnoutrefresh(stdscr), "wnoutrefresh");
+    ::doupdate();
+}
+
+void CursesTerminal::Resized() {
+    shownValid_ = false;
+    if (!Fits()) {
+        ShowNotice();
+        return;
+    }
+    Check(::werase(stdscr), "werase");
+    Check(::wnoutrefresh(stdscr), "wnoutrefresh");
+    if (presented_)
+        Draw();
+    else
+        ::doupdate();
+}
+
+void CursesTerminal::WaitForInput(int milliseconds) {
+    if (stopSignal != 0) throw ProgramStop{128 + stopSignal, ""};
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    timespec limit{milliseconds / 1000, static_cast<long>(milliseconds % 1000) * 1000000L};
+    // ppoll lets the stop signals in for exactly as long as it waits: one that arrived since the last
+    // wait is delivered at once, so none can slip in between a check and the wait.
+    const int ready = ::ppoll(&input, 1, milliseconds < 0 ? nullptr : &limit, &curses_->waitMask);
+    if (ready < 0) {
+        if (errno != EINTR) throw std::system_error(errno, std::generic_category(), "waiting for a key");
+        if (stopSignal != 0) throw ProgramStop{128 + stopSignal, ""};
+        return; // a resize, seen by curses and taken up by TakeInput
+    }
+    if (ready > 0 && (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0)
+        throw ProgramStop{128 + SIGHUP, ""};
+}
+
+// Takes everything curses has for us now; keys wait in keys_ until the console reads them.
+void CursesTerminal::TakeInput() {
+    Curses& c = *curses_;
+    ::wtimeout(c.pad, 0);
+    for (;;) {
+        wint_t code = 0;
+        const int kind = ::wget_wch(c.pad, &code);
+        if (kind == ERR) return;
+        if (kind == KEY_CODE_YES && code == KEY_RESIZE) {
+            Resized();
+            continue;
+        }
+        // What is typed while the screen cannot be seen is not taken.
+        if (!Fits()) continue;
+        if (const auto key = MapCursesKey(kind == KEY_CODE_YES, static_cast<std::uint32_t>(code)))
+            keys_.push_back(*key);
+    }
+}
+
+KeyPress CursesTerminal::ReadKey() {
+    for (;;) {
+        if (!keys_.empty()) {
+            const KeyPress key = keys_.front();
+            keys_.pop_front();
+            return key;
+        }
+        WaitForInput(-1);
+        TakeInput();
+    }
+}
+
+void CursesTerminal::Bell() {
+    ::beep();
+}
+
+// The wait goes on through resizes and typing (keys are kept for later); a stop signal ends it.
+void CursesTerminal::Delay(int milliseconds) {
+    using Clock = std::chrono::steady_clock;
+    const auto end = Clock::now() + std::chrono::milliseconds(milliseconds);
+    for (;;) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - Clock::now()).count();
+        if (left <= 0) return;
+        WaitForInput(static_cast<int>(left));
+        TakeInput();
+    }
+}

@@ -1,0 +1,78 @@
+#pragma once
+// The real terminal: the emulated 80 x 25 PC screen drawn with ncursesw at the top-left of the terminal,
+// keys read as the PC keyboard reports them. It owns the terminal's modes from construction to Restore()
+// (or destruction), and turns SIGINT, SIGQUIT, SIGTERM and SIGHUP into a ProgramStop with exit code 128 + the
+// signal's number, thrown from the next key read or delay, so that the terminal is restored on the way out.
+// This and its source are the only files that know about curses.
+
+#include "console/Terminal.h"
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+// No terminal to run on: standard input or output is not one, or its type is unknown.
+struct TerminalUnavailable : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// ---- Pure mappings, kept apart from the curses state so that they can be tested on their own ----
+
+// A key as a curses wide read gives it (a function key's KEY_ code, or a character) as the PC keyboard
+// would report it; nothing for keys the PC editor has no use for.
+std::optional<KeyPress> MapCursesKey(bool functionKey, std::uint32_t code);
+
+enum class ColourDepth { Monochrome, Eight, Sixteen };
+ColourDepth ColourDepthFor(bool hasColours, int colours);
+
+// How a PC attribute is shown: curses colour numbers and the attributes that stand in for what the
+// terminal lacks (bold for bright text on eight colours; reverse for light backgrounds without colours).
+struct CursesLook {
+    short Foreground = 0;
+    short Background = 0;
+    bool Bold = false;
+    bool Reverse = false;
+    bool operator==(const CursesLook&) const = default;
+};
+CursesLook LookOf(std::uint8_t attribute, ColourDepth depth);
+
+// The text shown while the terminal is smaller than the PC screen.
+std::string SizeNotice(int columns, int rows);
+
+class CursesTerminal final : public Terminal {
+public:
+    // Takes over the terminal; throws TerminalUnavailable when there is none.
+    CursesTerminal();
+    ~CursesTerminal() override;
+    CursesTerminal(const CursesTerminal&) = delete;
+    CursesTerminal& operator=(const CursesTerminal&) = delete;
+
+    // Gives the terminal back as it was found: modes, screen, signal handling. Safe to call twice.
+    void Restore();
+
+    void Present(const ScreenCells& cells, int cursorColumn, int cursorRow) override;
+    KeyPress ReadKey() override;
+    void Bell() override;
+    void Delay(int milliseconds) override;
+
+private:
+    struct Curses;
+
+    bool Fits() const;
+    void Draw();
+    void ShowNotice();
+    void Resized();
+    void WaitForInput(int milliseconds); // -1: no limit
+    void TakeInput();
+
+    std::unique_ptr<Curses> curses_;
+    ScreenCells wanted_{};                 // the latest screen the console presented
+    int cursorColumn_ = 1, cursorRow_ = 1; // and its cursor
+    bool presented_ = false;
+    ScreenCells shown_{}; // what the terminal holds now, when shownValid_
+    bool shownValid_ = false;
+    std::deque<KeyPress> keys_; // typed, not yet read (keys typed during a delay wait here)
+};

@@ -1,0 +1,24 @@
+#include "console/MessageStop.h"
+
+#include "system/ProgramStop.h"
+
+std::string StopText(std::string_view message) {
+    const auto first = message.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    const auto last = message.find_last_not_of(' ');
+    return std::string(message.substr(first, last - first + 1));
+}
+
+void StopWithMessage(Console& console, int column, int row, std::string_view message, int milliseconds) {
+    console.GotoXY(column, row);
+    console.Write(KeyBell);
+    console.Write(message);
+    console.Delay(milliseconds);
+    throw ProgramStop{0, StopText(message)};
+}
+
+void StopDamagedRecord(Console& console) {
+    console.TextColour(Yellow);
+    console.TextBackground(LightGrey);
+    StopWithMessage(console, 12, 16, DamagedRecordMessage, 4000);
+}

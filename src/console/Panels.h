@@ -1,0 +1,25 @@
+#pragma once
+// The title banner across the top five rows and the framed panels drawn from a BoxSpec.
+
+#include "console/Console.h"
+
+#include <cstdint>
+
+// A framed panel: columns and rows relative to the current window, and its background colour.
+struct BoxSpec {
+    std::uint8_t Left = 0;
+    std::uint8_t Right = 0;
+    std::uint8_t Top = 0;
+    std::uint8_t Bottom = 0;
+    std::uint8_t Colour = 0;
+};
+
+// Draws the banner on a blue screen and leaves the window at columns 1-80, rows 6-25, yellow on blue.
+void ShowTitle(Console& console);
+
+// Fills the rectangle with the panel colour and frames it in the current text colour; the panel's colour
+// stays the background colour.
+void DrawPanel(Console& console, int left, int top, int right, int bottom, int colour);
+inline void DrawPanel(Console& console, const BoxSpec& box) {
+    DrawPanel(console, box.Left, box.Top, box.Right, box.Bottom, box.Colour);
+}

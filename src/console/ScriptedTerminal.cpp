@@ -1,0 +1,32 @@
+#include "console/ScriptedTerminal.h"
+
+ScriptedTerminal& ScriptedTerminal::Type(std::string_view text) {
+    for (char ch : text)
+        keys_.push_back(KeyPress{static_cast<std::uint8_t>(ch), false});
+    return *this;
+}
+
+ScriptedTerminal& ScriptedTerminal::Key(std::uint8_t code) {
+    keys_.push_back(KeyPress{code, false});
+    return *this;
+}
+
+ScriptedTerminal& ScriptedTerminal::Ext(std::uint8_t code) {
+    keys_.push_back(KeyPress{code, true});
+    return *this;
+}
+
+void ScriptedTerminal::Present(const ScreenCells& cells, int, int) {
+    ++presents_;
+    last_ = cells;
+}
+
+KeyPress ScriptedTerminal::ReadKey() {
+    if (next_ >= keys_.size()) throw ScriptExhausted();
+    if (keepKeyScreens_) keyScreens_.push_back(last_);
+    return keys_[next_++];
+}
+
+void ScriptedTerminal::Delay(int milliseconds) {
+    delays_.push_back(DelayRecord{milliseconds, last_});
+}

@@ -1,0 +1,17 @@
+#pragma once
+// What the environment screens read and write: the file image with the position that moves through it,
+// and the chosen record's positions, runway lists and name. The members refer to the caller's data.
+
+#include "assignment/FileImage.h"
+#include "assignment/RecordWalk.h"
+
+#include <cstdint>
+#include <string>
+
+struct ScreenRecord {
+    FileImageBytes& FileImage;
+    std::int32_t& ImagePos;
+    const RecordPositions& Positions;
+    RunwayLists& Runways;              // the destination picker reorders the arrival list
+    const std::string& AssignmentName; // the 40 bytes as stored; heads every screen
+};

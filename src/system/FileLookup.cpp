@@ -1,0 +1,79 @@
+#include "system/FileLookup.h"
+
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <vector>
+
+namespace {
+bool SameIgnoringCase(const std::string& a, const char* b) {
+    std::size_t i = 0;
+    for (; i < a.size() && b[i] != '\0'; ++i) {
+        auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; };
+        if (lower(static_cast<unsigned char>(a[i])) != lower(static_cast<unsigned char>(b[i]))) return false;
+    }
+    return i == a.size() && b[i] == '\0';
+}
+
+bool Exists(const std::string& path) {
+    struct stat status;
+    return ::lstat(path.c_str(), &status) == 0;
+}
+
+// The one entry of `folder` whose name matches `component` ignoring case.
+std::optional<std::string> MatchInFolder(const std::string& folder, const std::string& component) {
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (dir == nullptr) return std::nullopt;
+    std::optional<std::string> found;
+    int matches = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (SameIgnoringCase(component, entry->d_name)) {
+            found = entry->d_name;
+            ++matches;
+        }
+    }
+    ::closedir(dir);
+    if (matches != 1) return std::nullopt;
+    return found;
+}
+} // namespace
+
+std::optional<std::string> FindOnDisk(const std::string& name) {
+    if (name.empty()) return std::nullopt;
+    if (Exists(name)) return name;
+    std::string path;
+    std::size_t start = 0;
+    if (name[0] == '/') {
+        path = "/";
+        start = 1;
+    }
+    while (start <= name.size()) {
+        std::size_t end = name.find('/', start);
+        if (end == std::string::npos) end = name.size();
+        const std::string component = name.substr(start, end - start);
+        if (!component.empty()) {
+            std::string candidate = path + component;
+            if (component == "." || component == ".." || Exists(candidate)) {
+                path = candidate;
+            } else {
+                const auto match = MatchInFolder(path, component);
+                if (!match) return std::nullopt;
+                path += *match;
+            }
+            if (end < name.size()) path += '/';
+        }
+        start = end + 1;
+    }
+    return path;
+}
+
+bool FileExists(FileOps& files, const std::string& name) {
+    const std::string taken = name.substr(0, 40);
+    const int fd = files.Open(taken, O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return false;
+    struct stat status;
+    const bool regular = files.Fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+    files.Close(fd);
+    return regular;
+}

@@ -1,0 +1,13 @@
+#pragma once
+// Ending the program from deep inside: a ProgramStop unwinds to main(), which restores the terminal,
+// prints the report on standard error and exits with the code.
+
+#include <string>
+
+struct ProgramStop {
+    int ExitCode = 0;
+    std::string Report; // one line for standard error, empty for none
+};
+
+// A failed file operation: "Runtime error N: <what>: <system's text>", exit code N (errno).
+[[noreturn]] void RuntimeError(int errorNumber, const std::string& what);

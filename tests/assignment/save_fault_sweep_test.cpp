@@ -1,0 +1,311 @@
+// A run loads the file, puts its record right in memory and saves it. Every file operation of the run is
+// made to fail in turn, the n-th for n = 1, 2, ... until a run gets through untouched; after each run the
+// previous content must still be on disk, whole, under the file's name or the backup's. Operations are
+// counted from the start of the run, so the faults of the loading are swept as well as those of the save.
+
+#include "AssignmentBuilder.h"
+#include "assignment/Loading.h"
+#include "assignment/RecordLayout.h"
+#include "assignment/Saving.h"
+#include "support/FaultyFileOps.h"
+#include "support/LoadedFile.h"
+#include "support/TempFolder.h"
+#include "system/ProgramStop.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <functional>
+#include <gtest/gtest.h>
+#include <optional>
+#include <set>
+#include <unistd.h>
+
+namespace {
+using Bytes = std::vector<std::uint8_t>;
+
+// Marks the operations of the existence tests. The save asks whether a file is there by opening it for
+// reading and writing, or by its path alone; a failure there means "not there", not an error, so a fault
+// in such an operation may lead to another outcome than the error it was given.
+class ProbeSpotter final : public FileOps {
+public:
+    explicit ProbeSpotter(FileOps& inner) : inner_(inner) {}
+    // Whether operation n (from 1) belonged to an existence test.
+    bool IsProbe(std::size_t n) const { return n >= 1 && n <= probe_.size() && probe_[n - 1]; }
+
+    int Open(const std::string& path, int flags, mode_t mode) override {
+        const bool probe = (flags & O_PATH) != 0 || ((flags & O_ACCMODE) == O_RDWR && (flags & O_CREAT) == 0);
+        probe_.push_back(probe);
+        const int fd = inner_.Open(path, flags, mode);
+        if (fd >= 0 && probe) probeFds_.insert(fd);
+        return fd;
+    }
+    ssize_t Read(int fd, void* buffer, std::size_t count) override {
+        Note(fd);
+        return inner_.Read(fd, buffer, count);
+    }
+    ssize_t Write(int fd, const void* buffer, std::size_t count) override {
+        Note(fd);
+        return inner_.Write(fd, buffer, count);
+    }
+    int Fstat(int fd, struct stat* status) override {
+        Note(fd);
+        return inner_.Fstat(fd, status);
+    }
+    int Fchmod(int fd, mode_t mode) override {
+        Note(fd);
+        return inner_.Fchmod(fd, mode);
+    }
+    int Fsync(int fd) override {
+        Note(fd);
+        return inner_.Fsync(fd);
+    }
+    int Close(int fd) override {
+        Note(fd);
+        probeFds_.erase(fd);
+        return inner_.Close(fd);
+    }
+    int Unlink(const std::string& path) override {
+        probe_.push_back(false);
+        return inner_.Unlink(path);
+    }
+    int Rename(const std::string& from, const std::string& to) override {
+        probe_.push_back(false);
+        return inner_.Rename(from, to);
+    }
+
+private:
+    void Note(int fd) { probe_.push_back(probeFds_.count(fd) != 0); }
+
+    FileOps& inner_;
+    std::vector<bool> probe_;
+    std::set<int> probeFds_;
+};
+
+struct Disk {
+    std::optional<Bytes> File, Backup, Temporary; // USA.FAL, USA.OLD, USA.NEW
+};
+
+struct Outcome {
+    int ExitCode = -1;
+    std::string Report;
+    std::vector<FileOpRecord> Log;
+    std::size_t Faults = 0;
+    std::size_t FirstFault = 0; // number of the first faulted operation, 0 for none
+    bool FirstFaultWasProbe = false;
+    Disk After;
+};
+
+std::optional<Bytes> ReadIfThere(const std::string& name) {
+    if (::access(name.c_str(), F_OK) != 0) return std::nullopt;
+    return ReadBytesFromFile(name);
+}
+
+// A record whose stored route distance is wrong, which the run puts right before the save, so that the
+// saved content differs from the previous one.
+RecordSpec SweptRecord() {
+    RecordSpec record;
+    for (int k = 0; k < 3; ++k)
+        record.Waypoints.push_back(WaypointSpec{static_cast<std::int16_t>(20 + 30 * k), 5, 30, ""});
+    record.RouteDistance = 7;
+    return record;
+}
+
+Bytes PreviousContent() {
+    FileSpec fileSpec;
+    fileSpec.Entries.push_back(EntrySpec{"FAULT SWEEP", SweptRecord(), std::nullopt});
+    return BuildAssignmentFile(fileSpec).Bytes;
+}
+
+// The error numbers handed out in turn, so that the exit code shows which fault it came from.
+constexpr int ErrorNumbers[] = {EIO, ENOSPC, EACCES, EROFS, EDQUOT, EPERM, EMFILE, ENXIO};
+
+std::string Describe(const Outcome& outcome) {
+    std::string text = "exit " + std::to_string(outcome.ExitCode) + " (" + outcome.Report + "); operations:";
+    for (std::size_t i = 0; i < outcome.Log.size(); ++i)
+        text += std::string(" ") + std::to_string(i + 1) + "." + KindName(outcome.Log[i].Kind) + "(" +
+                outcome.Log[i].Names + ")" + (outcome.Log[i].Faulted ? "!" : "");
+    return text;
+}
+
+class SaveFaultSweep : public ::testing::TestWithParam<bool> {
+protected:
+    bool WithOlderBackup() const { return GetParam(); }
+
+    void SetUp() override {
+        if (WithOlderBackup()) {
+            olderBackup_ = previous_;
+            for (std::uint8_t& b : olderBackup_)
+                b = static_cast<std::uint8_t>(b ^ 0x5A);
+        }
+        const Outcome clean = Run([](FaultyFileOps&) {});
+        ASSERT_EQ(clean.ExitCode, 0) << Describe(clean);
+        ASSERT_TRUE(clean.After.File && clean.After.Backup) << Describe(clean);
+        saved_ = *clean.After.File;
+        ASSERT_EQ(saved_.size(), previous_.size());
+        ASSERT_NE(saved_, previous_) << "the repair path must change the record, or the sweep proves nothing";
+        ASSERT_EQ(*clean.After.Backup, previous_);
+        cleanLog_ = clean.Log;
+    }
+
+    // One run: the file loaded, its only record's route distance put right, the file saved.
+    Outcome Run(const std::function<void(FaultyFileOps&)>& arrange) {
+        WriteBytesToFile("USA.FAL", previous_);
+        if (WithOlderBackup())
+            WriteBytesToFile("USA.OLD", olderBackup_);
+        else
+            ::unlink("USA.OLD");
+        ::unlink("USA.NEW");
+
+        FaultyFileOps faulty;
+        arrange(faulty);
+        ProbeSpotter spotter(faulty);
+        Outcome outcome;
+        try {
+            LoadedFile file = LoadFromDisk(spotter, "USA.FAL");
+            const auto offers = OfferedAssignments(file.Image);
+            const RecordLayout layout = LocateSoundRecord(file.Image, offers.at(0).RecordOffset);
+            WriteWord(file.Image, layout.RouteDistancePos(), RouteLengthOf(SweptRecord()));
+            SaveFileSteps(spotter, "USA.FAL", file.Image, file.LoadedCount);
+            outcome.ExitCode = 0;
+        } catch (const ProgramStop& stop) {
+            outcome.ExitCode = stop.ExitCode;
+            outcome.Report = stop.Report;
+        }
+        outcome.Log = faulty.Log();
+        outcome.Faults = faulty.Faults();
+        for (std::size_t i = 0; i < outcome.Log.size() && outcome.FirstFault == 0; ++i)
+            if (outcome.Log[i].Faulted) outcome.FirstFault = i + 1;
+        outcome.FirstFaultWasProbe = spotter.IsProbe(outcome.FirstFault);
+        outcome.After = Disk{ReadIfThere("USA.FAL"), ReadIfThere("USA.OLD"), ReadIfThere("USA.NEW")};
+        return outcome;
+    }
+
+    bool Untouched(const Disk& disk) const {
+        return disk.File == previous_ &&
+               disk.Backup == (WithOlderBackup() ? std::optional(olderBackup_) : std::nullopt) &&
+               !disk.Temporary;
+    }
+    bool Saved(const Disk& disk) const {
+        return disk.File == saved_ && disk.Backup == previous_ && !disk.Temporary;
+    }
+
+    // The previous content is whole under one of the two names; nothing under either name is empty, short
+    // or a mixture.
+    void ExpectNothingLost(const Outcome& outcome) const {
+        const Disk& disk = outcome.After;
+        EXPECT_TRUE(disk.File == previous_ || disk.Backup == previous_) << Describe(outcome);
+        // The file's name is given up only once the new content is complete under the temporary name.
+        if (!disk.File) {
+            EXPECT_EQ(disk.Temporary, saved_) << Describe(outcome);
+        }
+        if (disk.File) {
+            EXPECT_EQ(disk.File->size(), previous_.size()) << Describe(outcome);
+            EXPECT_TRUE(*disk.File == previous_ || *disk.File == saved_) << Describe(outcome);
+        }
+        if (disk.Backup) {
+            EXPECT_EQ(disk.Backup->size(), previous_.size()) << Describe(outcome);
+            EXPECT_TRUE(*disk.Backup == previous_ || (WithOlderBackup() && *disk.Backup == olderBackup_))
+                << Describe(outcome);
+        }
+    }
+
+    // A failed operation ends the run with its error number as the exit code, named in the report. A
+    // failed existence test instead means "not there": the run then goes on as it would without the file,
+    // or reports the error that follows from it.
+    void ExpectEndedByTheFault(const Outcome& outcome, int errorNumber) const {
+        if (outcome.ExitCode == 0) {
+            EXPECT_TRUE(outcome.FirstFaultWasProbe) << Describe(outcome);
+            EXPECT_TRUE(Untouched(outcome.After) || Saved(outcome.After)) << Describe(outcome);
+            return;
+        }
+        EXPECT_EQ(outcome.Report.rfind("Runtime error " + std::to_string(outcome.ExitCode) + ": ", 0), 0u)
+            << Describe(outcome);
+        if (!outcome.FirstFaultWasProbe) {
+            EXPECT_EQ(outcome.ExitCode, errorNumber) << Describe(outcome);
+        }
+    }
+
+    const Bytes previous_ = PreviousContent();
+    Bytes olderBackup_;
+    Bytes saved_;
+    std::vector<FileOpRecord> cleanLog_;
+    TempFolder folder_;
+};
+
+TEST_P(SaveFaultSweep, EachOperationFailingInTurnLosesNothing) {
+    std::size_t n = 1;
+    for (;; ++n) {
+        ASSERT_LE(n, cleanLog_.size() + 1) << "the runs go on past the operations of a clean run";
+        const int error = ErrorNumbers[n % std::size(ErrorNumbers)];
+        const Outcome outcome = Run([&](FaultyFileOps& files) { files.FailAt(n, error); });
+        if (outcome.Faults == 0) {
+            EXPECT_EQ(outcome.ExitCode, 0) << Describe(outcome);
+            EXPECT_TRUE(Saved(outcome.After)) << Describe(outcome);
+            break;
+        }
+        SCOPED_TRACE("operation " + std::to_string(n) + " failed with " + std::to_string(error));
+        ExpectEndedByTheFault(outcome, error);
+        ExpectNothingLost(outcome);
+        // The new content is either complete under the temporary name or gone.
+        EXPECT_TRUE(!outcome.After.Temporary || *outcome.After.Temporary == saved_) << Describe(outcome);
+    }
+    EXPECT_EQ(n, cleanLog_.size() + 1);
+}
+
+TEST_P(SaveFaultSweep, EveryOperationFromTheNthOnFailingLosesNothing) {
+    for (std::size_t n = 1;; ++n) {
+        ASSERT_LE(n, cleanLog_.size() + 1);
+        const int error = ErrorNumbers[n % std::size(ErrorNumbers)];
+        const Outcome outcome = Run([&](FaultyFileOps& files) { files.FailFrom(n, error); });
+        if (outcome.Faults == 0) {
+            EXPECT_TRUE(Saved(outcome.After)) << Describe(outcome);
+            break;
+        }
+        SCOPED_TRACE("operations from " + std::to_string(n) + " on failed with " + std::to_string(error));
+        ExpectEndedByTheFault(outcome, error);
+        ExpectNothingLost(outcome);
+    }
+}
+
+TEST_P(SaveFaultSweep, ShortTransfersAreCarriedOnToTheEnd) {
+    int swept = 0;
+    for (std::size_t n = 1; n <= cleanLog_.size(); ++n) {
+        const FileOpKind kind = cleanLog_[n - 1].Kind;
+        if (kind != FileOpKind::Read && kind != FileOpKind::Write) continue;
+        ++swept;
+        SCOPED_TRACE("operation " + std::to_string(n) + " transferred half");
+        const Outcome outcome = Run([&](FaultyFileOps& files) {
+            files.FaultAt(n, {FileFault::Mode::Short, 0});
+        });
+        EXPECT_EQ(outcome.Faults, 1u) << Describe(outcome);
+        EXPECT_EQ(outcome.ExitCode, 0) << Describe(outcome);
+        EXPECT_TRUE(Saved(outcome.After)) << Describe(outcome);
+    }
+    EXPECT_GT(swept, 0);
+}
+
+TEST_P(SaveFaultSweep, AWriteThatTakesNothingStopsBeforeTheRenames) {
+    int swept = 0;
+    for (std::size_t n = 1; n <= cleanLog_.size(); ++n) {
+        if (cleanLog_[n - 1].Kind != FileOpKind::Write) continue;
+        ++swept;
+        SCOPED_TRACE("write " + std::to_string(n) + " took nothing");
+        const Outcome outcome = Run([&](FaultyFileOps& files) {
+            files.FaultAt(n, {FileFault::Mode::Zero, 0});
+        });
+        ASSERT_NE(outcome.ExitCode, 0) << Describe(outcome);
+        EXPECT_EQ(outcome.Report.rfind("Runtime error " + std::to_string(outcome.ExitCode) + ": ", 0), 0u)
+            << Describe(outcome);
+        EXPECT_TRUE(Untouched(outcome.After)) << Describe(outcome);
+        for (const FileOpRecord& record : outcome.Log)
+            EXPECT_NE(record.Kind, FileOpKind::Rename) << Describe(outcome);
+    }
+    EXPECT_GT(swept, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backup, SaveFaultSweep, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? std::string("OlderBackupPresent")
+                                               : std::string("NoOlderBackup");
+                         });
+} // namespace

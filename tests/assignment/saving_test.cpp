@@ -1,0 +1,615 @@
+// Saving with a backup: the bytes written, the names of the temporary file and the backup, the closing
+// panel, the permission bits, the held signals, and every file step failing in turn.
+
+#include "AssignmentBuilder.h"
+#include "assignment/ClosingPanel.h"
+#include "assignment/Saving.h"
+#include "console/Console.h"
+#include "console/Panels.h"
+#include "console/ScriptedTerminal.h"
+#include "support/FaultyFileOps.h"
+#include "support/LoadedFile.h"
+#include "support/ScreenText.h"
+#include "support/TempFolder.h"
+#include "system/ProgramStop.h"
+
+#include <cerrno>
+#include <csignal>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <optional>
+#include <set>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes PreviousContent() {
+    RecordSpec first;
+    first.Waypoints = {WaypointSpec{40, 30, 60, "120"}};
+    RecordSpec second;
+    second.DepartureId = "KSFO";
+    second.DestinationId = "KLAX";
+    FileSpec fileSpec;
+    fileSpec.Entries = {EntrySpec{"FIRST", first, std::nullopt}, EntrySpec{"SECOND", second, std::nullopt}};
+    return BuildAssignmentFile(fileSpec).Bytes;
+}
+
+std::optional<Bytes> Content(const std::string& path) {
+    if (!std::filesystem::exists(std::filesystem::symlink_status(path))) return std::nullopt;
+    return ReadBytesFromFile(path);
+}
+
+std::set<std::string> FolderEntries(const std::string& folder = ".") {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+struct SaveResult {
+    int ExitCode = 0;
+    std::string Report;
+    SaveNames Names; // as the file steps gave them; empty when they stopped
+};
+
+// The file in the current folder as loaded from disk, with one byte of the image changed (so that the new
+// content differs from the previous one).
+struct Saver {
+    std::string DiskName;
+    LoadedFile File;
+    Bytes NewContent;
+
+    explicit Saver(const std::string& diskName, bool edit = true)
+        : DiskName(diskName), File(LoadFromDisk(SystemFileOps(), diskName)) {
+        if (edit) WriteByte(File.Image, 2 + 44 * 2 + 10, 0x5A); // a byte after the directory
+        NewContent.assign(File.Image.begin(), File.Image.begin() + File.LoadedCount);
+    }
+
+    // The file steps alone.
+    SaveResult SaveFiles(FileOps& files = SystemFileOps()) const {
+        SaveResult result;
+        try {
+            result.Names = SaveFileSteps(files, DiskName, File.Image, File.LoadedCount);
+        } catch (const ProgramStop& stop) {
+            result.ExitCode = stop.ExitCode;
+            result.Report = stop.Report;
+        }
+        return result;
+    }
+};
+
+// The whole save on the title's window, as the main line runs it: the window cleared, the file steps, and
+// the closing panel for the file as the user named it, which a scripted Enter closes.
+struct ScreenSaver {
+    ScriptedTerminal Terminal;
+    Console Screen{Terminal};
+    std::string FileName;
+    Saver Files;
+
+    ScreenSaver(const std::string& fileName, const std::string& diskName, bool edit = true)
+        : FileName(fileName), Files(diskName, edit) {
+        Terminal.KeepKeyScreens(true);
+    }
+    SaveResult Save(FileOps& files = SystemFileOps()) {
+        ShowTitle(Screen);
+        Terminal.Enter();
+        SaveResult result;
+        try {
+            ClearSaveWindow(Screen);
+            result.Names = SaveFileSteps(files, Files.DiskName, Files.File.Image, Files.File.LoadedCount);
+            ShowClosingPanel(Screen, FileName, result.Names);
+        } catch (const ProgramStop& stop) {
+            result.ExitCode = stop.ExitCode;
+            result.Report = stop.Report;
+        }
+        return result;
+    }
+};
+
+// The states the disk passes through while saving USA.FAL over an older USA.OLD.
+enum class DiskState { Before, Written, OldDeleted, Moved, Done, Other };
+
+const char* StateName(DiskState state) {
+    switch (state) {
+    case DiskState::Before:
+        return "before the write";
+    case DiskState::Written:
+        return "new content written";
+    case DiskState::OldDeleted:
+        return "older backup deleted";
+    case DiskState::Moved:
+        return "previous file moved to the backup";
+    case DiskState::Done:
+        return "done";
+    case DiskState::Other:
+        return "none of the save's states";
+    }
+    return "?";
+}
+
+DiskState StateOfDisk(const Bytes& previous, const Bytes& older, const Bytes& fresh) {
+    const auto fal = Content("USA.FAL"), tmp = Content("USA.NEW"), old = Content("USA.OLD");
+    const std::set<std::string> allowed{"USA.FAL", "USA.NEW", "USA.OLD"};
+    for (const std::string& name : FolderEntries())
+        if (allowed.count(name) == 0) return DiskState::Other;
+    if (fal == previous && !tmp && old == older) return DiskState::Before;
+    if (fal == previous && tmp == fresh && old == older) return DiskState::Written;
+    if (fal == previous && tmp == fresh && !old) return DiskState::OldDeleted;
+    if (!fal && tmp == fresh && old == previous) return DiskState::Moved;
+    if (fal == fresh && !tmp && old == previous) return DiskState::Done;
+    return DiskState::Other;
+}
+
+const Bytes OlderBackup{0x0B, 0xAC, 0x0B};
+
+// Puts USA.FAL and an older USA.OLD into the current folder.
+void PrepareDisk() {
+    WriteBytesToFile("USA.FAL", PreviousContent());
+    WriteBytesToFile("USA.OLD", OlderBackup);
+}
+
+// The number of the first operation of this kind on these names in an undisturbed save.
+std::size_t OperationNumber(FileOpKind kind, const std::string& names) {
+    TempFolder folder;
+    PrepareDisk();
+    const Saver saver("USA.FAL");
+    FaultyFileOps files;
+    EXPECT_EQ(saver.SaveFiles(files).ExitCode, 0);
+    return files.Find(kind, names);
+}
+} // namespace
+
+// ----- What is written -----
+
+TEST(SaveWithBackup, WithoutAnEditTheFileComesBackByteForByte) {
+    TempFolder folder;
+    const Bytes previous = PreviousContent();
+    WriteBytesToFile("USA.FAL", previous);
+    ScreenSaver saver("USA.FAL", "USA.FAL", false);
+    EXPECT_EQ(saver.Save().ExitCode, 0);
+    EXPECT_EQ(Content("USA.FAL"), previous);
+    EXPECT_EQ(Content("USA.OLD"), previous);
+    EXPECT_EQ(FolderEntries(), (std::set<std::string>{"USA.FAL", "USA.OLD"}));
+    EXPECT_EQ(saver.Terminal.KeysLeft(), 0u);
+}
+
+TEST(SaveFileSteps, WritesExactlyTheLoadedBytesAndKeepsThePreviousOnesAsBackup) {
+    TempFolder folder;
+    const Bytes previous = PreviousContent();
+    WriteBytesToFile("USA.FAL", previous);
+    Saver saver("USA.FAL");
+    ASSERT_NE(saver.NewContent, previous);
+    // Bytes beyond the loaded length are never written.
+    WriteByte(saver.File.Image, saver.File.LoadedCount, 0x42);
+    EXPECT_EQ(saver.SaveFiles().ExitCode, 0);
+    EXPECT_EQ(Content("USA.FAL"), saver.NewContent);
+    EXPECT_EQ(Content("USA.OLD"), previous);
+}
+
+TEST(SaveFileSteps, ReplacesAnOlderBackupAndAStaleTemporaryFile) {
+    TempFolder folder;
+    PrepareDisk();
+    WriteBytesToFile("USA.NEW", {0x57, 0xA1, 0xE0, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09});
+    const Saver saver("USA.FAL");
+    EXPECT_EQ(saver.SaveFiles().ExitCode, 0);
+    EXPECT_EQ(StateOfDisk(PreviousContent(), OlderBackup, saver.NewContent), DiskState::Done);
+}
+
+TEST(SaveFileSteps, ATemporaryNameLinkedToTheFileNeverEmptiesIt) {
+    TempFolder folder;
+    PrepareDisk();
+    ASSERT_EQ(::link("USA.FAL", "USA.NEW"), 0);
+    const Saver saver("USA.FAL");
+    EXPECT_EQ(saver.SaveFiles().ExitCode, 0);
+    EXPECT_EQ(StateOfDisk(PreviousContent(), OlderBackup, saver.NewContent), DiskState::Done);
+}
+
+TEST(SaveFileSteps, TheNewFileKeepsThePermissionBitsOfThePreviousOne) {
+    for (const mode_t mode : {0640, 0604, 0755, 0600}) {
+        SCOPED_TRACE(mode);
+        TempFolder folder;
+        WriteBytesToFile("USA.FAL", PreviousContent());
+        ASSERT_EQ(::chmod("USA.FAL", mode), 0);
+        const Saver saver("USA.FAL");
+        ASSERT_EQ(saver.SaveFiles().ExitCode, 0);
+        struct stat status;
+        ASSERT_EQ(::stat("USA.FAL", &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, mode);
+    }
+}
+
+TEST(SaveFileSteps, TheContentIsOnDiskBeforeTheRenamesAndTheFolderAfterThem) {
+    TempFolder folder;
+    PrepareDisk();
+    const Saver saver("USA.FAL");
+    FaultyFileOps files;
+    ASSERT_EQ(saver.SaveFiles(files).ExitCode, 0);
+    const std::size_t synced = files.Find(FileOpKind::Fsync, "USA.NEW");
+    const std::size_t moved = files.Find(FileOpKind::Rename, "USA.FAL -> USA.OLD");
+    const std::size_t renamed = files.Find(FileOpKind::Rename, "USA.NEW -> USA.FAL");
+    const std::size_t folderSynced = files.Find(FileOpKind::Fsync, ".");
+    ASSERT_NE(synced, 0u);
+    ASSERT_NE(folderSynced, 0u);
+    EXPECT_LT(synced, moved);
+    EXPECT_LT(moved, renamed);
+    EXPECT_GT(folderSynced, renamed);
+}
+
+// ----- Names -----
+
+TEST(SaveWithBackup, NamesOfTheTemporaryFileAndTheBackup) {
+    struct Case {
+        std::string FileName; // as the program holds it, upper-cased
+        std::string DiskName; // as found on disk
+        std::string Backup;   // the backup made
+        std::string Shown;    // the backup's name on the closing panel, in its 12 columns
+    };
+    const Case cases[] = {
+        {"USA.FAL", "USA.FAL", "USA.OLD", "     USA.OLD"},
+        {"USA.FAL", "usa.fal", "usa.old", "     USA.OLD"},
+        {"USA.FAL", "Usa.Fal", "Usa.OLD", "     USA.OLD"},
+        {"DATA", "DATA", "DOLD", "        DOLD"},
+        {"DATA", "data", "dold", "        DOLD"},
+        {"ABC", "ABC", "OLD", "         OLD"},
+        {"AB", "ab", "old", "         OLD"},
+        {"X.NEW", "X.NEW", "X.OLD", "       X.OLD"},
+        {"X.NEW", "x.new", "x.old", "       X.OLD"},
+        {"X.OLD", "X.OLD", "X.BAK", "       X.BAK"},
+        {"X.OLD", "x.old", "x.bak", "       X.BAK"},
+        {"NEW", "NEW", "OLD", "         OLD"},
+        {"OLD", "old", "bak", "         BAK"},
+        {"SUB/USA.FAL", "sub/usa.fal", "sub/usa.old", " SUB/USA.OLD"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.DiskName);
+        TempFolder folder;
+        std::filesystem::create_directory("sub");
+        const Bytes previous = PreviousContent();
+        WriteBytesToFile(c.DiskName, previous);
+        ScreenSaver saver(c.FileName, c.DiskName);
+        const SaveResult result = saver.Save();
+        ASSERT_EQ(result.ExitCode, 0);
+        EXPECT_EQ(result.Names.Disk, c.DiskName);
+        EXPECT_EQ(result.Names.Backup, c.Backup);
+        EXPECT_EQ(Content(c.DiskName), saver.Files.NewContent);
+        EXPECT_EQ(Content(c.Backup), previous);
+        // Nothing else is left behind: the temporary file is gone.
+        const std::string folderOf = c.DiskName.find('/') != std::string::npos ? "sub" : ".";
+        std::set<std::string> expected{std::filesystem::path(c.DiskName).filename().string(),
+                                       std::filesystem::path(c.Backup).filename().string()};
+        if (folderOf == ".") expected.insert("sub");
+        EXPECT_EQ(FolderEntries(folderOf), expected);
+        EXPECT_EQ(RowText(saver.Terminal.KeyScreens().at(0), 53, 12, 12), c.Shown);
+    }
+}
+
+TEST(SaveFileSteps, AStaleDollarFileIsReplacedForANameEndingInNew) {
+    TempFolder folder;
+    const Bytes previous = PreviousContent();
+    WriteBytesToFile("X.NEW", previous);
+    WriteBytesToFile("X.$$$", {1, 2, 3});
+    const Saver saver("X.NEW");
+    const SaveResult result = saver.SaveFiles();
+    ASSERT_EQ(result.ExitCode, 0);
+    EXPECT_EQ(result.Names.Temp, "X.$$$");
+    EXPECT_EQ(Content("X.NEW"), saver.NewContent);
+    EXPECT_EQ(Content("X.OLD"), previous);
+    EXPECT_EQ(FolderEntries(), (std::set<std::string>{"X.NEW", "X.OLD"}));
+}
+
+// ----- The closing panel -----
+
+TEST(SaveWithBackup, ClosingPanelNamesBothFilesInAlignedFields) {
+    struct Case {
+        std::string FileName;
+        std::string Line1; // from window column 17 of row 6
+        std::string Line2; // from column 17 of row 7
+        int NameWidth;     // columns of the name on line 1
+    };
+    const Case cases[] = {
+        {"USA.FAL", "Assignment File      USA.FAL is now modified  - ",
+         "Original Assignment file renamed to      USA.OLD", 12},
+        {"ABCDEFGH.FAL", "Assignment File ABCDEFGH.FAL is now modified  - ",
+         "Original Assignment file renamed to ABCDEFGH.OLD", 12},
+        // A longer name is written in full and pushes the rest of the line to the right.
+        {"VERYLONGNAME.FAL", "Assignment File VERYLONGNAME.FAL is now modified  - ",
+         "Original Assignment file renamed to VERYLONGNAME.OLD", 16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.FileName);
+        TempFolder folder;
+        WriteBytesToFile(c.FileName, PreviousContent());
+        ScreenSaver saver(c.FileName, c.FileName);
+        saver.Terminal.Type("ignored");
+        ASSERT_EQ(saver.Save().ExitCode, 0);
+        EXPECT_EQ(saver.Terminal.Bells(), 1);
+        const ScreenCells& shown = saver.Terminal.KeyScreens().at(0);
+        // Window rows 6 and 7 are screen rows 11 and 12.
+        EXPECT_EQ(RowText(shown, 17, 11, static_cast<int>(c.Line1.size())), c.Line1);
+        EXPECT_EQ(RowText(shown, 17, 12, static_cast<int>(c.Line2.size())), c.Line2);
+        EXPECT_TRUE(AllAttr(shown, 17, 11, 16, Attr(Black, Cyan)));
+        EXPECT_TRUE(AllAttr(shown, 33, 11, c.NameWidth, Attr(Blue, Cyan)));
+        EXPECT_TRUE(AllAttr(shown, 33 + c.NameWidth, 11, 20, Attr(Black, Cyan)));
+        EXPECT_TRUE(AllAttr(shown, 17, 12, 36, Attr(Black, Cyan)));
+        const int backupWidth = static_cast<int>(c.Line2.size()) - 36;
+        EXPECT_TRUE(AllAttr(shown, 53, 12, backupWidth, Attr(Blue, Cyan)));
+        // The panel: columns 15-66, window rows 5-8, a yellow frame on cyan.
+        EXPECT_EQ(CellOf(shown, 15, 10).Char, 213);
+        EXPECT_EQ(CellOf(shown, 66, 13).Char, 190);
+        EXPECT_EQ(CellOf(shown, 15, 10).Attr, Attr(Yellow, Cyan));
+        EXPECT_EQ(CellOf(shown, 16, 11).Attr >> 4, Cyan);
+        // The bottom row of the screen.
+        EXPECT_EQ(RowText(shown, 1, 25, 23), " Continue with <CR>... ");
+        EXPECT_TRUE(AllAttr(shown, 1, 25, 23, Attr(Black, LightGrey)));
+        // The rest of the window is blue (a long name's line may run past the panel).
+        for (int row = 6; row <= 24; ++row)
+            for (int column : {1, 14, row == 11 || row == 12 ? 70 : 67, 80})
+                EXPECT_EQ(CellOf(shown, column, row).Attr >> 4, Blue) << column << "," << row;
+        EXPECT_EQ(CellOf(shown, 24, 25).Attr >> 4, Blue);
+        // The panel waits for Enter; what is typed before it is echoed and ignored.
+        EXPECT_EQ(RowText(saver.Terminal.KeyScreens().back(), 24, 25, 7), "ignored");
+        EXPECT_EQ(saver.Terminal.KeysLeft(), 0u);
+    }
+}
+
+TEST(SaveWithBackup, ShortNamesAlignRightInBothFields) {
+    TempFolder folder;
+    WriteBytesToFile("USA.FAL", PreviousContent());
+    ScreenSaver saver("USA.FAL", "USA.FAL");
+    ASSERT_EQ(saver.Save().ExitCode, 0);
+    const ScreenCells& shown = saver.Terminal.KeyScreens().at(0);
+    // Both names end in the same column.
+    EXPECT_EQ(RowText(shown, 33, 11, 12), "     USA.FAL");
+    EXPECT_EQ(RowText(shown, 53, 12, 12), "     USA.OLD");
+    EXPECT_EQ(CellOf(shown, 64, 11).Char, ' ');
+    EXPECT_EQ(CellOf(shown, 63, 11).Char, '-');
+    EXPECT_EQ(CellOf(shown, 64, 12).Char, 'D');
+}
+
+// ----- Failures -----
+
+TEST(SaveWithBackup, EachFailingStepLeavesTheDiskInItsStateAndReportsItsNumber) {
+    using Mode = FileFault::Mode;
+    struct Case {
+        const char* Label;
+        FileOpKind Kind;
+        std::string Names;
+        Mode How;
+        int Error;
+        std::string Report;
+        DiskState After;
+    };
+    const Case cases[] = {
+        {"mode of the previous file: open", FileOpKind::Open, "USA.FAL", Mode::Fail, EACCES,
+         "open USA.FAL: Permission denied", DiskState::Before},
+        {"mode of the previous file: query", FileOpKind::Fstat, "USA.FAL", Mode::Fail, EIO,
+         "mode of USA.FAL: Input/output error", DiskState::Before},
+        {"create", FileOpKind::Open, "USA.NEW", Mode::Fail, ENOSPC, "create USA.NEW: No space left on device",
+         DiskState::Before},
+        {"permission bits", FileOpKind::Fchmod, "USA.NEW", Mode::Fail, EPERM,
+         "chmod USA.NEW: Operation not permitted", DiskState::Before},
+        {"write", FileOpKind::Write, "USA.NEW", Mode::Fail, EIO, "write USA.NEW: Input/output error",
+         DiskState::Before},
+        {"zero write", FileOpKind::Write, "USA.NEW", Mode::Zero, ENOSPC,
+         "write USA.NEW: No space left on device", DiskState::Before},
+        {"fsync", FileOpKind::Fsync, "USA.NEW", Mode::Fail, EIO, "fsync USA.NEW: Input/output error",
+         DiskState::Before},
+        {"close", FileOpKind::Close, "USA.NEW", Mode::Fail, EIO, "close USA.NEW: Input/output error",
+         DiskState::Before},
+        {"delete the older backup", FileOpKind::Unlink, "USA.OLD", Mode::Fail, EACCES,
+         "delete USA.OLD: Permission denied", DiskState::Written},
+        {"rename to the backup", FileOpKind::Rename, "USA.FAL -> USA.OLD", Mode::Fail, EBUSY,
+         "rename USA.FAL to USA.OLD: Device or resource busy", DiskState::OldDeleted},
+        {"rename to the file's name", FileOpKind::Rename, "USA.NEW -> USA.FAL", Mode::Fail, EROFS,
+         "rename USA.NEW to USA.FAL: Read-only file system", DiskState::Moved},
+        {"folder open", FileOpKind::Open, ".", Mode::Fail, EACCES, "open folder .: Permission denied",
+         DiskState::Done},
+        {"folder fsync", FileOpKind::Fsync, ".", Mode::Fail, EIO, "fsync folder .: Input/output error",
+         DiskState::Done},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Label);
+        const std::size_t n = OperationNumber(c.Kind, c.Names);
+        ASSERT_NE(n, 0u);
+        TempFolder folder;
+        PrepareDisk();
+        ScreenSaver saver("USA.FAL", "USA.FAL");
+        FaultyFileOps files;
+        files.FaultAt(n, FileFault{c.How, c.Error});
+        const SaveResult result = saver.Save(files);
+        EXPECT_EQ(files.Faults(), 1u);
+        EXPECT_EQ(result.ExitCode, c.Error);
+        EXPECT_EQ(result.Report, "Runtime error " + std::to_string(c.Error) + ": " + c.Report);
+        EXPECT_EQ(StateName(StateOfDisk(PreviousContent(), OlderBackup, saver.Files.NewContent)),
+                  StateName(c.After));
+        EXPECT_EQ(saver.Terminal.Bells(), 0) << "no closing panel";
+        EXPECT_EQ(saver.Terminal.KeysLeft(), 1u);
+    }
+}
+
+TEST(SaveFileSteps, AShortWriteIsContinuedAndWrittenOnce) {
+    const std::size_t write = OperationNumber(FileOpKind::Write, "USA.NEW");
+    ASSERT_NE(write, 0u);
+    TempFolder folder;
+    PrepareDisk();
+    const Saver saver("USA.FAL");
+    FaultyFileOps files;
+    files.FaultAt(write, FileFault{FileFault::Mode::Short, 0});
+    files.FaultAt(write + 1, FileFault{FileFault::Mode::Short, 0});
+    ASSERT_EQ(saver.SaveFiles(files).ExitCode, 0);
+    EXPECT_EQ(files.Faults(), 2u);
+    EXPECT_EQ(StateOfDisk(PreviousContent(), OlderBackup, saver.NewContent), DiskState::Done);
+}
+
+TEST(SaveFileSteps, AShortWriteFollowedByAFullDiskRemovesThePartialFile) {
+    const std::size_t write = OperationNumber(FileOpKind::Write, "USA.NEW");
+    TempFolder folder;
+    PrepareDisk();
+    const Saver saver("USA.FAL");
+    FaultyFileOps files;
+    files.FaultAt(write, FileFault{FileFault::Mode::Short, 0});
+    files.FailAt(write + 1, ENOSPC);
+    const SaveResult result = saver.SaveFiles(files);
+    EXPECT_EQ(result.ExitCode, ENOSPC);
+    EXPECT_EQ(StateOfDisk(PreviousContent(), OlderBackup, saver.NewContent), DiskState::Before);
+}
+
+// Fails every operation of the save in turn: whatever fails, the previous content is kept under the
+// file's name or as the backup, and the disk is in one of the save's states.
+TEST(SaveFileSteps, FailingAnyOperationNeverLosesThePreviousContent) {
+    std::size_t total = 0;
+    {
+        TempFolder folder;
+        PrepareDisk();
+        const Saver saver("USA.FAL");
+        FaultyFileOps files;
+        ASSERT_EQ(saver.SaveFiles(files).ExitCode, 0);
+        total = files.Operations();
+    }
+    ASSERT_GT(total, 10u);
+    for (std::size_t n = 1; n <= total; ++n) {
+        SCOPED_TRACE(n);
+        TempFolder folder;
+        PrepareDisk();
+        const Saver saver("USA.FAL");
+        FaultyFileOps files;
+        files.FailAt(n, EIO);
+        const SaveResult result = saver.SaveFiles(files);
+        const FileOpRecord& failed = files.Log().at(n - 1);
+        const DiskState state = StateOfDisk(PreviousContent(), OlderBackup, saver.NewContent);
+        EXPECT_NE(state, DiskState::Other) << KindName(failed.Kind) << " " << failed.Names;
+        // Only the probes for an older backup may fail without ending the save: a failed probe means the
+        // backup is left alone, and the rename onto it is then refused.
+        if (failed.Names == "USA.OLD" && failed.Kind != FileOpKind::Unlink) {
+            EXPECT_TRUE(result.ExitCode == 0 || result.ExitCode == EEXIST) << result.Report;
+        } else {
+            EXPECT_EQ(result.ExitCode, EIO) << KindName(failed.Kind) << " " << failed.Names;
+        }
+        if (result.ExitCode == 0) {
+            EXPECT_EQ(state, DiskState::Done);
+        }
+    }
+}
+
+TEST(SaveFileSteps, ABackupThatCannotBeDeletedIsNeverReplaced) {
+    TempFolder folder;
+    WriteBytesToFile("USA.FAL", PreviousContent());
+    ASSERT_TRUE(std::filesystem::create_directory("USA.OLD"));
+    const Saver saver("USA.FAL");
+    const SaveResult result = saver.SaveFiles();
+    EXPECT_EQ(result.ExitCode, EEXIST);
+    EXPECT_EQ(result.Report, "Runtime error 17: rename USA.FAL to USA.OLD: File exists");
+    EXPECT_EQ(Content("USA.FAL"), PreviousContent());
+    EXPECT_EQ(Content("USA.NEW"), saver.NewContent);
+    EXPECT_TRUE(std::filesystem::is_directory("USA.OLD"));
+}
+
+TEST(SaveFileSteps, AReadOnlyBackupStopsTheSaveBeforeTheRenames) {
+    TempFolder folder;
+    ASSERT_EQ(::chmod(folder.Path().c_str(), 0777), 0);
+    PrepareDisk();
+    ASSERT_EQ(::chmod("USA.OLD", 0444), 0);
+    // Root may open any file for writing: the save runs as an unprivileged user in a child process.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(2);
+        const Saver saver("USA.FAL");
+        const SaveResult result = saver.SaveFiles();
+        const bool kept = result.ExitCode == EEXIST &&
+                          StateOfDisk(PreviousContent(), OlderBackup, saver.NewContent) == DiskState::Written;
+        ::_exit(kept ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0)
+        << "2: could not become an unprivileged user; 1: the backup was touched";
+    EXPECT_EQ(Content("USA.OLD"), OlderBackup);
+}
+
+// ----- Signals -----
+
+namespace {
+volatile std::sig_atomic_t deliveredSignals = 0;
+volatile std::sig_atomic_t renamesBeforeDelivery = -1;
+volatile std::sig_atomic_t renamesDone = 0;
+
+void CountSignal(int) {
+    if (deliveredSignals == 0) renamesBeforeDelivery = renamesDone;
+    deliveredSignals = deliveredSignals + 1;
+}
+
+// Passes everything on, and sends the program SIGINT, SIGQUIT, SIGTERM and SIGHUP from inside its first
+// rename.
+class SignallingFileOps final : public FileOps {
+public:
+    int Open(const std::string& p, int f, mode_t m) override { return inner_.Open(p, f, m); }
+    ssize_t Read(int fd, void* b, std::size_t n) override { return inner_.Read(fd, b, n); }
+    ssize_t Write(int fd, const void* b, std::size_t n) override { return inner_.Write(fd, b, n); }
+    int Fstat(int fd, struct stat* s) override { return inner_.Fstat(fd, s); }
+    int Fchmod(int fd, mode_t m) override { return inner_.Fchmod(fd, m); }
+    int Fsync(int fd) override { return inner_.Fsync(fd); }
+    int Close(int fd) override { return inner_.Close(fd); }
+    int Unlink(const std::string& p) override { return inner_.Unlink(p); }
+    int Rename(const std::string& from, const std::string& to) override {
+        if (renamesDone == 0)
+            for (int signal : {SIGINT, SIGQUIT, SIGTERM, SIGHUP})
+                std::raise(signal);
+        const int result = inner_.Rename(from, to);
+        renamesDone = renamesDone + 1;
+        return result;
+    }
+
+private:
+    FileOps& inner_ = SystemFileOps();
+};
+
+bool AnyHeld() {
+    sigset_t mask;
+    if (::sigprocmask(SIG_BLOCK, nullptr, &mask) != 0) return true;
+    return ::sigismember(&mask, SIGINT) == 1 || ::sigismember(&mask, SIGQUIT) == 1 ||
+           ::sigismember(&mask, SIGTERM) == 1 || ::sigismember(&mask, SIGHUP) == 1;
+}
+} // namespace
+
+TEST(SaveFileSteps, SignalsDuringTheFileStepsWaitUntilTheyAreDone) {
+    struct sigaction counting {};
+    counting.sa_handler = CountSignal;
+    ::sigemptyset(&counting.sa_mask);
+    struct sigaction previous[4];
+    const int signals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
+    for (int i = 0; i < 4; ++i)
+        ASSERT_EQ(::sigaction(signals[i], &counting, &previous[i]), 0);
+    deliveredSignals = 0;
+    renamesBeforeDelivery = -1;
+    renamesDone = 0;
+    ASSERT_FALSE(AnyHeld());
+    {
+        TempFolder folder;
+        PrepareDisk();
+        const Saver saver("USA.FAL");
+        SignallingFileOps files;
+        EXPECT_EQ(saver.SaveFiles(files).ExitCode, 0);
+        EXPECT_EQ(StateOfDisk(PreviousContent(), OlderBackup, saver.NewContent), DiskState::Done);
+    }
+    EXPECT_EQ(deliveredSignals, 4) << "delivered once the hold ended";
+    EXPECT_EQ(renamesBeforeDelivery, 2) << "not between the renames";
+    EXPECT_FALSE(AnyHeld()) << "the previous mask is back";
+
+    // A failed save lets them through as well.
+    {
+        TempFolder folder;
+        PrepareDisk();
+        const Saver saver("USA.FAL");
+        FaultyFileOps files;
+        files.FailFrom(1, EIO);
+        EXPECT_EQ(saver.SaveFiles(files).ExitCode, EIO);
+    }
+    EXPECT_FALSE(AnyHeld());
+    for (int i = 0; i < 4; ++i)
+        ASSERT_EQ(::sigaction(signals[i], &previous[i], nullptr), 0);
+}

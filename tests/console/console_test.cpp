@@ -1,0 +1,174 @@
+#include "console/Console.h"
+#include "console/ScriptedTerminal.h"
+#include "support/ScreenText.h"
+
+#include <gtest/gtest.h>
+
+TEST(Console, WritesInCurrentColoursRelativeToTheWindow) {
+    ScriptedTerminal terminal;
+    Console console(terminal);
+    console.SetWindow(1, 6, 80, 25);
+    console.TextColour(Yellow);
+    console.TextBackground(Blue);
+    console.GotoXY(3, 2);
+    console.Write("Hi");
+    EXPECT_EQ(console.TextAt(3, 7, 2), "Hi");
+    EXPECT_EQ(console.CellAt(3, 7).Attr, Attr(Yellow, Blue));
+    EXPECT_EQ(console.WhereX(), 5);
+    EXPECT_EQ(console.WhereY(), 2);
+    // A position outside the window is ignored.
+    console.GotoXY(81, 1);
+    console.GotoXY(1, 21);
+    EXPECT_EQ(console.WhereX(), 5);
+    EXPECT_EQ(console.WhereY(), 2);
+    // Background colours are 0..7; bit 3 is not a background.
+    console.TextBackground(LightCyan);
+    EXPECT_EQ(console.CurrentBackground(), Cyan);
+}
+
+TEST(Console, WrapsAtTheRightEdgeAndScrollsAtTheBottom) {
+    ScriptedTerminal terminal;
+    Console console(terminal);
+    console.SetWindow(11, 3, 20, 5); // 10 x 3
+    console.TextBackground(Cyan);
+    console.ClearWindow();
+    console.Write("0123456789AB");
+    EXPECT_EQ(console.TextAt(11, 3, 10), "0123456789");
+    EXPECT_EQ(console.TextAt(11, 4, 2), "AB");
+    EXPECT_EQ(console.CellAt(21, 3), Cell{}) << "nothing written outside the window";
+    console.GotoXY(1, 3);
+    console.TextBackground(Brown);
+    console.Write("abcdefghij"); // fills the bottom row, then scrolls
+    EXPECT_EQ(console.TextAt(11, 3, 2), "AB");
+    EXPECT_EQ(console.TextAt(11, 4, 10), "abcdefghij");
+    EXPECT_EQ(console.TextAt(11, 5, 10), std::string(10, ' '));
+    EXPECT_EQ(console.CellAt(11, 5).Attr, Attr(LightGrey, Brown));
+    EXPECT_EQ(console.WhereY(), 3);
+    EXPECT_EQ(console.WhereX(), 1);
+}
+
+TEST(Console, NumbersAreRightAlignedInTheirWidth) {
+    ScriptedTerminal terminal;
+    Console console(terminal);
+    console.WriteInt(12, 5);
+    console.WriteInt(-10, 5);
+    console.WriteInt(123456, 5);
+    console.WriteInt(7);
+    console.WriteReal(29.92L, 5, 2);
+    console.WriteReal(3.14159L, 7, 3);
+    EXPECT_EQ(console.TextAt(1, 1, 29), "   12  -10123456729.92  3.142");
+}
+
+TEST(Console, BellSoundsAndShowsNothing) {
+    ScriptedTerminal terminal;
+    Console console(terminal);
+    console.Write("\aX");
+    EXPECT_EQ(terminal.Bells(), 1);
+    EXPECT_EQ(console.TextAt(1, 1, 2), "X ");
+}
+
+TEST(Console, ExtendedKeysArriveAsTwoCodes) {
+    ScriptedTerminal terminal;
+    terminal.Key('a').Ext(KeyPgDn).Key(KeyEnter);
+    Console console(terminal);
+    EXPECT_EQ(console.ReadKey(), 'a');
+    EXPECT_EQ(console.ReadKey(), 0);
+    EXPECT_EQ(console.ReadKey(), KeyPgDn);
+    EXPECT_EQ(console.ReadKey(), KeyEnter);
+    EXPECT_THROW(console.ReadKey(), ScriptExhausted);
+}
+
+TEST(Console, ScreenIsPresentedBeforeEveryKeyReadAndDelay) {
+    ScriptedTerminal terminal;
+    terminal.Key('x');
+    Console console(terminal);
+    console.Write("Shown");
+    console.Delay(4000);
+    ASSERT_EQ(terminal.Delays().size(), 1u);
+    EXPECT_EQ(terminal.Delays()[0].Milliseconds, 4000);
+    EXPECT_EQ(terminal.Delays()[0].Screen[0].Char, 'S');
+    console.Write("!");
+    console.ReadKey();
+    EXPECT_EQ(terminal.LastPresented()[5].Char, '!');
+}
+
+struct LineCase {
+    const char* Name;
+    std::vector<KeyPress> Keys;
+    int MaxLength;
+    std::string Expected;
+    std::string Echo; // what the row shows afterwards, from the start column
+};
+
+void PrintTo(const LineCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
+class ReadLineTest : public testing::TestWithParam<LineCase> {};
+
+TEST_P(ReadLineTest, EditsTheLine) {
+    const LineCase& c = GetParam();
+    ScriptedTerminal terminal(c.Keys);
+    Console console(terminal);
+    console.SetWindow(1, 6, 80, 25);
+    console.GotoXY(54, 4);
+    EXPECT_EQ(console.ReadLine(c.MaxLength), c.Expected);
+    EXPECT_EQ(console.TextAt(54, 9, static_cast<int>(c.Echo.size())), c.Echo);
+    EXPECT_EQ(console.WhereX(), 1) << "Enter moves to the start of the next row";
+    EXPECT_EQ(console.WhereY(), 5);
+}
+
+std::vector<KeyPress> Typed(const std::string& text) {
+    std::vector<KeyPress> keys;
+    for (char ch : text)
+        keys.push_back({static_cast<std::uint8_t>(ch), false});
+    return keys;
+}
+
+std::vector<KeyPress> operator+(std::vector<KeyPress> a, const std::vector<KeyPress>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+const std::vector<KeyPress> Enter{{KeyEnter, false}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Console, ReadLineTest,
+    testing::Values(LineCase{"Plain", Typed("usa.fal") + Enter, 40, "usa.fal", "usa.fal"},
+                    LineCase{"Backspace", Typed("abc\bd") + Enter, 40, "abd", "abd "},
+                    LineCase{"BackspaceOnEmpty", Typed("\bx") + Enter, 40, "x", "x"},
+                    LineCase{"EscClearsAll",
+                             Typed("abc\x1b"
+                                   "de") +
+                                 Enter,
+                             40, "de", "de  "},
+                    LineCase{"ExtendedKeysIgnored",
+                             Typed("a") + std::vector<KeyPress>{{KeyLeft, true}, {KeyUp, true}} + Typed("b") +
+                                 Enter,
+                             40, "ab", "ab"},
+                    LineCase{"KeepsAtMostMaxLength", Typed("1234567890") + Enter, 4, "1234", "1234      "},
+                    LineCase{"Empty", Enter, 40, "", ""}),
+    [](const testing::TestParamInfo<LineCase>& info) { return info.param.Name; });
+
+TEST(Console, EchoWrapsAndBackspaceStepsBackOverTheWrap) {
+    ScriptedTerminal terminal(Typed("abc\b\bz") + Enter);
+    Console console(terminal);
+    console.SetWindow(1, 6, 80, 25);
+    console.GotoXY(79, 1);
+    EXPECT_EQ(console.ReadLine(40), "az");
+    EXPECT_EQ(console.TextAt(79, 6, 2), "az");
+    EXPECT_EQ(console.CellAt(1, 7).Char, ' ');
+}
+
+TEST(Console, PokeKeepsColourAndCursor) {
+    ScriptedTerminal terminal;
+    Console console(terminal);
+    console.TextBackground(Blue);
+    console.ClearWindow();
+    console.GotoXY(5, 5);
+    console.PokeChar(80, 25, 12);
+    EXPECT_EQ(console.CellAt(80, 25).Char, 12);
+    EXPECT_EQ(console.CellAt(80, 25).Attr, Attr(LightGrey, Blue));
+    EXPECT_EQ(console.WhereX(), 5);
+    EXPECT_EQ(console.WhereY(), 5);
+}

@@ -1,0 +1,228 @@
+#include "AssignmentBuilder.h"
+#include "console/Console.h"
+#include "console/ScriptedTerminal.h"
+#include "program/MainLine.h"
+#include "support/FaultyFileOps.h"
+#include "support/ScreenText.h"
+#include "support/TempFolder.h"
+#include "system/FileLookup.h"
+
+#include <cerrno>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+struct RunResult {
+    int ExitCode = -1;
+    std::string Report;
+};
+
+RunResult RunWith(ScriptedTerminal& terminal, ProgramState& state) {
+    Console console(terminal);
+    RunResult run;
+    run.ExitCode = RunMainLine(state, console, run.Report);
+    return run;
+}
+
+std::vector<std::uint8_t> FileOfSize(std::size_t size) {
+    FileSpec fileSpec;
+    fileSpec.EntryCount = 0;
+    fileSpec.PadToSize = size;
+    fileSpec.TrailingBytes = 0;
+    std::vector<std::uint8_t> bytes = BuildAssignmentFile(fileSpec).Bytes;
+    bytes.resize(size);
+    return bytes;
+}
+} // namespace
+
+TEST(MainLine, PromptShowsItsPanelTextAndInputArea) {
+    TempFolder folder;
+    ScriptedTerminal terminal;
+    terminal.Type("nosuch.fal").Enter();
+    terminal.KeepKeyScreens(true);
+    ProgramState state;
+    RunWith(terminal, state);
+    const ScreenCells& prompt = terminal.KeyScreens().at(0);
+    // The panel: columns 12-67, window rows 3-5 (screen rows 8-10), yellow frame on cyan.
+    EXPECT_EQ(CellOf(prompt, 12, 8).Char, 213);
+    EXPECT_EQ(CellOf(prompt, 67, 10).Char, 190);
+    EXPECT_EQ(CellOf(prompt, 12, 8).Attr, Attr(Yellow, Cyan));
+    EXPECT_EQ(RowText(prompt, 13, 9, 41), "Assignment File Name (Default: USA.FAL): ");
+    EXPECT_EQ(CellOf(prompt, 13, 9).Attr, Attr(Black, Cyan));
+    for (int column = 54; column <= 65; ++column)
+        EXPECT_EQ(CellOf(prompt, column, 9).Attr & 0xF0, LightGrey << 4) << column;
+    EXPECT_EQ(CellOf(prompt, 66, 9).Attr, Attr(Yellow, Cyan));
+    // Typing echoes blue on light grey.
+    const ScreenCells& typed = terminal.KeyScreens().back();
+    EXPECT_EQ(RowText(typed, 54, 9, 10), "nosuch.fal");
+    EXPECT_EQ(CellOf(typed, 54, 9).Attr, Attr(Blue, LightGrey));
+}
+
+TEST(MainLine, MissingFileStopsWithTheNotFoundMessage) {
+    TempFolder folder;
+    ScriptedTerminal terminal;
+    terminal.Type("nosuch.fal").Enter();
+    ProgramState state;
+    const RunResult run = RunWith(terminal, state);
+    EXPECT_EQ(run.ExitCode, 0);
+    EXPECT_EQ(state.FileName, "NOSUCH.FAL");
+    EXPECT_EQ(terminal.Bells(), 1);
+    ASSERT_EQ(terminal.Delays().size(), 1u);
+    EXPECT_EQ(terminal.Delays()[0].Milliseconds, 4000);
+    const ScreenCells& shown = terminal.Delays()[0].Screen;
+    EXPECT_EQ(RowText(shown, 21, 14, 37), " *** Assignment File not found ! *** ");
+    EXPECT_EQ(CellOf(shown, 22, 14).Attr, Attr(Yellow, LightGrey));
+    EXPECT_EQ(run.Report, "*** Assignment File not found ! ***");
+}
+
+TEST(MainLine, EmptyLineTakesTheDefaultName) {
+    TempFolder folder;
+    ScriptedTerminal terminal;
+    terminal.Enter();
+    ProgramState state;
+    const RunResult run = RunWith(terminal, state);
+    EXPECT_EQ(run.ExitCode, 0);
+    EXPECT_EQ(state.FileName, "USA.FAL");
+    const ScreenCells& shown = terminal.Delays().at(0).Screen;
+    EXPECT_EQ(RowText(shown, 54, 9, 12), "     USA.FAL");
+    EXPECT_EQ(CellOf(shown, 54, 9).Attr, Attr(Blue, LightGrey));
+    EXPECT_EQ(CellOf(shown, 65, 9).Attr, Attr(Blue, LightGrey));
+    EXPECT_EQ(RowText(shown, 21, 14, 37), " *** Assignment File not found ! *** ");
+}
+
+TEST(MainLine, KeepsTheFirstFortyCharactersUpperCased) {
+    TempFolder folder;
+    ScriptedTerminal terminal;
+    terminal.Type("abcdefghij/klmnopqrst/uvwxyz0123/456789.fal-and-more").Enter();
+    ProgramState state;
+    RunWith(terminal, state);
+    EXPECT_EQ(state.FileName, "ABCDEFGHIJ/KLMNOPQRST/UVWXYZ0123/456789.");
+}
+
+TEST(MainLine, FileOneByteTooLargeIsRefused) {
+    TempFolder folder;
+    WriteBytesToFile("BIG.FAL", FileOfSize(57341));
+    ScriptedTerminal terminal;
+    terminal.Type("big.fal").Enter();
+    ProgramState state;
+    const RunResult run = RunWith(terminal, state);
+    EXPECT_EQ(run.ExitCode, 0);
+    EXPECT_EQ(terminal.Bells(), 1);
+    ASSERT_EQ(terminal.Delays().size(), 1u);
+    EXPECT_EQ(terminal.Delays()[0].Milliseconds, 5000);
+    const ScreenCells& shown = terminal.Delays()[0].Screen;
+    EXPECT_EQ(RowText(shown, 7, 14, 67),
+              " *** Assignment File too large - must be less than 55 kBytes ! *** ");
+    EXPECT_EQ(CellOf(shown, 8, 14).Attr, Attr(Yellow, LightGrey));
+    EXPECT_EQ(ReadBytesFromFile("BIG.FAL"), FileOfSize(57341)) << "nothing written";
+}
+
+TEST(MainLine, FileOfTheLargestSizeIsLoaded) {
+    TempFolder folder;
+    WriteBytesToFile("MAX.FAL", FileOfSize(57340));
+    ScriptedTerminal terminal;
+    terminal.Type("max.fal").Enter();
+    ProgramState state;
+    const RunResult run = RunWith(terminal, state);
+    EXPECT_EQ(run.ExitCode, 0);
+    EXPECT_EQ(state.LoadedCount, 57340);
+    // An empty directory: the run gets past the size check to the list of assignments.
+    EXPECT_EQ(run.Report, "No valid (IFR) Assignments found in MAX.FAL !");
+    ASSERT_EQ(terminal.Delays().size(), 1u);
+    EXPECT_EQ(terminal.Delays()[0].Milliseconds, 5000);
+}
+
+TEST(MainLine, ReadOnlyFileCountsAsNotFound) {
+    if (::geteuid() != 0) {
+        // As an ordinary user the file's own mode decides.
+        TempFolder folder;
+        WriteBytesToFile("RO.FAL", FileOfSize(100));
+        ASSERT_EQ(::chmod("RO.FAL", 0444), 0);
+        ScriptedTerminal terminal;
+        terminal.Type("ro.fal").Enter();
+        ProgramState state;
+        RunWith(terminal, state);
+        EXPECT_EQ(RowText(terminal.Delays().at(0).Screen, 21, 14, 37),
+                  " *** Assignment File not found ! *** ");
+        return;
+    }
+    // Root may open any file for writing: check as an unprivileged user in a child process.
+    TempFolder folder;
+    ASSERT_EQ(::chmod(folder.Path().c_str(), 0755), 0);
+    WriteBytesToFile("RO.FAL", FileOfSize(100));
+    ASSERT_EQ(::chmod("RO.FAL", 0444), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+        ScriptedTerminal terminal;
+        terminal.Type("ro.fal").Enter();
+        ProgramState state;
+        Console console(terminal);
+        std::string report;
+        const int code = RunMainLine(state, console, report);
+        const bool notFound =
+            terminal.Delays().size() == 1 &&
+            RowText(terminal.Delays()[0].Screen, 21, 14, 37) == " *** Assignment File not found ! *** ";
+        ::_exit(code == 0 && notFound ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "2: could not become an unprivileged user; 1: not refused";
+}
+
+TEST(FileLookup, FindsTheFileIgnoringLetterCase) {
+    TempFolder folder;
+    ASSERT_EQ(::mkdir("Data", 0755), 0);
+    WriteBytesToFile("Data/usa.fal", {1, 2, 3});
+    WriteBytesToFile("Twice.fal", {1});
+    WriteBytesToFile("TWICE.FAL", {2});
+    EXPECT_EQ(FindOnDisk("DATA/USA.FAL"), "Data/usa.fal");
+    EXPECT_EQ(FindOnDisk("Data/usa.fal"), "Data/usa.fal");
+    EXPECT_EQ(FindOnDisk(folder.Path() + "/DATA/USA.FAL"), folder.Path() + "/Data/usa.fal");
+    EXPECT_EQ(FindOnDisk("./data/Usa.Fal"), "./Data/usa.fal");
+    EXPECT_EQ(FindOnDisk("TWICE.FAL"), "TWICE.FAL") << "an exact name wins";
+    EXPECT_EQ(FindOnDisk("twice.fal"), std::nullopt) << "two names that match ignoring case: none is taken";
+    EXPECT_EQ(FindOnDisk("DATA/NONE.FAL"), std::nullopt);
+    EXPECT_EQ(FindOnDisk(""), std::nullopt);
+}
+
+TEST(FileLookup, FileExistsOnlyForRegularFilesOpenForWriting) {
+    TempFolder folder;
+    WriteBytesToFile("A.FAL", {1});
+    ASSERT_EQ(::mkdir("DIR.FAL", 0755), 0);
+    EXPECT_TRUE(FileExists(SystemFileOps(), "A.FAL"));
+    EXPECT_FALSE(FileExists(SystemFileOps(), "B.FAL"));
+    EXPECT_FALSE(FileExists(SystemFileOps(), "DIR.FAL"));
+    ASSERT_EQ(::mkfifo("PIPE.FAL", 0644), 0);
+    EXPECT_FALSE(FileExists(SystemFileOps(), "PIPE.FAL")) << "a pipe would hang the load";
+}
+
+TEST(MainLine, LowerCaseFileOnDiskIsFound) {
+    TempFolder folder;
+    WriteBytesToFile("usa.fal", FileOfSize(57341));
+    ScriptedTerminal terminal;
+    terminal.Enter();
+    ProgramState state;
+    RunWith(terminal, state);
+    EXPECT_EQ(state.FileName, "USA.FAL");
+    EXPECT_EQ(state.DiskName, "usa.fal");
+    EXPECT_EQ(RowText(terminal.Delays().at(0).Screen, 7, 14, 12), " *** Assignm") << "found, then too large";
+}
+
+TEST(MainLine, FailedFileOperationIsARuntimeErrorWithItsNumber) {
+    TempFolder folder;
+    WriteBytesToFile("USA.FAL", FileOfSize(100));
+    FaultyFileOps files;
+    files.FailAt(4, EACCES); // the existence test opens, queries and closes; then the size query opens
+    ScriptedTerminal terminal;
+    terminal.Enter();
+    ProgramState state;
+    state.Files = &files;
+    const RunResult run = RunWith(terminal, state);
+    EXPECT_EQ(run.ExitCode, EACCES);
+    EXPECT_EQ(run.Report, "Runtime error 13: open USA.FAL: Permission denied");
+}

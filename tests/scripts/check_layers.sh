@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Checks that every file of src/ includes only from its own layer and the layers below it:
+#   check_layers.sh SRC          exits 1, naming each file and include against the layering
+#   check_layers.sh --self-test SRC
+#                                plants a wrong include in a copy of SRC and exits 0 only when the check
+#                                refuses it (and passes the unchanged copy)
+set -uo pipefail
+
+declare -A allowed=(
+    [system]=""
+    [console]="system"
+    [assignment]="console system"
+    [repair]="assignment"
+    [environment]="assignment console system"
+    [program]="system console assignment repair environment"
+)
+
+check() {
+    local src=$1 failures=0 file layer include target
+    for dir in "$src"/*/; do
+        layer=$(basename "$dir")
+        if [ -z "${allowed[$layer]+set}" ]; then
+            echo "$src/$layer: a folder that is not a layer"
+            failures=$((failures + 1))
+        fi
+    done
+    while IFS= read -r file; do
+        layer=$(basename "$(dirname "$file")")
+        [ -n "${allowed[$layer]+set}" ] || continue
+        while IFS= read -r include; do
+            target=${include%%/*}
+            [ "$include" = "$target" ] && continue # a header beside the file, not a layer
+            if [ "$target" != "$layer" ] && [[ " ${allowed[$layer]} " != *" $target "* ]]; then
+                echo "$file: includes \"$include\", but $layer may include only from: ${allowed[$layer]:-nothing else}"
+                failures=$((failures + 1))
+            fi
+        done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
+    done < <(find "$src" -type f \( -name '*.h' -o -name '*.cpp' \) | sort)
+    [ "$failures" -eq 0 ]
+}
+
+if [ "${1:-}" = "--self-test" ]; then
+    copy=$(mktemp -d) || exit 2
+    trap 'rm -rf "$copy"' EXIT
+    cp -r "$2"/. "$copy"/ || exit 2
+    if ! check "$copy" >/dev/null; then
+        echo "the unchanged sources do not pass"
+        exit 1
+    fi
+    echo '#include "program/ProgramState.h"' >> "$copy/repair/RouteLength.h"
+    report=$(check "$copy")
+    if [ $? -eq 0 ] || [[ "$report" != *"repair/RouteLength.h: includes \"program/ProgramState.h\""* ]]; then
+        echo "a planted include of program/ProgramState.h in repair/ was not refused: $report"
+        exit 1
+    fi
+    echo "refused as it should be: $report"
+    exit 0
+fi
+check "$1"
