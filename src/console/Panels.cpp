@@ -1,5 +1,7 @@
 #include "console/Panels.h"
 
+#include "system/Version.h"
+
 #include <array>
 #include <string_view>
 
@@ -19,7 +21,7 @@ struct ScrambledLine {
 
 constexpr ScrambledLine
     BannerLine1("Flight Assignment Environment Editor - Date, Time, Weather, Runways, Levels");
-constexpr ScrambledLine BannerLine2("Version 1.0");
+constexpr ScrambledLine BannerLine2("Version " ENVEDIT_SHORT_VERSION);
 constexpr ScrambledLine BannerLine3("Text Mode 80 x 25 Cells");
 
 template <std::size_t N>

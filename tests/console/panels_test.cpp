@@ -2,6 +2,7 @@
 #include "console/Panels.h"
 #include "console/ScriptedTerminal.h"
 #include "support/ScreenText.h"
+#include "system/Version.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +30,10 @@ TEST(ShowTitle, DrawsTheFramedBannerOnABlueScreen) {
     EXPECT_NE(line1.back(), ' ');
     EXPECT_EQ(console.TextAt(2, 2, 1), " ");
     EXPECT_EQ(console.TextAt(78, 2, 2), "  ");
-    EXPECT_EQ(console.TextAt(35, 3, 11), "Version 1.0");
+    // The project's major and minor version, centred as every line is.
+    const std::string version = "Version " ENVEDIT_SHORT_VERSION;
+    EXPECT_EQ(console.TextAt(40 - static_cast<int>(version.size()) / 2, 3, static_cast<int>(version.size())),
+              version);
     EXPECT_EQ(console.TextAt(29, 4, 23), "Text Mode 80 x 25 Cells");
     for (int row = 6; row <= 25; ++row)
         for (int column = 1; column <= 80; ++column)

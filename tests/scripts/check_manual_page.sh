@@ -1,9 +1,18 @@
 #!/usr/bin/env bash
-# Formats the manual page with groff and with man, all warnings on; any warning fails.
-# Usage: check_manual_page.sh PAGE. Exit 77 (skipped) when groff is not installed.
+# Formats the manual page with groff and with man, all warnings on; any warning fails. With VERSION, the
+# page's title line must name that version, the project's.
+# Usage: check_manual_page.sh PAGE [VERSION]. Exit 77 (skipped) when groff is not installed.
 set -uo pipefail
 page=$1
+version=${2:-}
 [ -r "$page" ] || { echo "cannot read $page"; exit 1; }
+if [ -n "$version" ]; then
+    title=$(grep -m1 '^\.TH ' "$page")
+    if [[ "$title" != *"\"envedit $version\""* ]]; then
+        echo "the title line names another version than the project's $version: $title"
+        exit 1
+    fi
+fi
 command -v groff >/dev/null || { echo "groff is not installed; skipping"; exit 77; }
 
 failed=0
