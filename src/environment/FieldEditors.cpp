@@ -1,10 +1,9 @@
 #include "environment/FieldEditors.h"
 
 #include "environment/FieldUnits.h"
+#include "environment/TypedValues.h"
 
 namespace {
-constexpr int TypedTextLength = 10;
-
 bool IsLeavingKey(std::uint8_t secondCode) {
     return secondCode == KeyPgUp || secondCode == KeyLeft || secondCode == KeyRight || secondCode == KeyPgDn;
 }
@@ -99,19 +98,13 @@ std::uint8_t EditScaledWord(FileImageBytes& image, std::int32_t& imagePos, Conso
         const std::uint16_t word = ReadWord(image, imagePos);
         std::string text = RightAligned(ScaledWordInEditor(word, scale), width);
         navKey = EditText(console, x, y, text);
-        const auto number = ParseWholeNumber(text);
-        if (!number) {
-            WriteWord(image, imagePos, 0);
-            continue;
-        }
-        if (const auto stored = EncodeScaledWord(*number, scale)) {
-            WriteWord(image, imagePos, *stored);
-            break;
-        }
+        const auto typed = TypedScaledWord(text, scale);
+        if (typed.Store) WriteWord(image, imagePos, *typed.Store);
+        if (typed.Judged == Verdict::Taken) break;
         // A typed value that does not fit is refused and the field opened again on the word as it was. A
         // field passed without typing is left even when the value it showed cannot be stored back; its
         // bytes then stay as they were.
-        if (navKey != KeyBackspace) break;
+        if (typed.Judged == Verdict::DoesNotFit && navKey != KeyBackspace) break;
     }
     imagePos += 2;
     return navKey;

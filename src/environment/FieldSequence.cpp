@@ -3,12 +3,10 @@
 #include "environment/FieldEditors.h"
 #include "environment/FieldTable.h"
 #include "environment/FieldUnits.h"
+#include "environment/TypedValues.h"
 
-#include <algorithm>
-#include <array>
-#include <optional>
 #include <stdexcept>
-#include <utility>
+#include <string>
 
 namespace {
 int FirstField(ScreenKind screenKind) {
@@ -27,22 +25,7 @@ int BackField(int field, ScreenKind screenKind) {
     return FieldTable[static_cast<std::size_t>(field)].Back;
 }
 
-// The date or the time: two bytes shown as two numbers around a separator. Only a separator in the second
-// or third character splits a typed text (the third wins); each part is taken as far as the text reaches,
-// at most two characters. A text without the separator there leaves both numbers as they were.
-std::optional<std::pair<std::string, std::string>> SplitTwoNumbers(const std::string& text, char separator) {
-    const auto part = [&](std::size_t from, std::size_t count) {
-        return from < text.size() ? text.substr(from, count) : std::string();
-    };
-    if (text.size() >= 3 && text[2] == separator) return std::pair{part(0, 2), part(3, 2)};
-    if (text.size() >= 2 && text[1] == separator) return std::pair{part(0, 1), part(2, 2)};
-    return std::nullopt;
-}
-
-bool FitsByte(const std::optional<long long>& number) {
-    return !number || (*number >= 0 && *number <= 255);
-}
-
+// The date or the time: two bytes shown as two numbers around a separator.
 std::uint8_t EnterTwoNumbers(ScreenRecord& record, Console& console, std::int32_t position,
                              const Field& field, char separator, int blanks) {
     for (;;) {
@@ -52,18 +35,21 @@ std::uint8_t EnterTwoNumbers(ScreenRecord& record, Console& console, std::int32_
         console.GotoXY(field.Column, field.Row);
         console.WriteRepeated(' ', blanks);
         const std::uint8_t navKey = EditText(console, field.Column, field.Row, text);
-        const auto parts = SplitTwoNumbers(text, separator);
-        if (!parts) return navKey;
-        const auto first = ParseWholeNumber(parts->first);
-        const auto second = ParseWholeNumber(parts->second);
-        // A number that does not fit its byte refuses the whole entry: nothing is stored.
-        if (!FitsByte(first) || !FitsByte(second)) {
-            if (navKey == KeyBackspace) continue;
-            return navKey;
+        const auto typed = TypedTwoNumbers(text, separator);
+        if (typed.Store) {
+            WriteByte(record.FileImage, position, (*typed.Store)[0]);
+            WriteByte(record.FileImage, position + 1, (*typed.Store)[1]);
         }
-        WriteByte(record.FileImage, position, static_cast<std::uint8_t>(first.value_or(0)));
-        WriteByte(record.FileImage, position + 1, static_cast<std::uint8_t>(second.value_or(0)));
-        if (first && second) return navKey;
+        switch (typed.Judged) {
+        case Verdict::Taken:
+        case Verdict::NoSeparator:
+            return navKey;
+        case Verdict::NotANumber:
+            continue;
+        case Verdict::DoesNotFit:
+            if (navKey != KeyBackspace) return navKey;
+            continue;
+        }
     }
 }
 
@@ -73,15 +59,12 @@ std::uint8_t EnterAltimeter(ScreenRecord& record, Console& console, std::int32_t
         record.ImagePos = position;
         std::string text = AltimeterText(ReadWord(record.FileImage, position));
         const std::uint8_t navKey = EditText(console, field.Column, field.Row, text);
-        const auto inches = ParseDecimalNumber(text);
-        if (!inches) continue;
-        if (const auto word = EncodeAltimeter(*inches)) {
-            WriteWord(record.FileImage, position, *word);
-            return navKey;
-        }
-        // A typed setting outside 28.00..35.99 is refused. A word beyond the signed wrap shows a setting
-        // that cannot be stored back; passing it keeps the word.
-        if (navKey != KeyBackspace) return navKey;
+        const auto typed = TypedAltimeter(text);
+        if (typed.Store) WriteWord(record.FileImage, position, *typed.Store);
+        if (typed.Judged == Verdict::Taken) return navKey;
+        // A word beyond the signed wrap shows a setting that cannot be stored back; passing it keeps the
+        // word.
+        if (typed.Judged == Verdict::DoesNotFit && navKey != KeyBackspace) return navKey;
     }
 }
 
@@ -92,16 +75,10 @@ std::uint8_t EnterByte(ScreenRecord& record, Console& console, std::int32_t posi
         const std::uint8_t value = ReadByte(record.FileImage, position);
         std::string text = width > 0 ? RightAligned(value, width) : std::to_string(value);
         const std::uint8_t navKey = EditText(console, field.Column, field.Row, text);
-        const auto number = ParseWholeNumber(text);
-        if (!number) {
-            WriteByte(record.FileImage, position, 0);
-            continue;
-        }
-        if (FitsByte(number)) {
-            WriteByte(record.FileImage, position, static_cast<std::uint8_t>(*number));
-            return navKey;
-        }
-        if (navKey != KeyBackspace) return navKey;
+        const auto typed = TypedByte(text);
+        if (typed.Store) WriteByte(record.FileImage, position, *typed.Store);
+        if (typed.Judged == Verdict::Taken) return navKey;
+        if (typed.Judged == Verdict::DoesNotFit && navKey != KeyBackspace) return navKey;
     }
 }
 
@@ -114,8 +91,6 @@ std::uint8_t PickDensityField(ScreenRecord& record, Console& console, std::int32
     return navKey;
 }
 
-// The departure runway in use is stored as an index into the table; an airport without runways keeps
-// its byte as it is.
 std::uint8_t PickDepartureRunwayField(ScreenRecord& record, Console& console, const Field& field) {
     const std::int32_t table = record.Positions.DepartureRunwayTablePos;
     const std::int32_t selectedPos = SelectedDepartureRunwayPos(table);
@@ -124,28 +99,18 @@ std::uint8_t PickDepartureRunwayField(ScreenRecord& record, Console& console, co
     const int count = ReadByte(record.FileImage, DepartureRunwayCountPos(table));
     const std::uint8_t navKey = PickDepartureRunway(record.Runways.DepartureRunwayList, console, field.Column,
                                                     field.Row, count, index);
-    if (count > 0) WriteByte(record.FileImage, selectedPos, index);
+    StoreDepartureRunway(record.FileImage, table, index);
     return navKey;
 }
 
-// The destination runway in use is the first entry of its table: the chosen node goes to the head of the
-// list and the whole table is written again in list order.
 std::uint8_t PickArrivalRunwayField(ScreenRecord& record, Console& console, const Field& field) {
     const std::int32_t table = record.Positions.ArrivalRunwayTablePos;
     record.ImagePos = table;
     std::uint8_t index = 0;
     const int count = ReadByte(record.FileImage, ArrivalRunwayCountPos(table));
-    auto& list = record.Runways.ArrivalRunwayList;
-    const std::uint8_t navKey = PickArrivalRunway(list, console, field.Column, field.Row, count, index);
-    if (list.empty()) return navKey;
-    const auto chosen = std::find_if(list.begin(), list.end(),
-                                     [&](const ArrivalRunwayNode& node) { return node.Index == index; });
-    if (chosen != list.end()) std::rotate(list.begin(), chosen, chosen + 1);
-    for (std::size_t n = 0; n < list.size(); ++n)
-        for (std::size_t i = 0; i < list[n].Entry.size(); ++i)
-            WriteByte(record.FileImage,
-                      ArrivalRunwayPos(table, static_cast<std::int32_t>(n)) + static_cast<std::int64_t>(i),
-                      list[n].Entry[i]);
+    const std::uint8_t navKey =
+        PickArrivalRunway(record.Runways.ArrivalRunwayList, console, field.Column, field.Row, count, index);
+    StoreArrivalRunway(record.FileImage, table, record.Runways.ArrivalRunwayList, index);
     return navKey;
 }
 

@@ -2,6 +2,7 @@
 #include "environment/FieldSequence.h"
 #include "environment/FieldUnits.h"
 #include "support/ScreenFixture.h"
+#include "support/TypedValueCases.h"
 
 #include <gtest/gtest.h>
 
@@ -427,6 +428,32 @@ INSTANTIATE_TEST_SUITE_P(FieldSequence, RefusedEntry,
                          ::testing::Values(Refusal{5, "256"}, Refusal{5, "-1"}, Refusal{19, "256"},
                                            Refusal{6, "-2"}, Refusal{14, "361"}, Refusal{4, "27.99"},
                                            Refusal{4, "36.00"}, Refusal{4, "-30"}, Refusal{1, "-1/05"}));
+
+// The table the import is tested with as well: a value typed into its field stores the bytes the table
+// gives, and nothing else changes.
+class TypedValueEntry : public FieldSequence, public ::testing::WithParamInterface<TypedValueCase> {};
+
+TEST_P(TypedValueEntry, StoresTheBytesOfTheSharedTable) {
+    const TypedValueCase& c = GetParam();
+    Load(TypedValueRecord());
+    const TypedFieldPlace place = PlaceOf(c.Field);
+    const int kind = c.Field == TypedField::FlightLevel ? 2 : 1;
+    RightTo(kind, place.Field);
+    Type(c.Typed);
+    ASSERT_FALSE(Run(kind));
+    const std::int32_t position = place.Offset == -1   ? chosen.Positions.FlightLevelPos
+                                  : place.Offset == -2 ? E + 2
+                                  : place.Offset == -3 ? E + 0
+                                                       : B(kind) + place.Offset;
+    std::vector<std::uint8_t> stored = c.Stored;
+    for (int i = 0; i < place.Width; ++i) {
+        if (c.Stored.empty()) stored.push_back(ReadByte(original, position + i));
+        expected[static_cast<std::size_t>(position + i)] = stored[static_cast<std::size_t>(i)];
+    }
+    ExpectImage();
+}
+
+INSTANTIATE_TEST_SUITE_P(FieldSequence, TypedValueEntry, ::testing::ValuesIn(TypedValueCases));
 
 TEST_F(FieldSequence, RefusedTemperatureShowsTheValueStoredBefore) {
     RightTo(1, 5);
