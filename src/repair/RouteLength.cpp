@@ -63,14 +63,19 @@ std::int64_t ComputeRouteLength(const FileImageBytes& image, const RecordLayout&
     return LengthOfTotal(RouteTotal(image, layout));
 }
 
-bool CheckRouteLength(FileImageBytes& image, std::int32_t selectedOffset) {
-    const auto layout = LocateRecord(image, selectedOffset);
-    if (!layout) throw std::logic_error("route length check on a damaged record");
-    const std::int64_t computed = ComputeRouteLength(image, *layout);
+RouteLengthFinding InspectRouteLength(const FileImageBytes& image, const RecordLayout& layout) {
+    const std::int64_t computed = ComputeRouteLength(image, layout);
     if (computed < 0 || computed > MaxRouteDistance)
         throw std::logic_error("route length check on a route too long to hold");
     const std::int64_t tolerance = LengthOfTotal(static_cast<long double>(computed) / 50);
-    const std::int64_t stored = ReadWord(image, layout->RouteDistancePos());
-    WriteWord(image, layout->RouteDistancePos(), static_cast<std::uint16_t>(computed));
-    return std::abs(computed - stored) > tolerance;
+    const std::int64_t stored = ReadWord(image, layout.RouteDistancePos());
+    return {stored, computed, std::abs(computed - stored) > tolerance};
+}
+
+bool CheckRouteLength(FileImageBytes& image, std::int32_t selectedOffset) {
+    const auto layout = LocateRecord(image, selectedOffset);
+    if (!layout) throw std::logic_error("route length check on a damaged record");
+    const RouteLengthFinding finding = InspectRouteLength(image, *layout);
+    WriteWord(image, layout->RouteDistancePos(), static_cast<std::uint16_t>(finding.Computed));
+    return finding.Repair;
 }

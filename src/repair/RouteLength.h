@@ -19,6 +19,15 @@ std::int64_t LengthOfTotal(long double total);
 // The computed length Lc of the record's route (the rounded total), which may exceed 32767.
 std::int64_t ComputeRouteLength(const FileImageBytes& image, const RecordLayout& layout);
 
+// What the check finds in a record that is sound and whose computed length fits 0..32767: the stored and
+// the computed length, and whether they differ by more than the tolerance, a fiftieth of the length.
+struct RouteLengthFinding {
+    std::int64_t Stored = 0;
+    std::int64_t Computed = 0;
+    bool Repair = false;
+};
+RouteLengthFinding InspectRouteLength(const FileImageBytes& image, const RecordLayout& layout);
+
 // True when the stored distance was off by more than the tolerance (the record was repaired); always
 // rewrites RouteDistance. The record at selectedOffset must be sound and its computed length fit 0..32767.
 bool CheckRouteLength(FileImageBytes& image, std::int32_t selectedOffset);

@@ -1,0 +1,36 @@
+#include "repair/RecordRepair.h"
+
+#include "assignment/RecordLayout.h"
+#include "repair/RouteLength.h"
+#include "repair/WaypointAltitudes.h"
+
+#include <memory>
+#include <stdexcept>
+
+namespace {
+RouteLengthFinding RouteOf(const FileImageBytes& image, std::int32_t selectedOffset) {
+    const auto layout = LocateRecord(image, selectedOffset);
+    if (!layout) throw std::logic_error("a check on a damaged record");
+    return InspectRouteLength(image, *layout);
+}
+} // namespace
+
+RecordRepair RepairRecord(FileImageBytes& image, std::int32_t selectedOffset) {
+    const RouteLengthFinding route = RouteOf(image, selectedOffset);
+    RecordRepair repair;
+    repair.StoredLength = route.Stored;
+    repair.ComputedLength = route.Computed;
+    repair.RouteRepaired = CheckRouteLength(image, selectedOffset);
+    repair.AltitudesRepaired = RepairWaypointAltitudes(image, selectedOffset);
+    return repair;
+}
+
+RecordRepair InspectRepairs(const FileImageBytes& image, std::int32_t selectedOffset) {
+    // A record that the checks leave as it is needs no copy; any other is checked on a copy, so that what
+    // one check writes is seen by the next exactly as before the screens.
+    const RouteLengthFinding route = RouteOf(image, selectedOffset);
+    if (route.Stored == route.Computed && WaypointAltitudesAgree(image, selectedOffset))
+        return RecordRepair{false, route.Stored, route.Computed, 0};
+    const auto copy = std::make_unique<FileImageBytes>(image);
+    return RepairRecord(*copy, selectedOffset);
+}
