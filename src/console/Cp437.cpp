@@ -71,6 +71,56 @@ std::optional<std::uint8_t> UnicodeToCp437(char32_t ch) {
     return std::nullopt;
 }
 
+std::string Cp437ToUtf8(std::string_view bytes) {
+    std::string text;
+    text.reserve(bytes.size());
+    for (const char byte : bytes) {
+        const char32_t ch = Cp437ToUnicode(static_cast<std::uint8_t>(byte));
+        // Every character of the code page lies below U+10000: one to three bytes.
+        if (ch < 0x80) {
+            text.push_back(static_cast<char>(ch));
+        } else if (ch < 0x800) {
+            text.push_back(static_cast<char>(0xC0 | ch >> 6));
+            text.push_back(static_cast<char>(0x80 | (ch & 0x3F)));
+        } else {
+            text.push_back(static_cast<char>(0xE0 | ch >> 12));
+            text.push_back(static_cast<char>(0x80 | (ch >> 6 & 0x3F)));
+            text.push_back(static_cast<char>(0x80 | (ch & 0x3F)));
+        }
+    }
+    return text;
+}
+
+std::string Utf8ToCp437(std::string_view text) {
+    std::string bytes;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<std::uint8_t>(text[i]);
+        const std::size_t length = lead < 0x80             ? 1
+                                   : (lead & 0xE0) == 0xC0 ? 2
+                                   : (lead & 0xF0) == 0xE0 ? 3
+                                   : (lead & 0xF8) == 0xF0 ? 4
+                                                           : 0;
+        char32_t ch = length == 1   ? lead
+                      : length == 2 ? lead & 0x1F
+                      : length == 3 ? lead & 0x0F
+                                    : lead & 0x07;
+        bool valid = length > 0 && i + length <= text.size();
+        for (std::size_t k = 1; valid && k < length; ++k) {
+            const auto next = static_cast<std::uint8_t>(text[i + k]);
+            valid = (next & 0xC0) == 0x80;
+            ch = ch << 6 | (next & 0x3F);
+        }
+        // Overlong forms and surrogates are not UTF-8 either.
+        constexpr char32_t Smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+        valid = valid && ch >= Smallest[length] && ch <= 0x10FFFF && !(ch >= 0xD800 && ch <= 0xDFFF);
+        const auto byte = valid ? UnicodeToCp437(ch) : std::nullopt;
+        bytes.push_back(byte ? static_cast<char>(*byte) : '?');
+        i += valid ? length : 1;
+    }
+    return bytes;
+}
+
 // clang-format off
 LineDrawing LineDrawingOf(std::uint8_t ch) {
     switch (ch) {

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 
 // The character a PC screen shows for the byte. The control codes are shown as their pictures (1 is ☺,
 // 12 is ♀, 127 is ⌂), never sent raw; 0 shows as a blank.
@@ -12,6 +14,14 @@ char32_t Cp437ToUnicode(std::uint8_t ch);
 // The byte that shows `ch`, for typed input: printable ASCII and the characters of 128..255. Control
 // pictures are not typed, so they map to nothing, as does anything outside the code page.
 std::optional<std::uint8_t> UnicodeToCp437(char32_t ch);
+
+// Bytes in code page 437 as UTF-8 text, each byte the character the PC screen shows for it: whatever the
+// bytes, the text is valid UTF-8 and holds no control character.
+std::string Cp437ToUtf8(std::string_view bytes);
+
+// UTF-8 text (a name given on the command line) as the bytes that show it; a character outside the code
+// page, a control character and a byte that is not part of valid UTF-8 each become '?'.
+std::string Utf8ToCp437(std::string_view text);
 
 // The frame pieces a terminal's alternate character set can draw. The double-line box characters map to
 // the single-line pieces of the same shape.

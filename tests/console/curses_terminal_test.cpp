@@ -11,6 +11,7 @@
 #include <locale.h>
 #include <set>
 #include <string>
+#include <utility>
 
 #define NCURSES_WIDECHAR 1
 #define NCURSES_NOMACROS
@@ -91,6 +92,53 @@ TEST(Cp437, TypedCharactersComeBackToTheirBytes) {
     EXPECT_FALSE(UnicodeToCp437(U'⌂').has_value());
     EXPECT_FALSE(UnicodeToCp437(U'€').has_value());
     EXPECT_FALSE(UnicodeToCp437(U'\n').has_value());
+}
+
+// Texts from a file reach standard output as UTF-8 that the system's own decoder reads back as the
+// characters of the screen, a control byte as its picture.
+TEST(Cp437, TextsBecomeUtf8OfTheCharactersShown) {
+    const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
+    if (utf8 == static_cast<locale_t>(0)) GTEST_SKIP() << "no C.UTF-8 locale here";
+    const locale_t previous = uselocale(utf8);
+    std::string all;
+    for (int byte = 0; byte < 256; ++byte)
+        all.push_back(static_cast<char>(byte));
+    const std::string text = Cp437ToUtf8(all);
+    std::mbstate_t state{};
+    std::size_t at = 0;
+    for (int byte = 0; byte < 256; ++byte) {
+        wchar_t ch = 0;
+        const std::size_t used = std::mbrtowc(&ch, text.data() + at, text.size() - at, &state);
+        ASSERT_TRUE(used >= 1 && used <= 3) << "byte " << byte;
+        EXPECT_EQ(static_cast<char32_t>(ch), Cp437ToUnicode(static_cast<std::uint8_t>(byte)))
+            << "byte " << byte;
+        at += used;
+    }
+    EXPECT_EQ(at, text.size());
+    uselocale(previous);
+    freelocale(utf8);
+    EXPECT_EQ(Cp437ToUtf8(std::string("\x1B[2JA\xE9\0", 7)), "\u2190[2JA\u0398 ");
+}
+
+TEST(Cp437, Utf8NamesShowAsTheirBytesAndAnythingElseAsAQuestionMark) {
+    EXPECT_EQ(Utf8ToCp437("usa.fal"), "usa.fal");
+    EXPECT_EQ(Utf8ToCp437("caf\u00E9 \u00C7"), "caf\x82 \x80");
+    EXPECT_EQ(Utf8ToCp437("\u2550"), "\xCD");
+    for (const auto& [text, shown] : {std::pair<std::string, std::string>{"\u20AC", "?"},
+                                      {"a\nb\x1B", "a?b?"},
+                                      {"\xC3", "?"},                // cut short
+                                      {"\xC3x", "?x"},              // a lead byte without its follower
+                                      {"\xC0\xAF", "??"},           // overlong
+                                      {"\xED\xA0\x80", "???"},      // a surrogate
+                                      {"\xF4\x90\x80\x80", "????"}, // beyond U+10FFFF
+                                      {"\xFF", "?"},
+                                      {"\u263A", "?"}}) // a control code's picture is not typed
+        EXPECT_EQ(Utf8ToCp437(text), shown) << text;
+    for (int byte = 32; byte < 256; ++byte) {
+        if (byte == 127) continue;
+        const std::string one(1, static_cast<char>(byte));
+        EXPECT_EQ(Utf8ToCp437(Cp437ToUtf8(one)), one) << "byte " << byte;
+    }
 }
 
 TEST(Cp437, AsciiStandInsArePrintableAndReadable) {
