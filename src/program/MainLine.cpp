@@ -5,21 +5,19 @@
 #include "assignment/RecordLayout.h"
 #include "assignment/RecordWalk.h"
 #include "assignment/Saving.h"
+#include "console/Cp437.h"
 #include "console/MessageStop.h"
 #include "console/Panels.h"
 #include "environment/EnvironmentScreen.h"
+#include "program/FileSteps.h"
 #include "repair/RouteLength.h"
 #include "repair/WaypointAltitudes.h"
-#include "system/FileLookup.h"
 #include "system/ProgramStop.h"
 
-#include <cerrno>
-#include <fcntl.h>
-
 namespace {
-constexpr int MaxFileNameLength = 40;
-
-void AskFileName(ProgramState& state, Console& console) {
+// The prompt, or a name given on the command line shown in its input field as if typed and ended with
+// Enter.
+void AskFileName(ProgramState& state, Console& console, const std::optional<std::string>& namedFile) {
     const BoxSpec box{12, 67, 3, 5, Cyan};
     console.TextColour(Yellow);
     DrawPanel(console, box);
@@ -30,43 +28,34 @@ void AskFileName(ProgramState& state, Console& console) {
     console.WriteRepeated(' ', 12);
     console.GotoXY(console.WhereX() - 12, console.WhereY());
     console.TextColour(Blue);
-    const std::string typed = console.ReadLine(MaxFileNameLength);
-    state.FileName = typed;
-    for (char& ch : state.FileName)
-        if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-    if (state.FileName.empty()) {
-        state.FileName = "USA.FAL";
+    std::string typed, shown;
+    if (namedFile) {
+        typed = namedFile->substr(0, MaxFileNameLength);
+        shown = Utf8ToCp437(typed);
+        console.Write(shown);
+        console.WriteLn();
+    } else {
+        typed = console.ReadLine(static_cast<int>(MaxFileNameLength));
+        shown = typed;
+    }
+    NameAssignmentFile(state, typed, shown);
+    if (shown.empty()) {
         console.GotoXY(box.Left + 42, box.Top + 1);
         console.Write("     USA.FAL");
     }
-    // The name as typed wins when it exists; otherwise the file is looked for ignoring letter case.
-    const auto found = FindOnDisk(typed.empty() ? state.FileName : typed);
-    state.DiskName = found.value_or(state.FileName);
 }
 
-void CheckFileSize(ProgramState& state, Console& console) {
-    FileOps& files = *state.Files;
-    const int fd = files.Open(state.DiskName, O_RDONLY | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) RuntimeError(errno, "open " + state.DiskName);
-    struct stat status;
-    if (files.Fstat(fd, &status) != 0) {
-        const int error = errno;
-        files.Close(fd);
-        RuntimeError(error, "size of " + state.DiskName);
-    }
-    if (files.Close(fd) != 0) RuntimeError(errno, "close " + state.DiskName);
-    if (status.st_size > MaxFileSize) {
+void CheckFile(ProgramState& state, Console& console) {
+    switch (CheckAssignmentFile(state)) {
+    case FileCheck::Usable:
+        return;
+    case FileCheck::NotFound:
         console.TextColour(Yellow);
-        StopWithMessage(console, 7, 9, " *** Assignment File too large - must be less than 55 kBytes ! *** ",
-                        5000);
+        StopWithMessage(console, 21, 9, NotFoundMessage, 4000);
+    case FileCheck::TooLarge:
+        console.TextColour(Yellow);
+        StopWithMessage(console, 7, 9, TooLargeMessage, 5000);
     }
-}
-
-// A record is edited only when every byte that the walk, the checks and the screens address lies in
-// FileImage and its route length fits the signed length the check keeps.
-void RefuseDamagedRecord(const ProgramState& state, Console& console) {
-    const auto layout = LocateRecord(state.FileImage, state.Positions.SelectedOffset);
-    if (!layout || ComputeRouteLength(state.FileImage, *layout) > 32767) StopDamagedRecord(console);
 }
 
 void RunScreens(ProgramState& state, Console& console) {
@@ -88,21 +77,17 @@ void RunScreens(ProgramState& state, Console& console) {
     }
 }
 
-void RunSteps(ProgramState& state, Console& console) {
+void RunSteps(ProgramState& state, Console& console, const std::optional<std::string>& namedFile) {
     ShowTitle(console);
     state.FileImage.fill(0xFF);
-    AskFileName(state, console);
-    if (!FileExists(*state.Files, state.DiskName)) {
-        console.TextColour(Yellow);
-        StopWithMessage(console, 21, 9, " *** Assignment File not found ! *** ", 4000);
-    }
-    CheckFileSize(state, console);
+    AskFileName(state, console, namedFile);
+    CheckFile(state, console);
 
-    state.LoadedCount = LoadAssignmentFile(*state.Files, state.DiskName, state.FileImage);
+    LoadAssignment(state);
     state.AssignmentList = BuildAssignmentList(state.FileImage, state.FileName, console);
     state.CurrentAssignment = ChooseAssignment(state.AssignmentList, console);
     state.Positions.SelectedOffset = state.AssignmentList[state.CurrentAssignment].RecordOffset;
-    RefuseDamagedRecord(state, console);
+    if (RecordDamage(state.FileImage, state.Positions.SelectedOffset)) StopDamagedRecord(console);
     WalkedRecord walked = WalkChosenRecord(state.FileImage, state.Positions.SelectedOffset);
     state.Positions = walked.Positions;
     state.DepartureId = std::move(walked.DepartureId);
@@ -135,9 +120,10 @@ void RunSteps(ProgramState& state, Console& console) {
 }
 } // namespace
 
-int RunMainLine(ProgramState& state, Console& console, std::string& report) {
+int RunMainLine(ProgramState& state, Console& console, std::string& report,
+                const std::optional<std::string>& namedFile) {
     try {
-        RunSteps(state, console);
+        RunSteps(state, console, namedFile);
     } catch (const ProgramStop& stop) {
         report = stop.Report;
         return stop.ExitCode;

@@ -1,0 +1,55 @@
+#include "program/FileSteps.h"
+
+#include "assignment/Loading.h"
+#include "assignment/RecordLayout.h"
+#include "repair/RouteLength.h"
+#include "system/FileLookup.h"
+#include "system/ProgramStop.h"
+
+#include <cerrno>
+#include <fcntl.h>
+
+namespace {
+constexpr std::int64_t MaxRouteLength = 32767;
+}
+
+std::string UpperCased(std::string text) {
+    for (char& ch : text)
+        if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+    return text;
+}
+
+void NameAssignmentFile(ProgramState& state, const std::string& typed, const std::string& shown) {
+    state.FileName = shown.empty() ? std::string(DefaultFileName) : UpperCased(shown);
+    const auto found = FindOnDisk(typed.empty() ? state.FileName : typed);
+    state.DiskName = found.value_or(state.FileName);
+}
+
+FileCheck CheckAssignmentFile(ProgramState& state) {
+    FileOps& files = *state.Files;
+    if (!FileExists(files, state.DiskName)) return FileCheck::NotFound;
+    const int fd = files.Open(state.DiskName, O_RDONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) RuntimeError(errno, "open " + state.DiskName);
+    struct stat status;
+    if (files.Fstat(fd, &status) != 0) {
+        const int error = errno;
+        files.Close(fd);
+        RuntimeError(error, "size of " + state.DiskName);
+    }
+    if (files.Close(fd) != 0) RuntimeError(errno, "close " + state.DiskName);
+    return status.st_size > MaxFileSize ? FileCheck::TooLarge : FileCheck::Usable;
+}
+
+void LoadAssignment(ProgramState& state) {
+    state.LoadedCount = LoadAssignmentFile(*state.Files, state.DiskName, state.FileImage);
+}
+
+std::optional<std::string> RecordDamage(const FileImageBytes& image, std::int64_t offset) {
+    const auto layout = LocateRecord(image, offset);
+    if (!layout) return "its counts or offsets lead outside the file";
+    const std::int64_t length = ComputeRouteLength(image, *layout);
+    if (length > MaxRouteLength)
+        return "its route length " + std::to_string(length) + " is more than " +
+               std::to_string(MaxRouteLength);
+    return std::nullopt;
+}

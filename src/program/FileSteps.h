@@ -1,0 +1,38 @@
+#pragma once
+// The steps from a file name to a loaded assignment file that the editor and the batch commands share:
+// the name as the prompt takes it, the existence and size checks, and whether a record can be edited.
+
+#include "assignment/FileImage.h"
+#include "program/ProgramState.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+inline constexpr std::size_t MaxFileNameLength = 40;
+inline constexpr const char* DefaultFileName = "USA.FAL";
+
+inline constexpr std::string_view NotFoundMessage = " *** Assignment File not found ! *** ";
+inline constexpr std::string_view TooLargeMessage =
+    " *** Assignment File too large - must be less than 55 kBytes ! *** ";
+
+// ASCII letters upper-cased, every other byte as it is.
+std::string UpperCased(std::string text);
+
+// FileName and DiskName from a name as typed (`shown`: as the prompt shows it, which is how the program
+// names the file; `typed`: the bytes looked for on disk). An empty name is the default, USA.FAL. The name
+// as typed wins when it exists; otherwise the file is looked for ignoring letter case.
+void NameAssignmentFile(ProgramState& state, const std::string& typed, const std::string& shown);
+
+enum class FileCheck { Usable, NotFound, TooLarge };
+// The existence check (a file that cannot be opened for reading and writing counts as not found), then
+// the size check. A failed size query stops with its run-time error.
+FileCheck CheckAssignmentFile(ProgramState& state);
+
+// Fills FileImage and LoadedCount from the file.
+void LoadAssignment(ProgramState& state);
+
+// Why the record at `offset` cannot be edited, or nothing when it can: a layout that leads outside
+// FileImage (or a waypoint count outside 0..40), or a route too long for the length the check keeps.
+std::optional<std::string> RecordDamage(const FileImageBytes& image, std::int64_t offset);
