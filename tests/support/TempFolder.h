@@ -2,7 +2,10 @@
 // A fresh folder for one test, made the current folder while the test runs and removed afterwards, so
 // that tests running in parallel processes never share a file.
 
+#include <cstdint>
+#include <map>
 #include <string>
+#include <vector>
 
 class TempFolder {
 public:
@@ -18,3 +21,7 @@ private:
     std::string path_;
     std::string previous_;
 };
+
+// Every file of a folder by name with its bytes: compared before and after, it shows any file written,
+// added or removed.
+std::map<std::string, std::vector<std::uint8_t>> FolderContents(const std::string& path);

@@ -1,0 +1,202 @@
+#include "program/Batch.h"
+
+#include "assignment/RecordLayout.h"
+#include "assignment/RecordWalk.h"
+#include "console/MessageStop.h"
+#include "program/Export.h"
+#include "program/FileSteps.h"
+
+#include <charconv>
+
+namespace {
+std::string Plural(long long count, const std::string& one, const std::string& many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+// What the editor would do with the entry's record: refuse it, repair it before the screens, or edit it.
+std::string StateOf(const FileImageBytes& image, const DirectoryEntry& entry) {
+    if (const auto damage = RecordDamage(image, entry.RecordOffset)) return "damaged: " + *damage;
+    const RecordRepair repair = InspectRepairs(image, entry.RecordOffset);
+    return repair.Repaired() ? "repair: " + RepairText(repair) : "ok";
+}
+
+std::string EntryLine(const FileImageBytes& image, const DirectoryEntry& entry, const std::string& state) {
+    std::string departure = "-", destination = "-";
+    if (LocateRecord(image, entry.RecordOffset)) {
+        const WalkedRecord walked = WalkChosenRecord(image, entry.RecordOffset);
+        departure = ShownText(walked.DepartureId);
+        destination = ShownText(walked.DestinationId);
+    }
+    return std::to_string(entry.Index) + '\t' + ShownText(entry.Name) + '\t' +
+           (entry.Offered ? "offered" : "hidden") + '\t' + departure + '\t' + destination + '\t' + state;
+}
+
+// The entry an ASSIGNMENT argument names: a number is a directory index, anything else a name.
+std::optional<DirectoryEntry> NamedEntry(const std::vector<DirectoryEntry>& directory,
+                                         const std::string& argument, std::ostream& err) {
+    const bool number = !argument.empty() && argument.find_first_not_of("0123456789") == std::string::npos;
+    if (number) {
+        std::size_t index = 0;
+        const auto [end, error] = std::from_chars(argument.data(), argument.data() + argument.size(), index);
+        if (error == std::errc() && index < directory.size() && directory[index].Offered)
+            return directory[index];
+        err << "envedit: no offered assignment has the index " << argument << '\n';
+        return std::nullopt;
+    }
+    const std::vector<DirectoryEntry> named = OfferedNamed(directory, argument);
+    if (named.size() == 1) return named.front();
+    if (named.empty()) {
+        err << "envedit: no offered assignment is named \"" << Printable(argument) << "\"\n";
+    } else {
+        err << "envedit: " << named.size() << " offered assignments are named \"" << Printable(argument)
+            << "\" (indices";
+        for (const DirectoryEntry& entry : named)
+            err << ' ' << entry.Index;
+        err << "): give the index\n";
+    }
+    return std::nullopt;
+}
+} // namespace
+
+bool AnyOffered(const std::vector<DirectoryEntry>& directory) {
+    for (const DirectoryEntry& entry : directory)
+        if (entry.Offered) return true;
+    return false;
+}
+
+void WriteNoValidAssignment(const ProgramState& state, std::ostream& err) {
+    err << "envedit: " << BatchStopText(NoValidAssignmentMessage(Printable(state.FileName))) << '\n';
+}
+
+std::string Printable(const std::string& text) {
+    std::string shown;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        // The C1 controls, U+0080..U+009F, are control sequences to many terminals as well.
+        const bool c1 = byte == 0xC2 && i + 1 < text.size() &&
+                        static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+                        static_cast<unsigned char>(text[i + 1]) <= 0x9F;
+        if (c1) ++i;
+        shown.push_back(byte < 0x20 || byte == 0x7F || c1 ? '?' : text[i]);
+    }
+    return shown;
+}
+
+std::string BatchStopText(std::string_view message) {
+    const auto first = message.find_first_not_of(" *");
+    if (first == std::string_view::npos) return {};
+    const auto last = message.find_last_not_of(" *");
+    return std::string(message.substr(first, last - first + 1));
+}
+
+std::vector<DirectoryEntry> OfferedNamed(const std::vector<DirectoryEntry>& directory,
+                                         const std::string& name) {
+    std::string wanted = name;
+    wanted.erase(wanted.find_last_not_of(' ') + 1);
+    std::vector<DirectoryEntry> named;
+    for (const DirectoryEntry& entry : directory)
+        if (entry.Offered && ShownText(entry.Name) == wanted) named.push_back(entry);
+    return named;
+}
+
+std::string RepairText(const RecordRepair& repair) {
+    std::string text;
+    if (repair.RouteRepaired)
+        text = "route length stored " + std::to_string(repair.StoredLength) + ", computed " +
+               std::to_string(repair.ComputedLength);
+    if (repair.AltitudesRepaired > 0) {
+        if (!text.empty()) text += "; ";
+        text += Plural(repair.AltitudesRepaired, "waypoint altitude", "waypoint altitudes");
+    }
+    return text;
+}
+
+std::unique_ptr<ProgramState> OpenBatchFile(const std::string& fileArg, std::ostream& err, FileOps& files) {
+    auto state = std::make_unique<ProgramState>();
+    state->Files = &files;
+    NameAssignmentFile(*state, fileArg, fileArg);
+    switch (CheckAssignmentFile(*state)) {
+    case FileCheck::Usable:
+        break;
+    case FileCheck::NotFound:
+        err << "envedit: " << Printable(state->FileName) << ": " << BatchStopText(NotFoundMessage) << '\n';
+        return nullptr;
+    case FileCheck::TooLarge:
+        err << "envedit: " << Printable(state->FileName) << ": " << BatchStopText(TooLargeMessage) << '\n';
+        return nullptr;
+    }
+    LoadAssignment(*state);
+    return state;
+}
+
+int RunList(const std::string& fileArg, std::ostream& out, std::ostream& err, FileOps& files) {
+    return WithRuntimeErrors(err, [&] {
+        const auto state = OpenBatchFile(fileArg, err, files);
+        if (!state) return BatchTrouble;
+        const std::vector<DirectoryEntry> directory = ReadDirectory(state->FileImage);
+        for (const DirectoryEntry& entry : directory)
+            out << EntryLine(state->FileImage, entry, StateOf(state->FileImage, entry)) << '\n';
+        if (AnyOffered(directory)) return BatchAllWell;
+        WriteNoValidAssignment(*state, err);
+        return BatchTrouble;
+    });
+}
+
+int RunCheck(const std::string& fileArg, std::ostream& out, std::ostream& err, FileOps& files) {
+    return WithRuntimeErrors(err, [&] {
+        const auto state = OpenBatchFile(fileArg, err, files);
+        if (!state) return BatchTrouble;
+        const std::vector<DirectoryEntry> directory = ReadDirectory(state->FileImage);
+        if (!AnyOffered(directory)) {
+            WriteNoValidAssignment(*state, err);
+            return BatchTrouble;
+        }
+        int status = BatchAllWell;
+        for (const DirectoryEntry& entry : directory) {
+            if (!entry.Offered) continue;
+            const std::string entryState = StateOf(state->FileImage, entry);
+            if (entryState == "ok") continue;
+            out << EntryLine(state->FileImage, entry, entryState) << '\n';
+            status = BatchFinding;
+        }
+        return status;
+    });
+}
+
+int RunExport(const std::string& fileArg, const std::optional<std::string>& assignment, std::ostream& out,
+              std::ostream& err, FileOps& files) {
+    return WithRuntimeErrors(err, [&] {
+        const auto state = OpenBatchFile(fileArg, err, files);
+        if (!state) return BatchTrouble;
+        const std::vector<DirectoryEntry> directory = ReadDirectory(state->FileImage);
+        if (!AnyOffered(directory)) {
+            WriteNoValidAssignment(*state, err);
+            return BatchTrouble;
+        }
+        std::vector<DirectoryEntry> chosen;
+        if (assignment) {
+            const auto entry = NamedEntry(directory, *assignment, err);
+            if (!entry) return BatchTrouble;
+            chosen.push_back(*entry);
+        } else {
+            for (const DirectoryEntry& entry : directory)
+                if (entry.Offered) chosen.push_back(entry);
+        }
+        int status = BatchAllWell;
+        nlohmann::ordered_json list = nlohmann::ordered_json::array();
+        for (const DirectoryEntry& entry : chosen) {
+            if (const auto damage = RecordDamage(state->FileImage, entry.RecordOffset)) {
+                err << "envedit: assignment " << entry.Index << " (" << ShownText(entry.Name)
+                    << ") left out: " << BatchStopText(DamagedRecordMessage) << " (" << *damage << ")\n";
+                status = BatchFinding;
+                continue;
+            }
+            list.push_back(ExportAssignment(state->FileImage, entry));
+        }
+        const nlohmann::ordered_json document{{"file", DocumentFileName(state->FileName)},
+                                              {"assignments", std::move(list)}};
+        // A name given on the command line need not be UTF-8; the document always is.
+        out << document.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+        return status;
+    });
+}

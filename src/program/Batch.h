@@ -1,0 +1,72 @@
+#pragma once
+// The batch commands: no terminal and nothing drawn; results on `out`, problems on `err`. Each gives the
+// exit status, as diff and cmp do: 0 all well, 1 a finding, 2 trouble (the file not found, too large,
+// without a valid assignment, a failed file operation, a usage error).
+
+#include "assignment/FileImage.h"
+#include "assignment/Loading.h"
+#include "program/ProgramState.h"
+#include "repair/RecordRepair.h"
+#include "system/FileOps.h"
+#include "system/ProgramStop.h"
+
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+inline constexpr int BatchAllWell = 0, BatchFinding = 1, BatchTrouble = 2;
+
+// "--list": one line per directory entry, fields apart by tabs: its index, its name, "offered" or
+// "hidden", the departure and destination identifiers ("-" when the record cannot be located) and its
+// state: "ok", "repair: ..." with what the checks would change, or "damaged: ..." with why the editor
+// refuses it.
+int RunList(const std::string& fileArg, std::ostream& out, std::ostream& err,
+            FileOps& files = SystemFileOps());
+
+// "--check": the two checks on every offered assignment, writing nothing; the lines of --list for the
+// assignments that need repair or are damaged. 0 when there are none, else 1.
+int RunCheck(const std::string& fileArg, std::ostream& out, std::ostream& err,
+             FileOps& files = SystemFileOps());
+
+// "--export": the JSON document of every offered assignment, or of the one named by its directory index (a
+// number) or its name (trailing blanks ignored). A damaged record is left out and named on `err`, with
+// status 1.
+int RunExport(const std::string& fileArg, const std::optional<std::string>& assignment, std::ostream& out,
+              std::ostream& err, FileOps& files = SystemFileOps());
+
+// ---- Shared by the commands and the import ----
+
+// The file found and loaded as the prompt does it, or nothing after its problem was written to `err`.
+// A failed file operation stops with its run-time error (ProgramStop).
+std::unique_ptr<ProgramState> OpenBatchFile(const std::string& fileArg, std::ostream& err, FileOps& files);
+
+// Runs a command, turning a run-time error into its line on `err` and status 2.
+template <typename Command>
+int WithRuntimeErrors(std::ostream& err, Command command) {
+    try {
+        return command();
+    } catch (const ProgramStop& stop) {
+        if (!stop.Report.empty()) err << stop.Report << '\n';
+        return BatchTrouble;
+    }
+}
+
+// A name from the command line or a document, fit for a terminal: control bytes become '?'.
+std::string Printable(const std::string& text);
+
+// The stop texts as a batch command writes them: without their stars and padding.
+std::string BatchStopText(std::string_view message);
+
+bool AnyOffered(const std::vector<DirectoryEntry>& directory);
+// The stop's line for a file without a valid assignment.
+void WriteNoValidAssignment(const ProgramState& state, std::ostream& err);
+
+// The offered entries whose name, as shown, is `name` with its trailing blanks left off.
+std::vector<DirectoryEntry> OfferedNamed(const std::vector<DirectoryEntry>& directory,
+                                         const std::string& name);
+
+// "route length stored S, computed C; N waypoint altitudes", as far as each applies.
+std::string RepairText(const RecordRepair& repair);
