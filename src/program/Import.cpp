@@ -1,0 +1,582 @@
+#include "program/Import.h"
+
+#include "assignment/RecordLayout.h"
+#include "assignment/RecordWalk.h"
+#include "assignment/Saving.h"
+#include "console/MessageStop.h"
+#include "environment/FieldUnits.h"
+#include "environment/TypedValues.h"
+#include "program/Batch.h"
+#include "program/Export.h"
+#include "program/FileSteps.h"
+#include "repair/RecordRepair.h"
+
+#include <cmath>
+#include <initializer_list>
+#include <map>
+#include <memory>
+#include <ostream>
+#include <set>
+#include <vector>
+
+namespace {
+using Json = nlohmann::json;
+
+// ---- Paths and values in messages ----
+
+bool IsIdentifier(const std::string& name) {
+    if (name.empty()) return false;
+    for (const char ch : name)
+        if (!((ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '_'))
+            return false;
+    return true;
+}
+
+// A value as the document writes it, in ASCII alone, so that nothing from the document reaches the
+// terminal as a control sequence; a long one is cut short.
+std::string Shown(const Json& value) {
+    std::string text = value.dump(-1, ' ', true, Json::error_handler_t::replace);
+    constexpr std::size_t Longest = 60;
+    if (text.size() > Longest) text = text.substr(0, Longest) + "...";
+    return text;
+}
+
+std::string Member(const std::string& path, const std::string& name) {
+    if (!IsIdentifier(name)) return path + "[" + Shown(Json(name)) + "]";
+    return path.empty() ? name : path + "." + name;
+}
+
+std::string Element(const std::string& path, std::size_t index) {
+    return path + "[" + std::to_string(index) + "]";
+}
+
+// "30 is a number", "null is null" said plainly: "is null".
+std::string IsA(const Json& value) {
+    if (value.is_null()) return "is null";
+    const std::string shown = Shown(value) + " is ";
+    if (value.is_number()) return shown + "a number";
+    if (value.is_string()) return shown + "a string";
+    if (value.is_boolean()) return shown + "a boolean";
+    if (value.is_array()) return shown + "an array";
+    return shown + "an object";
+}
+
+// ---- The kinds of value and how each is given ----
+
+enum class ValueKind { Date, Time, FlightLevel, Altimeter, Temperature, Height, Direction, Speed };
+
+std::string RangeOf(ValueKind kind) {
+    switch (kind) {
+    case ValueKind::Date:
+    case ValueKind::Time:
+        return "each number 0 to 255";
+    case ValueKind::FlightLevel:
+        return "0 to 65535";
+    case ValueKind::Altimeter:
+        return "28.00 to 35.99";
+    case ValueKind::Temperature:
+    case ValueKind::Speed:
+        return "0 to 255";
+    case ValueKind::Height:
+        return "0 to 215011";
+    case ValueKind::Direction:
+        return "0 to 360";
+    }
+    return {};
+}
+
+struct Write {
+    std::uint8_t Value = 0;
+    std::size_t Assignment = 0;
+    std::string Path;
+};
+
+// One assignment of the document: which entry it names, what the export gives for its bytes as loaded,
+// and where its fields lie in the image being changed.
+struct Target {
+    std::size_t Number = 0; // its place in the document's list
+    std::string Path;
+    DirectoryEntry Entry;
+    Json Was;
+    WalkedRecord Walked;
+    std::vector<std::int64_t> Touched; // every byte a field of it stored
+};
+
+struct Importing {
+    const FileImageBytes& Original; // as loaded: what every given value is compared with
+    FileImageBytes& Image;          // what the save writes
+    const std::vector<DirectoryEntry>& Directory;
+    std::string FileName;
+    std::vector<std::string> Problems;
+    std::map<std::int64_t, Write> Written;
+
+    void Problem(const std::string& path, const std::string& text) { Problems.push_back(path + ": " + text); }
+
+    // Notes the bytes a field stored. Assignments that share a record may both name a field; they must
+    // then agree on its value.
+    void Stored(Target& target, std::int64_t from, std::int64_t count, const std::string& path) {
+        for (std::int64_t p = from; p < from + count; ++p) {
+            const std::uint8_t value = ReadByte(Image, p);
+            const auto [at, first] = Written.emplace(p, Write{value, target.Number, path});
+            if (!first && at->second.Value != value && at->second.Assignment != target.Number) {
+                Problem(path, "stores another value in the bytes that " + at->second.Path + " stores");
+                return;
+            }
+            target.Touched.push_back(p);
+        }
+    }
+
+    bool IsObject(const Json& value, const std::string& path) {
+        if (value.is_object()) return true;
+        Problem(path, IsA(value) + ", not an object");
+        return false;
+    }
+
+    void UnknownMembers(const Json& object, const std::string& path,
+                        std::initializer_list<const char*> known) {
+        for (const auto& [name, value] : object.items()) {
+            bool isKnown = false;
+            for (const char* member : known)
+                isKnown = isKnown || name == member;
+            if (!isKnown) Problem(Member(path, name), "unknown member");
+        }
+    }
+
+    // A member that only identifies: when given, it must say what the file holds.
+    void Identifies(const Json& object, const Json& was, const char* name, const std::string& path) {
+        const auto given = object.find(name);
+        if (given == object.end()) return;
+        if (*given != was.at(name))
+            Problem(Member(path, name), Shown(*given) + " does not match the file's " + Shown(was.at(name)));
+    }
+
+    // The text a value would be typed as, or nothing after its problem was noted.
+    std::optional<std::string> TypedText(const Json& value, ValueKind kind, const std::string& path) {
+        std::string text;
+        if (kind == ValueKind::Date || kind == ValueKind::Time) {
+            if (!value.is_string()) {
+                Problem(path, IsA(value) + ", not a text such as " +
+                                  (kind == ValueKind::Date ? "\"12/24\"" : "\"14:30\""));
+                return std::nullopt;
+            }
+            text = value.get<std::string>();
+        } else if (kind == ValueKind::Altimeter) {
+            if (!value.is_number()) {
+                Problem(path, IsA(value) + ", not a number");
+                return std::nullopt;
+            }
+            if (value.is_number_float() && !std::isfinite(value.get<double>())) {
+                Problem(path, "is not a finite number");
+                return std::nullopt;
+            }
+            // A number is typed as the document writes it: the shortest text that reads back as it.
+            text = value.dump();
+        } else {
+            if (!value.is_number_integer()) {
+                Problem(path, (value.is_number() ? Shown(value) + " is not a whole number"
+                                                 : IsA(value) + ", not a number"));
+                return std::nullopt;
+            }
+            text = value.dump();
+            // Longer than the field's line input: no whole number of that length fits any field.
+            if (text.size() > static_cast<std::size_t>(TypedTextLength)) {
+                Problem(path, text + " does not fit (" + RangeOf(kind) + ")");
+                return std::nullopt;
+            }
+        }
+        if (text.size() > static_cast<std::size_t>(TypedTextLength)) {
+            Problem(path, Shown(value) + " has more than the " + std::to_string(TypedTextLength) +
+                              " characters a field takes");
+            return std::nullopt;
+        }
+        return text;
+    }
+
+    // A value given for a field: left alone when it is what the export gives for the bytes as loaded,
+    // else judged and stored as typing it would store it.
+    void Value(Target& target, const Json& object, const Json& was, const std::string& parent,
+               const char* name, ValueKind kind, std::int64_t position) {
+        const auto given = object.find(name);
+        if (given == object.end() || *given == was.at(name)) return;
+        const std::string path = Member(parent, name);
+        const auto text = TypedText(*given, kind, path);
+        if (!text) return;
+
+        Verdict verdict = Verdict::DoesNotFit;
+        std::vector<std::uint8_t> bytes;
+        const auto word = [&](const Typed<std::uint16_t>& typed) {
+            verdict = typed.Judged;
+            if (typed.Store)
+                bytes = {static_cast<std::uint8_t>(*typed.Store & 0xFF),
+                         static_cast<std::uint8_t>(*typed.Store >> 8)};
+        };
+        switch (kind) {
+        case ValueKind::Date:
+        case ValueKind::Time: {
+            const auto typed = TypedTwoNumbers(*text, kind == ValueKind::Date ? '/' : ':');
+            verdict = typed.Judged;
+            if (typed.Store) bytes = {(*typed.Store)[0], (*typed.Store)[1]};
+            break;
+        }
+        case ValueKind::FlightLevel:
+            word(TypedScaledWord(*text, FlightLevelScale));
+            break;
+        case ValueKind::Height:
+            word(TypedScaledWord(*text, HeightScale));
+            break;
+        case ValueKind::Direction:
+            word(TypedScaledWord(*text, DirectionScale));
+            break;
+        case ValueKind::Altimeter:
+            word(TypedAltimeter(*text));
+            break;
+        case ValueKind::Temperature:
+        case ValueKind::Speed: {
+            const auto typed = TypedByte(*text);
+            verdict = typed.Judged;
+            if (typed.Store) bytes = {*typed.Store};
+            break;
+        }
+        }
+
+        switch (verdict) {
+        case Verdict::Taken:
+            for (std::size_t i = 0; i < bytes.size(); ++i)
+                WriteByte(Image, position + static_cast<std::int64_t>(i), bytes[i]);
+            Stored(target, position, static_cast<std::int64_t>(bytes.size()), path);
+            return;
+        case Verdict::NotANumber:
+            // A whole number given as such reads as no number only when it lies beyond the line input's
+            // range.
+            if (given->is_number())
+                Problem(path, Shown(*given) + " does not fit (" + RangeOf(kind) + ")");
+            else
+                Problem(path, Shown(*given) + " does not hold a number on each side of its " +
+                                  (kind == ValueKind::Date ? "'/'" : "':'"));
+            return;
+        case Verdict::DoesNotFit:
+            Problem(path, Shown(*given) + " does not fit (" + RangeOf(kind) + ")");
+            return;
+        case Verdict::NoSeparator:
+            Problem(path, Shown(*given) + " has no " + (kind == ValueKind::Date ? "'/'" : "':'") +
+                              " as its second or third character");
+            return;
+        }
+    }
+
+    // A cloud density is chosen with the picker, 0 to 10, and stored as it is.
+    void Density(Target& target, const Json& object, const Json& was, const std::string& path,
+                 std::int64_t position) {
+        const auto given = object.find("density_tenths");
+        if (given == object.end() || *given == was.at("density_tenths")) return;
+        const std::string member = Member(path, "density_tenths");
+        if (!given->is_number_integer()) {
+            Problem(member, (given->is_number() ? Shown(*given) + " is not a whole number"
+                                                : IsA(*given) + ", not a number"));
+            return;
+        }
+        const bool fits = given->is_number_unsigned()
+                              ? given->get<std::uint64_t>() <= MaxDensity
+                              : given->get<std::int64_t>() >= 0 && given->get<std::int64_t>() <= MaxDensity;
+        if (!fits) {
+            Problem(member, Shown(*given) + " does not fit (0 to " + std::to_string(MaxDensity) + ")");
+            return;
+        }
+        WriteByte(Image, position, static_cast<std::uint8_t>(given->get<int>()));
+        Stored(target, position, 1, member);
+    }
+
+    void Layers(Target& target, const Json& weather, const Json& was, std::int32_t block, bool clouds,
+                const std::string& path) {
+        const char* name = clouds ? "clouds" : "winds";
+        const auto given = weather.find(name);
+        if (given == weather.end()) return;
+        const std::string member = Member(path, name);
+        if (!given->is_array()) {
+            Problem(member, IsA(*given) + ", not an array");
+            return;
+        }
+        const std::size_t layers = clouds ? CloudLayers : WindLayers;
+        if (given->size() > layers) {
+            Problem(member, "has " + std::to_string(given->size()) + " entries, but there are " +
+                                std::to_string(layers) + (clouds ? " cloud layers" : " wind layers"));
+            return;
+        }
+        for (std::size_t layer = 0; layer < given->size(); ++layer) {
+            const Json& entry = (*given)[layer];
+            const Json& entryWas = was.at(name)[layer];
+            const std::string layerPath = Element(member, layer);
+            if (!IsObject(entry, layerPath)) continue;
+            const std::int32_t at = block + (clouds ? CloudLayerOffset(static_cast<std::int32_t>(layer))
+                                                    : WindLayerOffset(static_cast<std::int32_t>(layer)));
+            if (clouds) {
+                UnknownMembers(entry, layerPath, {"top_ft", "bottom_ft", "density_tenths"});
+                Value(target, entry, entryWas, layerPath, "top_ft", ValueKind::Height, at + TopOffset);
+                Value(target, entry, entryWas, layerPath, "bottom_ft", ValueKind::Height, at + BottomOffset);
+                Density(target, entry, entryWas, layerPath, at + DensityOffset);
+            } else {
+                UnknownMembers(entry, layerPath, {"top_ft", "bottom_ft", "direction_deg", "speed_kn"});
+                Value(target, entry, entryWas, layerPath, "top_ft", ValueKind::Height, at + TopOffset);
+                Value(target, entry, entryWas, layerPath, "bottom_ft", ValueKind::Height, at + BottomOffset);
+                Value(target, entry, entryWas, layerPath, "direction_deg", ValueKind::Direction,
+                      at + DirectionOffset);
+                Value(target, entry, entryWas, layerPath, "speed_kn", ValueKind::Speed, at + SpeedOffset);
+            }
+        }
+    }
+
+    void Weather(Target& target, const Json& phase, const Json& was, ScreenKind kind,
+                 const std::string& path) {
+        const auto given = phase.find("weather");
+        if (given == phase.end()) return;
+        const std::string member = Member(path, "weather");
+        if (!IsObject(*given, member)) return;
+        const Json& weatherWas = was.at("weather");
+        const std::int32_t block = EnvironmentBlockPos(target.Walked.Positions.EnvAreaPos, kind);
+        UnknownMembers(*given, member, {"altimeter_inhg", "temperature_c", "clouds", "winds"});
+        Value(target, *given, weatherWas, member, "altimeter_inhg", ValueKind::Altimeter,
+              block + AltimeterOffset);
+        Value(target, *given, weatherWas, member, "temperature_c", ValueKind::Temperature,
+              block + TemperatureOffset);
+        Layers(target, *given, weatherWas, block, true, member);
+        Layers(target, *given, weatherWas, block, false, member);
+    }
+
+    // A runway is given by its name among the airport's runways, as the picker shows them.
+    void Runway(Target& target, const Json& phase, const Json& was, ScreenKind kind,
+                const std::string& path) {
+        const auto given = phase.find("runway");
+        if (given == phase.end() || *given == was.at("runway")) return;
+        const std::string member = Member(path, "runway");
+        const std::string airport = was.at("airport").get<std::string>();
+        RunwayLists& runways = target.Walked.Runways;
+        const bool departure = kind == ScreenKind::Departure;
+        const std::size_t count =
+            departure ? runways.DepartureRunwayList.size() : runways.ArrivalRunwayList.size();
+        if (count == 0) {
+            Problem(member, Shown(*given) + ": " + airport + " has no runways");
+            return;
+        }
+        if (!given->is_string()) {
+            Problem(member, IsA(*given) + ", not a runway's name");
+            return;
+        }
+        const std::string wanted = given->get<std::string>();
+        std::vector<std::uint8_t> matches;
+        std::string names;
+        const auto consider = [&](const auto& node) {
+            const std::string name = ShownText(node.Name);
+            names += (names.empty() ? "" : ", ") + name;
+            if (name == wanted) matches.push_back(node.Index);
+        };
+        if (departure)
+            for (const DepartureRunwayNode& node : runways.DepartureRunwayList)
+                consider(node);
+        else
+            for (const ArrivalRunwayNode& node : runways.ArrivalRunwayList)
+                consider(node);
+        if (matches.size() != 1) {
+            Problem(member, Shown(*given) +
+                                (matches.empty() ? " is not a runway of " : " names several runways of ") +
+                                airport + " (" + names + ")");
+            return;
+        }
+        const RecordPositions& at = target.Walked.Positions;
+        if (departure) {
+            StoreDepartureRunway(Image, at.DepartureRunwayTablePos, matches.front());
+            Stored(target, SelectedDepartureRunwayPos(at.DepartureRunwayTablePos), 1, member);
+        } else {
+            StoreArrivalRunway(Image, at.ArrivalRunwayTablePos, runways.ArrivalRunwayList, matches.front());
+            Stored(target, at.ArrivalRunwayTablePos,
+                   static_cast<std::int64_t>(ArrivalRunwayEntrySize) * static_cast<std::int64_t>(count),
+                   member);
+        }
+    }
+
+    void Phase(Target& target, const Json& assignment, const char* name, ScreenKind kind) {
+        const auto given = assignment.find(name);
+        if (given == assignment.end()) return;
+        const std::string path = Member(target.Path, name);
+        if (!IsObject(*given, path)) return;
+        const Json& was = target.Was.at(name);
+        if (kind == ScreenKind::EnRoute) {
+            UnknownMembers(*given, path, {"weather"});
+        } else {
+            UnknownMembers(*given, path, {"airport", "elevation_ft", "runway", "runways", "weather"});
+            for (const char* identifying : {"airport", "elevation_ft", "runways"})
+                Identifies(*given, was, identifying, path);
+            Runway(target, *given, was, kind, path);
+        }
+        Weather(target, *given, was, kind, path);
+    }
+
+    // The offered entry that an assignment of the document names, or nothing after its problem was noted.
+    std::optional<DirectoryEntry> Named(const Json& assignment, const std::string& path) {
+        const auto index = assignment.find("index");
+        const auto name = assignment.find("name");
+        if (name != assignment.end() && !name->is_string()) {
+            Problem(Member(path, "name"), IsA(*name) + ", not a string");
+            return std::nullopt;
+        }
+        if (index != assignment.end()) {
+            const std::string indexPath = Member(path, "index");
+            if (!index->is_number_integer()) {
+                Problem(indexPath, Shown(*index) + " is not a whole number");
+                return std::nullopt;
+            }
+            for (const DirectoryEntry& entry : Directory) {
+                const bool same = index->is_number_unsigned()
+                                      ? index->get<std::uint64_t>() == static_cast<std::uint64_t>(entry.Index)
+                                      : index->get<std::int64_t>() == entry.Index;
+                if (!same) continue;
+                if (!entry.Offered) break;
+                if (name != assignment.end() && OfferedNamed({entry}, name->get<std::string>()).empty()) {
+                    Problem(Member(path, "name"), Shown(*name) + " does not match the file's " +
+                                                      Shown(Json(ShownText(entry.Name))));
+                    return std::nullopt;
+                }
+                return entry;
+            }
+            Problem(indexPath, Shown(*index) + " is not the index of an offered assignment of " + FileName);
+            return std::nullopt;
+        }
+        if (name == assignment.end()) {
+            Problem(path, "gives neither \"index\" nor \"name\"");
+            return std::nullopt;
+        }
+        const std::vector<DirectoryEntry> named = OfferedNamed(Directory, name->get<std::string>());
+        if (named.size() == 1) return named.front();
+        Problem(Member(path, "name"),
+                Shown(*name) + (named.empty() ? " names no offered assignment"
+                                              : " names " + std::to_string(named.size()) +
+                                                    " offered assignments: give the index"));
+        return std::nullopt;
+    }
+
+    // Every change of one assignment, into Image.
+    void Assignment(std::vector<Target>& targets, std::map<int, std::string>& seen, const Json& assignment,
+                    std::size_t number) {
+        const std::string path = Element("assignments", number);
+        if (!IsObject(assignment, path)) return;
+        UnknownMembers(
+            assignment, path,
+            {"index", "name", "date", "time", "flight_level", "departure", "enroute", "destination"});
+        const auto entry = Named(assignment, path);
+        if (!entry) return;
+        if (const auto other = seen.find(entry->Index); other != seen.end()) {
+            Problem(path, "is the same assignment as " + other->second);
+            return;
+        }
+        seen.emplace(entry->Index, path);
+        if (const auto damage = RecordDamage(Original, entry->RecordOffset)) {
+            Problem(path, BatchStopText(DamagedRecordMessage) + " (" + *damage + ")");
+            return;
+        }
+        // Assignments may share a record; one changed before may have moved this one's parts.
+        if (RecordDamage(Image, entry->RecordOffset)) {
+            Problem(path, "the changes before it leave its record damaged");
+            return;
+        }
+        Target target;
+        target.Number = number;
+        target.Path = path;
+        target.Entry = *entry;
+        target.Was = ExportAssignment(Original, *entry);
+        target.Walked = WalkChosenRecord(Image, entry->RecordOffset);
+        const std::int32_t area = target.Walked.Positions.EnvAreaPos;
+        Value(target, assignment, target.Was, path, "date", ValueKind::Date, EnvDatePos(area));
+        Value(target, assignment, target.Was, path, "time", ValueKind::Time, EnvTimePos(area));
+        Value(target, assignment, target.Was, path, "flight_level", ValueKind::FlightLevel,
+              target.Walked.Positions.FlightLevelPos);
+        Phase(target, assignment, "departure", ScreenKind::Departure);
+        Phase(target, assignment, "enroute", ScreenKind::EnRoute);
+        Phase(target, assignment, "destination", ScreenKind::Destination);
+        targets.push_back(std::move(target));
+    }
+
+    std::vector<Target> Document(const Json& document) {
+        std::vector<Target> targets;
+        if (!document.is_object()) {
+            Problems.push_back("the document: " + IsA(document) + ", not an object");
+            return targets;
+        }
+        UnknownMembers(document, "", {"file", "assignments"});
+        if (const auto file = document.find("file"); file != document.end()) {
+            const std::string name = DocumentFileName(FileName);
+            if (!file->is_string() || UpperCased(file->get<std::string>()) != UpperCased(name))
+                Problem("file", Shown(*file) + " does not match the file's " + Shown(Json(name)));
+        }
+        const auto assignments = document.find("assignments");
+        if (assignments == document.end()) return targets;
+        if (!assignments->is_array()) {
+            Problem("assignments", IsA(*assignments) + ", not an array");
+            return targets;
+        }
+        std::map<int, std::string> seen;
+        for (std::size_t number = 0; number < assignments->size(); ++number)
+            Assignment(targets, seen, (*assignments)[number], number);
+        return targets;
+    }
+
+    bool Changed(const Target& target) const {
+        for (const std::int64_t p : target.Touched)
+            if (ReadByte(Image, p) != ReadByte(Original, p)) return true;
+        return false;
+    }
+};
+
+std::string Counted(std::size_t count, const char* one, const char* many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+} // namespace
+
+int RunImport(const std::string& fileArg, const nlohmann::json& document, std::ostream& out,
+              std::ostream& err, FileOps& files) {
+    return WithRuntimeErrors(err, [&] {
+        const auto state = OpenBatchFile(fileArg, err, files);
+        if (!state) return BatchTrouble;
+        const std::vector<DirectoryEntry> directory = ReadDirectory(state->FileImage);
+        if (!AnyOffered(directory)) {
+            WriteNoValidAssignment(*state, err);
+            return BatchTrouble;
+        }
+        const auto original = std::make_unique<FileImageBytes>(state->FileImage);
+        Importing importing{*original, state->FileImage, directory, Printable(state->FileName), {}, {}};
+        std::vector<Target> targets = importing.Document(document);
+
+        // The checks run, as before the screens, on every assignment the document changed.
+        std::vector<const Target*> changed;
+        for (const Target& target : targets)
+            if (importing.Changed(target)) changed.push_back(&target);
+        std::vector<std::string> repairs;
+        if (importing.Problems.empty()) {
+            for (const Target* target : changed) {
+                const std::int32_t offset = target->Entry.RecordOffset;
+                if (const auto damage = RecordDamage(state->FileImage, offset)) {
+                    importing.Problem(target->Path, "the changes leave its record damaged (" + *damage + ")");
+                    continue;
+                }
+                const RecordRepair repair = RepairRecord(state->FileImage, offset);
+                if (repair.Repaired())
+                    repairs.push_back("assignment " + std::to_string(target->Entry.Index) + " (" +
+                                      ShownText(target->Entry.Name) + ") repaired: " + RepairText(repair));
+            }
+        }
+        if (!importing.Problems.empty()) {
+            for (const std::string& problem : importing.Problems)
+                err << "envedit: " << problem << '\n';
+            return BatchFinding;
+        }
+        if (changed.empty()) {
+            out << "no assignment changed; " << Printable(state->DiskName) << " not saved\n";
+            return BatchAllWell;
+        }
+        for (const std::string& repair : repairs)
+            out << repair << '\n';
+        const SaveNames names = SaveFileSteps(files, state->DiskName, state->FileImage, state->LoadedCount);
+        out << Counted(changed.size(), "assignment", "assignments") << " changed, " << repairs.size()
+            << " repaired; " << Printable(names.Disk) << " saved, previous version in "
+            << Printable(names.Backup) << '\n';
+        return BatchAllWell;
+    });
+}

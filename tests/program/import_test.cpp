@@ -1,0 +1,464 @@
+// The batch import: export and import give back the same bytes, each value stores what typing it stores,
+// refused documents leave the file and its folder as they were, and the checks and the save follow.
+
+#include "AssignmentBuilder.h"
+#include "assignment/RecordLayout.h"
+#include "program/Batch.h"
+#include "program/CommandLine.h"
+#include "program/Import.h"
+#include "support/FaultyFileOps.h"
+#include "support/LoadedFile.h"
+#include "support/TempFolder.h"
+#include "support/TypedValueCases.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cerrno>
+#include <cstdio>
+#include <sstream>
+
+namespace {
+using Json = nlohmann::json;
+
+struct Output {
+    int Status = -1;
+    std::string Out;
+    std::string Err;
+};
+
+Output Import(const Json& document, FileOps& files = SystemFileOps(), const std::string& file = "TEST.FAL") {
+    std::ostringstream out, err;
+    Output output;
+    output.Status = RunImport(file, document, out, err, files);
+    output.Out = out.str();
+    output.Err = err.str();
+    return output;
+}
+
+Output ExportAll(const std::string& file = "TEST.FAL") {
+    std::ostringstream out, err;
+    Output output;
+    output.Status = RunExport(file, std::nullopt, out, err);
+    output.Out = out.str();
+    output.Err = err.str();
+    return output;
+}
+
+// A file of several assignments whose values test the export's view: words between two shown values,
+// numbers of three digits, densities beyond 10, runways named with odd bytes, an airport without runways,
+// names with control and accented bytes, a record two entries share and one that needs repair.
+FileSpec Varied() {
+    FileSpec fileSpec;
+    RecordSpec first;
+    first.EnvDate = {123, 5};
+    first.EnvTime = {9, 200};
+    first.FlightLevel = 65535;
+    first.DepartureRunways = {"04L", "22R", std::string("9\0\0", 3)};
+    first.SelectedRunway = 7; // no runway has this index
+    first.ArrivalRunways = {"\x1B[H", "27 "};
+    for (std::size_t kind = 0; kind < 3; ++kind) {
+        EnvironmentBlockSpec& block = first.Blocks[kind];
+        block.Altimeter = static_cast<std::uint16_t>(15750 + 41 * kind);
+        block.Temperature = static_cast<std::uint8_t>(250 + kind);
+        block.Clouds = {CloudLayerSpec{305, 1, 15}, CloudLayerSpec{65535, 3049, 10}};
+        block.Winds = {WindLayerSpec{305, 0, 4096, 12}, WindLayerSpec{610, 305, 65535, 0},
+                       WindLayerSpec{914, 610, 1000, 255}, WindLayerSpec{1219, 914, 36864, 40}};
+    }
+    RecordSpec second;
+    second.DepartureRunways = {};
+    second.ArrivalRunways = {};
+    second.Blocks[1].Altimeter = 50000; // beyond the wrap: shows 27.01
+    RecordSpec third;
+    third.RouteDistance = 150; // the checks would repair it
+    fileSpec.Entries = {
+        EntrySpec{"\x1B[2J\xE9t\xE9", first, std::nullopt}, EntrySpec{"\xCBHIDDEN", third, std::nullopt},
+        EntrySpec{"NO RUNWAYS", second, std::nullopt}, EntrySpec{"REPAIR ME", third, std::nullopt}};
+    return fileSpec;
+}
+
+class ImportTest : public ::testing::Test {
+protected:
+    void Write(const FileSpec& fileSpec) {
+        built = BuildAssignmentFile(fileSpec);
+        WriteBytesToFile("TEST.FAL", built.Bytes);
+        before = FolderContents(folder.Path());
+    }
+    std::vector<std::uint8_t> Bytes() const { return ReadBytesFromFile("TEST.FAL"); }
+    void ExpectUntouched() const { EXPECT_EQ(FolderContents(folder.Path()), before); }
+
+    TempFolder folder;
+    BuiltFile built;
+    std::map<std::string, std::vector<std::uint8_t>> before;
+};
+
+// One assignment of a document with one value, put at the JSON path of a field of the departure screen.
+Json DocumentSetting(TypedField field, const Json& value) {
+    Json assignment{{"index", 0}};
+    switch (field) {
+    case TypedField::FlightLevel:
+        assignment["flight_level"] = value;
+        break;
+    case TypedField::Date:
+        assignment["date"] = value;
+        break;
+    case TypedField::Time:
+        assignment["time"] = value;
+        break;
+    case TypedField::Altimeter:
+        assignment["departure"]["weather"]["altimeter_inhg"] = value;
+        break;
+    case TypedField::Temperature:
+        assignment["departure"]["weather"]["temperature_c"] = value;
+        break;
+    case TypedField::Height:
+        assignment["departure"]["weather"]["clouds"] = Json::array({Json{{"top_ft", value}}});
+        break;
+    case TypedField::Direction:
+        assignment["departure"]["weather"]["winds"] = Json::array({Json{{"direction_deg", value}}});
+        break;
+    case TypedField::Speed:
+        assignment["departure"]["weather"]["winds"] = Json::array({Json{{"speed_kn", value}}});
+        break;
+    }
+    return Json{{"assignments", Json::array({assignment})}};
+}
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------------
+// Export, then import
+
+TEST_F(ImportTest, ExportThenImportChangesNoByteAndSavesNothing) {
+    Write(Varied());
+    const Output exported = ExportAll();
+    ASSERT_EQ(exported.Status, 0) << exported.Err;
+    const Output imported = Import(Json::parse(exported.Out));
+    EXPECT_EQ(imported.Status, 0) << imported.Err;
+    EXPECT_EQ(imported.Err, "");
+    EXPECT_EQ(imported.Out, "no assignment changed; TEST.FAL not saved\n");
+    ExpectUntouched();
+}
+
+// Through the command line as a script runs it: the document on standard input.
+TEST_F(ImportTest, ExportedDocumentReadFromStandardInputChangesNothing) {
+    Write(Varied());
+    const char* exportArgs[] = {"envedit", "--export", "test.fal"};
+    std::istringstream none;
+    std::ostringstream exported, exportErr;
+    ASSERT_EQ(RunCommand(ParseCommandLine(3, exportArgs), none, exported, exportErr), 0) << exportErr.str();
+    const char* importArgs[] = {"envedit", "--import", "test.fal", "-"};
+    std::istringstream in(exported.str());
+    std::ostringstream out, err;
+    EXPECT_EQ(RunCommand(ParseCommandLine(4, importArgs), in, out, err), 0) << err.str();
+    EXPECT_EQ(out.str(), "no assignment changed; TEST.FAL not saved\n");
+    ExpectUntouched();
+}
+
+TEST_F(ImportTest, ASecondImportOfTheSameChangeSavesNothing) {
+    Write(Varied());
+    const Json document = Json::parse(R"({"assignments": [{"index": 2, "departure": {"weather":
+        {"altimeter_inhg": 29.5}}}]})");
+    ASSERT_EQ(Import(document).Status, 0);
+    const auto saved = FolderContents(folder.Path());
+    const Output again = Import(document);
+    EXPECT_EQ(again.Status, 0);
+    EXPECT_EQ(again.Out, "no assignment changed; TEST.FAL not saved\n");
+    EXPECT_EQ(FolderContents(folder.Path()), saved);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Each value as typing stores it
+
+class ImportedValue : public ImportTest, public ::testing::WithParamInterface<TypedValueCase> {};
+
+TEST_P(ImportedValue, StoresTheBytesOfTheSharedTable) {
+    const TypedValueCase& c = GetParam();
+    FileSpec fileSpec;
+    fileSpec.Entries = {EntrySpec{"TYPED", TypedValueRecord(), std::nullopt}};
+    Write(fileSpec);
+    const Output imported = Import(DocumentSetting(c.Field, Json::parse(c.Json)));
+    if (c.Stored.empty()) {
+        EXPECT_EQ(imported.Status, 1);
+        EXPECT_EQ(imported.Out, "");
+        EXPECT_NE(imported.Err.find("envedit: assignments[0]."), std::string::npos) << imported.Err;
+        ExpectUntouched();
+        return;
+    }
+    ASSERT_EQ(imported.Status, 0) << imported.Err;
+    const LoadedFile loaded = LoadBytes(built.Bytes);
+    const RecordLayout layout = LocateSoundRecord(loaded.Image, built.RecordOffsets.at(0));
+    const TypedFieldPlace place = PlaceOf(c.Field);
+    const std::int32_t position = place.Offset == -1   ? layout.FlightLevelPos()
+                                  : place.Offset == -2 ? EnvDatePos(layout.E)
+                                  : place.Offset == -3
+                                      ? EnvTimePos(layout.E)
+                                      : EnvironmentBlockPos(layout.E, ScreenKind::Departure) + place.Offset;
+    std::vector<std::uint8_t> want = built.Bytes;
+    for (int i = 0; i < place.Width; ++i)
+        want[static_cast<std::size_t>(position + i)] = c.Stored[static_cast<std::size_t>(i)];
+    // The route length check rewrites RouteDistance of the changed assignment; the builder's is already
+    // the computed length.
+    EXPECT_EQ(Bytes(), want);
+    EXPECT_EQ(ReadBytesFromFile("TEST.OLD"), built.Bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Import, ImportedValue, ::testing::ValuesIn(TypedValueCases));
+
+TEST_F(ImportTest, ALayerEntryChangesOnlyWhatItNames) {
+    Write(Varied());
+    const Json document = Json::parse(R"({"assignments": [{"index": 2, "enroute": {"weather":
+        {"winds": [{"direction_deg": 220, "speed_kn": 12}], "clouds": [{}, {"density_tenths": 8}]}}}]})");
+    const Output imported = Import(document);
+    ASSERT_EQ(imported.Status, 0) << imported.Err;
+    EXPECT_EQ(imported.Out,
+              "1 assignment changed, 0 repaired; TEST.FAL saved, previous version in TEST.OLD\n");
+    const LoadedFile loaded = LoadBytes(built.Bytes);
+    const RecordLayout layout = LocateSoundRecord(loaded.Image, built.RecordOffsets.at(2));
+    const std::int32_t block = EnvironmentBlockPos(layout.E, ScreenKind::EnRoute);
+    std::vector<std::uint8_t> want = built.Bytes;
+    const std::int32_t direction = block + WindLayerOffset(0) + DirectionOffset;
+    want[static_cast<std::size_t>(direction)] = 0x72; // 220 x 182.044 = 40049.68: 40050 = 0x9C72
+    want[static_cast<std::size_t>(direction + 1)] = 0x9C;
+    want[static_cast<std::size_t>(block + WindLayerOffset(0) + SpeedOffset)] = 12;
+    want[static_cast<std::size_t>(block + CloudLayerOffset(1) + DensityOffset)] = 8;
+    EXPECT_EQ(Bytes(), want);
+}
+
+TEST_F(ImportTest, RunwaysAreChosenByNameAsThePickersChooseThem) {
+    Write(Varied());
+    const Json document = Json::parse(R"({"assignments": [{"index": 0,
+        "departure": {"runway": "9"}, "destination": {"runway": "27"}}]})");
+    const Output imported = Import(document);
+    ASSERT_EQ(imported.Status, 0) << imported.Err;
+    const LoadedFile loaded = LoadBytes(built.Bytes);
+    const RecordLayout layout = LocateSoundRecord(loaded.Image, built.RecordOffsets.at(0));
+    std::vector<std::uint8_t> want = built.Bytes;
+    want[static_cast<std::size_t>(SelectedDepartureRunwayPos(layout.DepartureRunwayTablePos()))] = 2;
+    // The chosen destination runway's whole entry moves to the head of the table.
+    const auto entry = [&](int k) {
+        const auto at = built.Bytes.begin() + ArrivalRunwayPos(layout.ArrivalRunwayTablePos(), k);
+        return std::vector<std::uint8_t>(at, at + ArrivalRunwayEntrySize);
+    };
+    const std::vector<std::uint8_t> first = entry(0), second = entry(1);
+    std::copy(second.begin(), second.end(),
+              want.begin() + ArrivalRunwayPos(layout.ArrivalRunwayTablePos(), 0));
+    std::copy(first.begin(), first.end(), want.begin() + ArrivalRunwayPos(layout.ArrivalRunwayTablePos(), 1));
+    EXPECT_EQ(Bytes(), want);
+}
+
+// A name is matched as the screens show it, trailing blanks left off; so are runways.
+TEST_F(ImportTest, AssignmentsAreFoundByIndexOrByTheirNameAsShown) {
+    Write(Varied());
+    const Json document = Json::parse(R"({"file": "test.fal", "assignments": [
+        {"name": "\u2190[2J\u0398t\u0398  ", "destination": {"runway": "27"}},
+        {"index": 3, "name": "REPAIR ME", "flight_level": 200}]})");
+    const Output imported = Import(document);
+    EXPECT_EQ(imported.Status, 0) << imported.Err;
+    EXPECT_EQ(imported.Out,
+              "assignment 3 (REPAIR ME) repaired: route length stored 150, computed 100\n"
+              "2 assignments changed, 1 repaired; TEST.FAL saved, previous version in TEST.OLD\n");
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The checks on what was changed
+
+TEST_F(ImportTest, OnlyChangedAssignmentsAreCheckedAndRepaired) {
+    FileSpec fileSpec;
+    RecordSpec off;
+    off.RouteDistance = 150;
+    fileSpec.Entries = {EntrySpec{"ONE", off, std::nullopt}, EntrySpec{"TWO", off, std::nullopt}};
+    Write(fileSpec);
+    const Output imported = Import(Json::parse(R"({"assignments": [{"index": 1, "time": "07:15"}]})"));
+    ASSERT_EQ(imported.Status, 0) << imported.Err;
+    EXPECT_EQ(imported.Out,
+              "assignment 1 (TWO) repaired: route length stored 150, computed 100\n"
+              "1 assignment changed, 1 repaired; TEST.FAL saved, previous version in TEST.OLD\n");
+    const std::vector<std::uint8_t> saved = Bytes();
+    const auto word = [&](std::int32_t p) {
+        return saved[static_cast<std::size_t>(p)] | saved[static_cast<std::size_t>(p) + 1] << 8;
+    };
+    EXPECT_EQ(word(built.RecordOffsets[0] + 21), 150); // not changed, not checked
+    EXPECT_EQ(word(built.RecordOffsets[1] + 21), 100);
+}
+
+// Two entries may share one record: a value one of them leaves as exported does not undo what the other
+// changes, and two different values for the same bytes are refused.
+TEST_F(ImportTest, EntriesSharingARecordMustAgree) {
+    FileSpec fileSpec;
+    fileSpec.Entries = {EntrySpec{"ONE", RecordSpec(), std::nullopt},
+                        EntrySpec{"TWO", std::nullopt, std::nullopt}};
+    fileSpec.Entries[1].RecordOffset =
+        static_cast<std::uint16_t>(BuildAssignmentFile(fileSpec).RecordOffsets[0]);
+    Write(fileSpec);
+    Json document = Json::parse(ExportAll().Out);
+    document["assignments"][0]["departure"]["weather"]["temperature_c"] = 30;
+    Output imported = Import(document);
+    ASSERT_EQ(imported.Status, 0) << imported.Err;
+    EXPECT_EQ(imported.Out,
+              "1 assignment changed, 0 repaired; TEST.FAL saved, previous version in TEST.OLD\n");
+    EXPECT_EQ(Json::parse(ExportAll().Out)["assignments"][1]["departure"]["weather"]["temperature_c"], 30);
+
+    before = FolderContents(folder.Path());
+    document =
+        Json::parse(R"({"assignments": [{"index": 0, "time": "01:02"}, {"index": 1, "time": "03:04"}]})");
+    imported = Import(document);
+    EXPECT_EQ(imported.Status, 1);
+    EXPECT_EQ(imported.Err, "envedit: assignments[1].time: stores another value in the bytes that "
+                            "assignments[0].time stores\n");
+    ExpectUntouched();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Refused documents
+
+struct RefusedCase {
+    const char* Document;
+    const char* Err;
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* out) {
+    *out << c.Document;
+}
+
+class RefusedImport : public ImportTest, public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(RefusedImport, NamesEachProblemsPathAndWritesNothing) {
+    Write(Varied());
+    const Output imported = Import(Json::parse(GetParam().Document));
+    EXPECT_EQ(imported.Status, 1);
+    EXPECT_EQ(imported.Out, "");
+    EXPECT_EQ(imported.Err, GetParam().Err);
+    ExpectUntouched();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Import, RefusedImport,
+    ::testing::Values(
+        RefusedCase{R"([])", "envedit: the document: [] is an array, not an object\n"},
+        RefusedCase{R"({"files": 1, "assignments": {}})",
+                    "envedit: files: unknown member\nenvedit: assignments: {} is an object, not an array\n"},
+        RefusedCase{R"({"file": "OTHER.FAL", "assignments": []})",
+                    "envedit: file: \"OTHER.FAL\" does not match the file's \"TEST.FAL\"\n"},
+        RefusedCase{
+            R"({"assignments": [{"index": 1}, {"index": 9}, {"index": -1}, {"index": "0"},
+                        {"name": "NOBODY"}, {}, {"index": 2, "name": "NO  RUNWAYS"}, 7]})",
+            "envedit: assignments[0].index: 1 is not the index of an offered assignment of TEST.FAL\n"
+            "envedit: assignments[1].index: 9 is not the index of an offered assignment of TEST.FAL\n"
+            "envedit: assignments[2].index: -1 is not the index of an offered assignment of TEST.FAL\n"
+            "envedit: assignments[3].index: \"0\" is not a whole number\n"
+            "envedit: assignments[4].name: \"NOBODY\" names no offered assignment\n"
+            "envedit: assignments[5]: gives neither \"index\" nor \"name\"\n"
+            "envedit: assignments[6].name: \"NO  RUNWAYS\" does not match the file's \"NO RUNWAYS\"\n"
+            "envedit: assignments[7]: 7 is a number, not an object\n"},
+        RefusedCase{R"({"assignments": [{"index": 2}, {"name": "NO RUNWAYS", "time": "01:00"}]})",
+                    "envedit: assignments[1]: is the same assignment as assignments[0]\n"},
+        RefusedCase{R"({"assignments": [{"index": 2, "dates": "1/1", "enroute": {"airport": "KJFK"},
+                        "departure": {"weather": {"clouds": [{"top": 1}], "wind": []}}}]})",
+                    "envedit: assignments[0].dates: unknown member\n"
+                    "envedit: assignments[0].departure.weather.wind: unknown member\n"
+                    "envedit: assignments[0].departure.weather.clouds[0].top: unknown member\n"
+                    "envedit: assignments[0].enroute.airport: unknown member\n"},
+        RefusedCase{R"({"assignments": [{"index": 2, "\u001b[2J": 1}]})",
+                    "envedit: assignments[0][\"\\u001b[2J\"]: unknown member\n"},
+        RefusedCase{R"({"assignments": [{"index": 2, "date": 1224, "time": null, "flight_level": "350",
+                        "departure": {"weather": {"altimeter_inhg": "30.12", "temperature_c": 15.5,
+                            "clouds": {}, "winds": [{"speed_kn": true}, 3]}}}]})",
+                    "envedit: assignments[0].date: 1224 is a number, not a text such as \"12/24\"\n"
+                    "envedit: assignments[0].time: is null, not a text such as \"14:30\"\n"
+                    "envedit: assignments[0].flight_level: \"350\" is a string, not a number\n"
+                    "envedit: assignments[0].departure.weather.altimeter_inhg: \"30.12\" is a string, not a "
+                    "number\n"
+                    "envedit: assignments[0].departure.weather.temperature_c: 15.5 is not a whole number\n"
+                    "envedit: assignments[0].departure.weather.clouds: {} is an object, not an array\n"
+                    "envedit: assignments[0].departure.weather.winds[0].speed_kn: true is a boolean, not a "
+                    "number\n"
+                    "envedit: assignments[0].departure.weather.winds[1]: 3 is a number, not an object\n"},
+        RefusedCase{
+            R"({"assignments": [{"index": 2, "departure": {"weather": {"clouds": [{}, {}, {}],
+                        "winds": [{"top_ft": 70000000000}, {"top_ft": 215012, "density_tenths": 1}]}}}]})",
+            "envedit: assignments[0].departure.weather.clouds: has 3 entries, but there are 2 cloud "
+            "layers\n"
+            "envedit: assignments[0].departure.weather.winds[0].top_ft: 70000000000 does not fit (0 to "
+            "215011)\n"
+            "envedit: assignments[0].departure.weather.winds[1].density_tenths: unknown member\n"
+            "envedit: assignments[0].departure.weather.winds[1].top_ft: 215012 does not fit (0 to "
+            "215011)\n"},
+        RefusedCase{
+            R"({"assignments": [{"index": 2, "date": "ab/05", "time": "7:3x",
+                        "departure": {"weather": {"altimeter_inhg": 29.9200000001,
+                            "clouds": [{"density_tenths": 11}, {"density_tenths": -1}]}}}]})",
+            "envedit: assignments[0].date: \"ab/05\" does not hold a number on each side of its '/'\n"
+            "envedit: assignments[0].time: \"7:3x\" does not hold a number on each side of its ':'\n"
+            "envedit: assignments[0].departure.weather.altimeter_inhg: 29.9200000001 has more than the "
+            "10 characters a field takes\n"
+            "envedit: assignments[0].departure.weather.clouds[0].density_tenths: 11 does not fit (0 to "
+            "10)\n"
+            "envedit: assignments[0].departure.weather.clouds[1].density_tenths: -1 does not fit (0 to "
+            "10)\n"},
+        RefusedCase{
+            R"({"assignments": [{"index": 0, "departure": {"airport": "KJFX", "elevation_ft": 14,
+                        "runways": ["04L", "22R"], "runway": "27X"},
+                        "destination": {"runway": null}}, {"index": 2, "destination": {"runway": "27"}}]})",
+            "envedit: assignments[0].departure.airport: \"KJFX\" does not match the file's \"KJFK\"\n"
+            "envedit: assignments[0].departure.elevation_ft: 14 does not match the file's 13\n"
+            "envedit: assignments[0].departure.runways: [\"04L\",\"22R\"] does not match the file's "
+            "[\"04L\",\"22R\",\"9\"]\n"
+            "envedit: assignments[0].departure.runway: \"27X\" is not a runway of KJFK (04L, 22R, 9)\n"
+            "envedit: assignments[0].destination.runway: is null, not a runway's name\n"
+            "envedit: assignments[1].destination.runway: \"27\": KBOS has no runways\n"},
+        RefusedCase{R"({"assignments": [{"index": 3, "flight_level": 1}, {"index": 2, "time": "1:2"},
+                        {"index": 2}]})",
+                    "envedit: assignments[2]: is the same assignment as assignments[1]\n"}));
+
+TEST_F(ImportTest, ADamagedRecordIsRefused) {
+    FileSpec fileSpec;
+    fileSpec.Entries = {EntrySpec{"ONE", RecordSpec(), std::nullopt},
+                        EntrySpec{"BROKEN", std::nullopt, std::uint16_t{0xFFF0}}};
+    Write(fileSpec);
+    const Output imported = Import(Json::parse(R"({"assignments": [{"index": 1}]})"));
+    EXPECT_EQ(imported.Status, 1);
+    EXPECT_EQ(imported.Err,
+              "envedit: assignments[0]: Assignment record damaged - cannot be edited ! (its counts "
+              "or offsets lead outside the file)\n");
+    ExpectUntouched();
+}
+
+TEST_F(ImportTest, TextThatIsNotJsonIsTroubleAndSaysWhereItBreaks) {
+    Write(Varied());
+    WriteBytesToFile("doc.json", {'{', '\n', '"', 'a', '"', ':', ' ', 0x1B, '}'});
+    before = FolderContents(folder.Path());
+    const char* args[] = {"envedit", "--import", "TEST.FAL", "doc.json"};
+    std::istringstream in;
+    std::ostringstream out, err;
+    EXPECT_EQ(RunCommand(ParseCommandLine(4, args), in, out, err), 2);
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(err.str(), "envedit: doc.json is not JSON: parse error at line 2, column 6: syntax error while "
+                         "parsing value - invalid literal; last read: '\"a\": <U+001B>'\n");
+    ExpectUntouched();
+
+    const char* missing[] = {"envedit", "--import", "TEST.FAL", "nosuch.json"};
+    std::ostringstream out2, err2;
+    EXPECT_EQ(RunCommand(ParseCommandLine(4, missing), in, out2, err2), 2);
+    EXPECT_EQ(err2.str(), "envedit: cannot read nosuch.json: No such file or directory\n");
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The save
+
+TEST_F(ImportTest, AFailedSaveIsARuntimeErrorAndLeavesThePreviousContent) {
+    Write(Varied());
+    FaultyFileOps files;
+    // The file steps of loading come first; from the first rename on every operation fails.
+    const Json document = Json::parse(R"({"assignments": [{"index": 0, "time": "01:02"}]})");
+    Import(document, files);
+    const std::size_t rename = files.Find(FileOpKind::Rename, "TEST.FAL -> TEST.OLD");
+    ASSERT_GT(rename, 0u);
+    WriteBytesToFile("TEST.FAL", built.Bytes);
+    std::remove("TEST.OLD");
+    FaultyFileOps failing;
+    failing.FailAt(rename, EIO);
+    const Output imported = Import(document, failing);
+    EXPECT_EQ(imported.Status, 2);
+    EXPECT_EQ(imported.Err, "Runtime error 5: rename TEST.FAL to TEST.OLD: Input/output error\n");
+    EXPECT_EQ(Bytes(), built.Bytes);
+}
