@@ -1,24 +1,43 @@
-// envedit: the editor on the real terminal. Every way out comes back here, so that the terminal is given
-// back before the one line for standard error is printed.
+// envedit: the editor on the real terminal, or a batch command without one. Every way out of the editor
+// comes back here, so that the terminal is given back before the one line for standard error is printed.
 
 #include "console/Console.h"
 #include "console/CursesTerminal.h"
+#include "program/CommandLine.h"
 #include "program/MainLine.h"
 #include "program/ProgramState.h"
 
 #include <clocale>
 #include <cstdio>
 #include <exception>
+#include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace {
 constexpr int InternalErrorExit = 70;
+
+// Help, version and the batch commands need no terminal. Their output is checked to have been written
+// in full: a script must not take a cut-short result for a whole one.
+int RunWithoutTerminal(const CommandLine& command) {
+    int status = 0;
+    try {
+        status = RunCommand(command, std::cin, std::cout, std::cerr);
+    } catch (const std::exception& error) {
+        std::cout.flush();
+        std::fprintf(stderr, "envedit: internal error: %s\n", error.what());
+        return InternalErrorExit;
+    }
+    std::cout.flush();
+    if (!std::cout || std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "envedit: cannot write standard output\n");
+        return 2;
+    }
+    return status;
 }
 
-int main() {
-    // The user's locale decides whether the terminal gets Unicode or line-drawing and ASCII.
-    std::setlocale(LC_ALL, "");
+int RunEditor(const std::optional<std::string>& namedFile) {
     int exitCode = 0;
     std::string report;
     try {
@@ -26,7 +45,7 @@ int main() {
         CursesTerminal terminal;
         Console console(terminal);
         try {
-            exitCode = RunMainLine(*state, console, report);
+            exitCode = RunMainLine(*state, console, report, namedFile);
         } catch (const std::exception& error) {
             exitCode = InternalErrorExit;
             report = std::string("envedit: internal error: ") + error.what();
@@ -44,4 +63,19 @@ int main() {
     }
     if (!report.empty()) std::fprintf(stderr, "%s\n", report.c_str());
     return exitCode;
+}
+} // namespace
+
+int main(int argc, char* argv[]) {
+    // The user's locale decides whether the terminal gets Unicode or line-drawing and ASCII.
+    std::setlocale(LC_ALL, "");
+    CommandLine command;
+    try {
+        command = ParseCommandLine(argc, argv);
+    } catch (const UsageError& error) {
+        std::fprintf(stderr, "envedit: %s\n%s\n", error.what(), HelpHint);
+        return UsageExit;
+    }
+    if (command.Kind != CommandKind::Edit) return RunWithoutTerminal(command);
+    return RunEditor(NamedFile(command));
 }

@@ -1,0 +1,244 @@
+#include "program/CommandLine.h"
+
+#include "program/Batch.h"
+#include "program/FileSteps.h"
+#include "program/Import.h"
+#include "system/Version.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <getopt.h>
+#include <istream>
+#include <iterator>
+#include <ostream>
+#include <unistd.h>
+
+namespace {
+// Long options only; their values lie above every character, so that getopt's report of one given a
+// value is never taken for a short option.
+enum : int { OptionList = 256, OptionCheck, OptionExport, OptionImport, OptionVersion };
+
+constexpr option LongOptions[] = {
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, OptionVersion},
+    {"list", no_argument, nullptr, OptionList},
+    {"check", no_argument, nullptr, OptionCheck},
+    {"export", no_argument, nullptr, OptionExport},
+    {"import", no_argument, nullptr, OptionImport},
+    {nullptr, 0, nullptr, 0},
+};
+
+const char* OptionName(CommandKind kind) {
+    switch (kind) {
+    case CommandKind::List:
+        return "--list";
+    case CommandKind::Check:
+        return "--check";
+    case CommandKind::Export:
+        return "--export";
+    case CommandKind::Import:
+        return "--import";
+    default:
+        return "";
+    }
+}
+
+// A document larger than this is surely not meant for a file of at most 57,340 bytes.
+constexpr std::size_t MaxDocumentBytes = 16u << 20;
+
+// The whole of a file, or the error number of the step that failed.
+int ReadWholeFile(const std::string& path, std::string& text) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            const int error = errno;
+            ::close(fd);
+            return error;
+        }
+        if (got == 0) break;
+        text.append(buffer, static_cast<std::size_t>(got));
+        if (text.size() > MaxDocumentBytes) {
+            ::close(fd);
+            return EFBIG;
+        }
+    }
+    return ::close(fd) == 0 ? 0 : errno;
+}
+
+// A parser's report, fit for a terminal: it may quote what it last read.
+std::string PlainAscii(const std::string& text) {
+    std::string plain;
+    for (const char ch : text)
+        plain.push_back(ch >= ' ' && ch <= '~' ? ch : '?');
+    return plain;
+}
+
+int Import(const CommandLine& command, std::istream& in, std::ostream& out, std::ostream& err) {
+    const std::string& file = command.Operands[0];
+    const bool fromInput = command.Operands.size() < 2 || command.Operands[1] == "-";
+    const std::string source = fromInput ? "standard input" : Printable(command.Operands[1]);
+    std::string text;
+    if (fromInput) {
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (in.bad()) {
+            err << "envedit: cannot read standard input\n";
+            return BatchTrouble;
+        }
+    } else if (const int error = ReadWholeFile(command.Operands[1], text); error != 0) {
+        err << "envedit: cannot read " << source << ": " << std::strerror(error) << '\n';
+        return BatchTrouble;
+    }
+    nlohmann::json document;
+    try {
+        document = nlohmann::json::parse(text);
+    } catch (const nlohmann::json::parse_error& error) {
+        std::string what = error.what();
+        // "[json.exception.parse_error.101] parse error at line 3, column 5: ..."
+        if (const auto end = what.find("] ");
+            what.rfind("[json.exception.", 0) == 0 && end != std::string::npos)
+            what.erase(0, end + 2);
+        err << "envedit: " << source << " is not JSON: " << PlainAscii(what) << '\n';
+        return BatchTrouble;
+    }
+    return RunImport(file, document, out, err);
+}
+} // namespace
+
+CommandLine ParseCommandLine(int argc, const char* const argv[]) {
+    // getopt_long moves the operands behind the options; it works on a copy.
+    std::vector<std::string> words(argv, argv + argc);
+    std::vector<char*> pointers;
+    for (std::string& word : words)
+        pointers.push_back(word.data());
+    pointers.push_back(nullptr);
+
+    CommandLine command;
+    bool help = false, version = false;
+    std::optional<CommandKind> batch;
+    optind = 0; // a full new start, so that the parser may run more than once
+    opterr = 0; // the reports are this program's own
+    for (;;) {
+        const int option = getopt_long(argc, pointers.data(), "h", LongOptions, nullptr);
+        if (option == -1) break;
+        if (option == '?') {
+            // A long option getopt does not know (optopt 0), or one given a value it does not take (its
+            // value in optopt): the word is behind optind already. Otherwise a short option's letter.
+            const bool longOption = optopt == 0 || optopt == 'h' || optopt >= OptionList;
+            if (!longOption)
+                throw UsageError("unknown option '-" + Printable(std::string(1, static_cast<char>(optopt))) +
+                                 "'");
+            const std::string word = pointers[static_cast<std::size_t>(optind - 1)];
+            if (optopt != 0)
+                throw UsageError("option '" + Printable(word.substr(0, word.find('='))) + "' takes no value");
+            throw UsageError("unknown option '" + Printable(word) + "'");
+        }
+        if (option == 'h') {
+            help = true;
+            continue;
+        }
+        if (option == OptionVersion) {
+            version = true;
+            continue;
+        }
+        const CommandKind kind = option == OptionList     ? CommandKind::List
+                                 : option == OptionCheck  ? CommandKind::Check
+                                 : option == OptionExport ? CommandKind::Export
+                                                          : CommandKind::Import;
+        if (batch && *batch != kind)
+            throw UsageError(std::string(OptionName(*batch)) + " and " + OptionName(kind) +
+                             " cannot be given together");
+        batch = kind;
+    }
+    for (int i = optind; i < argc; ++i)
+        command.Operands.emplace_back(pointers[static_cast<std::size_t>(i)]);
+
+    if (help) {
+        command.Kind = CommandKind::Help;
+        return command;
+    }
+    if (version) {
+        command.Kind = CommandKind::Version;
+        return command;
+    }
+    command.Kind = batch.value_or(CommandKind::Edit);
+    const std::size_t most = command.Kind == CommandKind::Edit || command.Kind == CommandKind::List ||
+                                     command.Kind == CommandKind::Check
+                                 ? 1
+                                 : 2;
+    if (command.Kind != CommandKind::Edit && command.Operands.empty())
+        throw UsageError(std::string(OptionName(command.Kind)) + " needs the name of an assignment file");
+    if (command.Operands.size() > most)
+        throw UsageError("one argument too many: '" + Printable(command.Operands[most]) + "'");
+    if (!command.Operands.empty() && command.Operands[0].size() > MaxFileNameLength)
+        throw UsageError("the file name is longer than " + std::to_string(MaxFileNameLength) + " characters");
+    return command;
+}
+
+std::string VersionText() {
+    return "envedit " ENVEDIT_VERSION;
+}
+
+std::string HelpText() {
+    return "Usage: envedit [FILE]\n"
+           "       envedit --list FILE\n"
+           "       envedit --check FILE\n"
+           "       envedit --export FILE [ASSIGNMENT]\n"
+           "       envedit --import FILE [JSON]\n"
+           "Edit the weather of the flight assignments in an assignment file: full-screen, or in batch.\n"
+           "\n"
+           "Without an option the editor starts on the terminal and asks for the file; a FILE given is\n"
+           "taken at that prompt as if typed there.\n"
+           "\n"
+           "  -h, --help     show this help and end\n"
+           "      --version  show the version and end\n"
+           "      --list     list every directory entry: index, name, offered or hidden, departure,\n"
+           "                 destination, and ok, repair (what the checks would change) or damaged\n"
+           "      --check    run the two checks on every offered assignment, writing nothing; list\n"
+           "                 those that need repair or are damaged\n"
+           "      --export   write the offered assignments, or the one ASSIGNMENT (its index or its\n"
+           "                 name), as JSON on standard output\n"
+           "      --import   apply a JSON document of the export's shape, read from the file JSON or\n"
+           "                 from standard input (none or -), then save with a backup\n"
+           "  --             end the options: a FILE may begin with '-'\n"
+           "\n"
+           "FILE is at most 40 characters and found ignoring letter case. Exit status: 0 all well;\n"
+           "1 --check found assignments to repair or damaged, or --import refused its document;\n"
+           "2 trouble: a usage error, the file not found or too large, no valid assignment, input that\n"
+           "is not JSON, or a failed file operation. See envedit(1).\n";
+}
+
+std::optional<std::string> NamedFile(const CommandLine& command) {
+    if (command.Kind != CommandKind::Edit || command.Operands.empty()) return std::nullopt;
+    return command.Operands[0];
+}
+
+int RunCommand(const CommandLine& command, std::istream& in, std::ostream& out, std::ostream& err) {
+    switch (command.Kind) {
+    case CommandKind::Help:
+        out << HelpText();
+        return 0;
+    case CommandKind::Version:
+        out << VersionText() << '\n';
+        return 0;
+    case CommandKind::List:
+        return RunList(command.Operands[0], out, err);
+    case CommandKind::Check:
+        return RunCheck(command.Operands[0], out, err);
+    case CommandKind::Export:
+        return RunExport(command.Operands[0],
+                         command.Operands.size() > 1 ? std::optional(command.Operands[1]) : std::nullopt, out,
+                         err);
+    case CommandKind::Import:
+        return Import(command, in, out, err);
+    case CommandKind::Edit:
+        break;
+    }
+    throw std::logic_error("the interactive run is not a batch command");
+}

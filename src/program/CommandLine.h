@@ -1,0 +1,39 @@
+#pragma once
+// The command line: the interactive run with or without a file named, help and version, and the batch
+// commands. Parsed with getopt_long: -h, --help, --version, --list, --check, --export, --import; "--" ends
+// the options.
+
+#include <iosfwd>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+enum class CommandKind { Edit, Help, Version, List, Check, Export, Import };
+
+struct CommandLine {
+    CommandKind Kind = CommandKind::Edit;
+    std::vector<std::string> Operands; // FILE, then ASSIGNMENT or JSON
+};
+
+// A command line that cannot be run; what() is the one line that says why.
+struct UsageError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+inline constexpr int UsageExit = 2;
+inline constexpr const char* HelpHint = "Try 'envedit --help' for more information.";
+
+// Throws UsageError: an unknown option, two commands, a missing or an extra operand, a file name of more
+// than 40 bytes.
+CommandLine ParseCommandLine(int argc, const char* const argv[]);
+
+std::string HelpText();
+std::string VersionText(); // "envedit X.Y.Z"
+
+// The file a command line names for the interactive run, if any.
+std::optional<std::string> NamedFile(const CommandLine& command);
+
+// Runs help, version or a batch command (not the interactive run) and gives its exit status. The import
+// reads its document from `in` when it names none or "-".
+int RunCommand(const CommandLine& command, std::istream& in, std::ostream& out, std::ostream& err);

@@ -1,0 +1,118 @@
+// The command line as getopt_long reads it: which command, which operands, and every usage error.
+
+#include "program/CommandLine.h"
+#include "system/Version.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+CommandLine Parse(std::vector<std::string> words) {
+    words.insert(words.begin(), "envedit");
+    std::vector<const char*> argv;
+    for (const std::string& word : words)
+        argv.push_back(word.c_str());
+    return ParseCommandLine(static_cast<int>(argv.size()), argv.data());
+}
+
+struct ParseCase {
+    std::vector<std::string> Words;
+    CommandKind Kind;
+    std::vector<std::string> Operands;
+};
+
+void PrintTo(const ParseCase& c, std::ostream* out) {
+    for (const std::string& word : c.Words)
+        *out << word << ' ';
+}
+
+struct UsageCase {
+    std::vector<std::string> Words;
+    const char* Message;
+};
+
+void PrintTo(const UsageCase& c, std::ostream* out) {
+    for (const std::string& word : c.Words)
+        *out << word << ' ';
+}
+} // namespace
+
+class CommandLineParse : public ::testing::TestWithParam<ParseCase> {};
+
+TEST_P(CommandLineParse, FindsTheCommandAndItsOperands) {
+    const CommandLine command = Parse(GetParam().Words);
+    EXPECT_EQ(command.Kind, GetParam().Kind);
+    EXPECT_EQ(command.Operands, GetParam().Operands);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLine, CommandLineParse,
+    ::testing::Values(ParseCase{{}, CommandKind::Edit, {}},
+                      ParseCase{{"usa.fal"}, CommandKind::Edit, {"usa.fal"}},
+                      ParseCase{{""}, CommandKind::Edit, {""}},
+                      ParseCase{{std::string(40, 'a')}, CommandKind::Edit, {std::string(40, 'a')}},
+                      ParseCase{{"--list", "f"}, CommandKind::List, {"f"}},
+                      ParseCase{{"f", "--check"}, CommandKind::Check, {"f"}}, // options may follow operands
+                      ParseCase{{"--export", "f", "3"}, CommandKind::Export, {"f", "3"}},
+                      ParseCase{{"--import", "f"}, CommandKind::Import, {"f"}},
+                      ParseCase{{"--import", "f", "-"}, CommandKind::Import, {"f", "-"}},
+                      ParseCase{{"--", "--list"}, CommandKind::Edit, {"--list"}},
+                      ParseCase{{"--list", "--", "-f"}, CommandKind::List, {"-f"}},
+                      ParseCase{{"--li", "f"}, CommandKind::List, {"f"}}, // long options may be shortened
+                      ParseCase{{"--list", "--list", "f"}, CommandKind::List, {"f"}},
+                      ParseCase{{"-h"}, CommandKind::Help, {}},
+                      ParseCase{{"--list", "--help", "a", "b", "c"}, CommandKind::Help, {"a", "b", "c"}},
+                      ParseCase{{"--version"}, CommandKind::Version, {}}));
+
+class CommandLineUsage : public ::testing::TestWithParam<UsageCase> {};
+
+TEST_P(CommandLineUsage, RefusesWithOneLine) {
+    try {
+        Parse(GetParam().Words);
+        FAIL() << "not refused";
+    } catch (const UsageError& error) {
+        EXPECT_STREQ(error.what(), GetParam().Message);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLine, CommandLineUsage,
+    ::testing::Values(UsageCase{{"--bogus"}, "unknown option '--bogus'"},
+                      UsageCase{{"-x", "f"}, "unknown option '-x'"},
+                      UsageCase{{"-hx"}, "unknown option '-x'"},
+                      UsageCase{{"--bogus", "--help"}, "unknown option '--bogus'"},
+                      UsageCase{{"-\x1B"}, "unknown option '-?'"},
+                      UsageCase{{"--help=yes"}, "option '--help' takes no value"},
+                      UsageCase{{"--list=f"}, "option '--list' takes no value"},
+                      UsageCase{{"--list"}, "--list needs the name of an assignment file"},
+                      UsageCase{{"--import"}, "--import needs the name of an assignment file"},
+                      UsageCase{{"a", "b"}, "one argument too many: 'b'"},
+                      UsageCase{{"--check", "a", "b"}, "one argument too many: 'b'"},
+                      UsageCase{{"--export", "f", "1", "2"}, "one argument too many: '2'"},
+                      UsageCase{{"--import", "f", "-", "x\ty"}, "one argument too many: 'x?y'"},
+                      UsageCase{{"--list", "--check", "f"}, "--list and --check cannot be given together"},
+                      UsageCase{{std::string(41, 'a')}, "the file name is longer than 40 characters"},
+                      UsageCase{{"--export", std::string(41, 'a')},
+                                "the file name is longer than 40 characters"}));
+
+TEST(CommandLine, HelpAndVersionNeedNoFile) {
+    std::istringstream in;
+    std::ostringstream out, err;
+    EXPECT_EQ(RunCommand(Parse({"--version"}), in, out, err), 0);
+    EXPECT_EQ(out.str(), "envedit " ENVEDIT_VERSION "\n");
+    std::ostringstream help;
+    EXPECT_EQ(RunCommand(Parse({"--help"}), in, help, err), 0);
+    EXPECT_EQ(help.str().rfind("Usage: envedit [FILE]\n", 0), 0u);
+    for (const char* option : {"--list", "--check", "--export", "--import", "--version", "--help"})
+        EXPECT_NE(help.str().find(option), std::string::npos) << option;
+    EXPECT_EQ(err.str(), "");
+}
+
+TEST(CommandLine, TheNamedFileIsForTheInteractiveRunOnly) {
+    EXPECT_EQ(NamedFile(Parse({"usa.fal"})), "usa.fal");
+    EXPECT_EQ(NamedFile(Parse({})), std::nullopt);
+    EXPECT_EQ(NamedFile(Parse({"--list", "usa.fal"})), std::nullopt);
+}
