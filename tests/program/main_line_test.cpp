@@ -9,8 +9,10 @@
 
 #include <cerrno>
 #include <gtest/gtest.h>
+#include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <tuple>
 #include <unistd.h>
 
 namespace {
@@ -90,6 +92,56 @@ TEST(MainLine, EmptyLineTakesTheDefaultName) {
     EXPECT_EQ(CellOf(shown, 54, 9).Attr, Attr(Blue, LightGrey));
     EXPECT_EQ(CellOf(shown, 65, 9).Attr, Attr(Blue, LightGrey));
     EXPECT_EQ(RowText(shown, 21, 14, 37), " *** Assignment File not found ! *** ");
+}
+
+// A file named on the command line is shown in the input field as if typed and ended with Enter; the run
+// goes on from the existence check without reading a key.
+TEST(MainLine, ANamedFileIsTakenAsIfTyped) {
+    TempFolder folder;
+    ScriptedTerminal terminal;
+    ProgramState state;
+    Console console(terminal);
+    std::string report;
+    EXPECT_EQ(RunMainLine(state, console, report, std::string("nosuch.fal")), 0);
+    EXPECT_EQ(state.FileName, "NOSUCH.FAL");
+    const ScreenCells& shown = terminal.Delays().at(0).Screen;
+    EXPECT_EQ(RowText(shown, 54, 9, 12), "nosuch.fal  ");
+    EXPECT_EQ(CellOf(shown, 54, 9).Attr, Attr(Blue, LightGrey));
+    EXPECT_EQ(RowText(shown, 21, 14, 37), " *** Assignment File not found ! *** ");
+    EXPECT_EQ(report, "*** Assignment File not found ! ***");
+}
+
+TEST(MainLine, ANamedFileIsFoundIgnoringCaseAndOpensTheChooser) {
+    TempFolder folder;
+    FileSpec fileSpec;
+    fileSpec.Entries = {EntrySpec{"THE ONE", RecordSpec(), std::nullopt}};
+    WriteBytesToFile("Edit.Fal", BuildAssignmentFile(fileSpec).Bytes);
+    ScriptedTerminal terminal;
+    terminal.Enter(); // the chooser's one assignment; the script ends on the first screen
+    terminal.KeepKeyScreens(true);
+    ProgramState state;
+    Console console(terminal);
+    std::string report;
+    EXPECT_THROW(RunMainLine(state, console, report, std::string("edit.fal")), ScriptExhausted);
+    EXPECT_EQ(state.FileName, "EDIT.FAL");
+    EXPECT_EQ(state.DiskName, "Edit.Fal");
+    const ScreenCells& chooser = terminal.KeyScreens().at(0);
+    EXPECT_EQ(RowText(chooser, 30, 13, 7), "THE ONE");
+}
+
+TEST(MainLine, AnEmptyNamedFileIsTheDefaultAndANonAsciiOneShowsInCodePage437) {
+    TempFolder folder;
+    for (const auto& [named, shown, fileName] :
+         {std::tuple<std::string, std::string, std::string>{"", "     USA.FAL", "USA.FAL"},
+          {"d\u00E9j\u00E0\x1B.fal", "d\x82j\x85?.fal   ", "D\x82J\x85?.FAL"}}) {
+        ScriptedTerminal terminal;
+        ProgramState state;
+        Console console(terminal);
+        std::string report;
+        RunMainLine(state, console, report, named);
+        EXPECT_EQ(RowText(terminal.Delays().at(0).Screen, 54, 9, 12), shown);
+        EXPECT_EQ(state.FileName, fileName);
+    }
 }
 
 TEST(MainLine, KeepsTheFirstFortyCharactersUpperCased) {
