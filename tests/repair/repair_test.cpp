@@ -1,5 +1,6 @@
 #include "AssignmentBuilder.h"
 #include "assignment/RecordLayout.h"
+#include "repair/RecordRepair.h"
 #include "repair/RouteLength.h"
 #include "repair/WaypointAltitudes.h"
 #include "support/LoadedFile.h"
@@ -513,4 +514,39 @@ TEST(RepairChecks, ChangeNoByteButTheirOwnFields) {
               ComputeRouteLength(loaded.File.Image, loaded.Layout));
     EXPECT_EQ(TextBytes(loaded, 4), "123");
     EXPECT_EQ(AltitudeOf(loaded, 3), 7);
+}
+
+// What the checks would find, told without writing: the same report that running them gives, for records
+// that need nothing, a rewrite within the tolerance, a fill, or repairs of either kind.
+TEST(RepairChecks, InspectionTellsWhatTheRunWouldReportAndWritesNothing) {
+    using namespace std::string_literals;
+    std::vector<RecordSpec> records;
+    records.push_back(Route(0, 0, {{10, 0, 20, "40"}}, 100, 0)); // sound
+    records.push_back(StraightRoute(100, 101));                  // within the tolerance: rewritten quietly
+    records.push_back(StraightRoute(100, 103));                  // beyond it
+    records.push_back(Route(0, 0, {{1, 1, 10, "100"}, {2, 2, 60, "120"}, {3, 3, 0, "7"}}, 9, 9));
+    RecordSpec fill = Route(0, 0, {{1, 1, 10, "20"}}, 9, 9);
+    fill.AltitudeTextNext = "\0\0\0"s;
+    fill.AltitudeTextNext2 = "345";
+    records.push_back(fill);
+    records.push_back(records[3]);
+    records.back().RouteDistance = 1;
+    const std::vector<RecordRepair> want = {
+        {false, 100, 100, 0}, {false, 101, 100, 0}, {true, 103, 100, 0},
+        {false, 13, 13, 2},   {false, 13, 13, 0},   {true, 1, 13, 2},
+    };
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        LoadedRecord loaded = Load(records[i]);
+        const FileImageBytes before = loaded.File.Image;
+        const RecordRepair inspected = InspectRepairs(loaded.File.Image, loaded.Offset);
+        EXPECT_TRUE(loaded.File.Image == before) << "record " << i;
+        const RecordRepair run = RepairRecord(loaded.File.Image, loaded.Offset);
+        for (const RecordRepair& got : {inspected, run}) {
+            EXPECT_EQ(got.RouteRepaired, want[i].RouteRepaired) << "record " << i;
+            EXPECT_EQ(got.StoredLength, want[i].StoredLength) << "record " << i;
+            EXPECT_EQ(got.ComputedLength, want[i].ComputedLength) << "record " << i;
+            EXPECT_EQ(got.AltitudesRepaired, want[i].AltitudesRepaired) << "record " << i;
+        }
+        EXPECT_EQ(run.Repaired(), want[i].RouteRepaired || want[i].AltitudesRepaired > 0);
+    }
 }
