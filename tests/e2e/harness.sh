@@ -10,10 +10,14 @@
 #   $E2E_FIXTURE_WRITER         the writer of the cases' own fixtures (make_e2e_fixture FOLDER NAME).
 #   $E2E_WORK                   the program's current folder: put fixture files here before e2e_start.
 #   e2e_skip MESSAGE            skips the case: prints MESSAGE, exits 77.
-#   e2e_start [-x COLUMNS] [-y ROWS] [-t TERM] [-l LANG] [-u UID] [-j]
+#   e2e_start [-x COLUMNS] [-y ROWS] [-t TERM] [-l LANG] [-u UID] [-j] [-a ARGUMENT]...
 #                               starts envedit in a fresh pane (default 80 x 25, xterm-256color, C.UTF-8)
 #                               and waits until it has started; with -u as that user and group (setpriv,
-#                               which needs root); with -j under job control, as from a shell's prompt.
+#                               which needs root); with -j under job control, as from a shell's prompt;
+#                               each -a hands the program one command-line argument, in order; with -k
+#                               the pane stays alive after the program has ended, so that the lines a
+#                               short run wrote stay on the screen as it left them (a dead pane loses
+#                               its top line), until e2e_start or the end of the case.
 #                               A later call ends the earlier run first. Without tmux the case is
 #                               skipped here.
 #   e2e_wait_stopped            (with -j) until the program has been stopped (Ctrl-Z) and the shell has
@@ -136,16 +140,19 @@ e2e_skip() {
 }
 
 e2e_start() {
-    local columns=80 rows=25 term=xterm-256color lang=C.UTF-8 run_as="" jobs="" option
+    local columns=80 rows=25 term=xterm-256color lang=C.UTF-8 run_as="" jobs="" keep="" option
+    local -a arguments=()
     OPTIND=1
-    while getopts "x:y:t:l:u:j" option; do
+    while getopts "x:y:t:l:u:ja:k" option; do
         case $option in
+        a) arguments+=("$OPTARG") ;;
         x) columns=$OPTARG ;;
         y) rows=$OPTARG ;;
         t) term=$OPTARG ;;
         l) lang=$OPTARG ;;
         u) run_as="setpriv --reuid=$OPTARG --regid=$OPTARG --clear-groups" ;;
         j) jobs=1 ;;
+        k) keep=1 ;;
         *) e2e_fail "e2e_start: unknown option" ;;
         esac
     done
@@ -155,8 +162,13 @@ e2e_start() {
     fi
     e2e_kill_program
     e2e_tmux kill-server 2>/dev/null
-    rm -f "$E2E_ROOT"/pid "$E2E_ROOT"/exit "$E2E_ROOT"/stty.* "$E2E_ROOT"/resume "$E2E_STDERR"
+    rm -f "$E2E_ROOT"/pid "$E2E_ROOT"/exit "$E2E_ROOT"/stty.* "$E2E_ROOT"/resume "$E2E_ROOT"/keep "$E2E_STDERR"
+    # The arguments reach the pane quoted for its shell, whatever they hold.
+    : >"$E2E_ROOT/arguments" || e2e_fail "cannot note the arguments"
+    [ ${#arguments[@]} -eq 0 ] || printf '%q ' "${arguments[@]}" >"$E2E_ROOT/arguments" ||
+        e2e_fail "cannot note the arguments"
     [ -z "$jobs" ] || mkfifo "$E2E_ROOT/resume" || e2e_fail "cannot make the fifo to resume by"
+    [ -z "$keep" ] || mkfifo "$E2E_ROOT/keep" || e2e_fail "cannot make the fifo that keeps the pane"
     # Another user runs a copy of the program and its leak suppressions from a folder it may reach,
     # wherever the build lies.
     E2E_PROGRAM=$E2E_ENVEDIT
@@ -178,7 +190,8 @@ trap : HUP
 stty -a >"$E2E_ROOT/stty.before"
 cd "$E2E_WORK" || exit 1
 [ -z "$E2E_JOBS" ] || set -m
-bash -c 'echo $$ >"$E2E_ROOT/pid.new" && mv "$E2E_ROOT/pid.new" "$E2E_ROOT/pid" && exec $E2E_RUN_AS "$E2E_PROGRAM"' 2>"$E2E_STDERR"
+eval "set -- $(cat "$E2E_ROOT/arguments")"
+bash -c 'echo $$ >"$E2E_ROOT/pid.new" && mv "$E2E_ROOT/pid.new" "$E2E_ROOT/pid" && exec $E2E_RUN_AS "$E2E_PROGRAM" "$@"' envedit "$@" 2>"$E2E_STDERR"
 status=$?
 while [ -n "$E2E_JOBS" ] && [ $status -eq 148 ]; do
     stty -a >"$E2E_ROOT/stty.stopped.new" && mv "$E2E_ROOT/stty.stopped.new" "$E2E_ROOT/stty.stopped"
@@ -189,10 +202,11 @@ while [ -n "$E2E_JOBS" ] && [ $status -eq 148 ]; do
 done
 stty -a >"$E2E_ROOT/stty.after"
 echo $status >"$E2E_ROOT/exit.new" && mv "$E2E_ROOT/exit.new" "$E2E_ROOT/exit"
+[ -z "$E2E_KEEP" ] || read -r _ <"$E2E_ROOT/keep"
 EOF
     e2e_tmux new-session -d -s e2e -x "$columns" -y "$rows" \
         env -i PATH="$PATH" HOME="$E2E_ROOT" TERM="$term" LANG="$lang" E2E_ROOT="$E2E_ROOT" \
-        E2E_WORK="$E2E_WORK" E2E_STDERR="$E2E_STDERR" E2E_PROGRAM="$E2E_PROGRAM" E2E_RUN_AS="$run_as" E2E_JOBS="$jobs" \
+        E2E_WORK="$E2E_WORK" E2E_STDERR="$E2E_STDERR" E2E_PROGRAM="$E2E_PROGRAM" E2E_RUN_AS="$run_as" E2E_JOBS="$jobs" E2E_KEEP="$keep" \
         LSAN_OPTIONS="suppressions=$suppressions:print_suppressions=0" bash "$E2E_ROOT/pane.sh" ||
         e2e_fail "tmux could not start a session"
     E2E_RUNNING=1

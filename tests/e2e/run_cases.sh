@@ -65,6 +65,40 @@ case_pgdn_saves_at_once() {
     e2e_check "the files in the folder" "LARGEST.FAL LARGEST.OLD" "$(cd "$E2E_WORK" && echo *)"
 }
 
+# A file named on the command line: shown in the prompt's input field as if typed, found ignoring case,
+# and the run goes on to the chooser without a key; saved under the name given.
+case_named_file() {
+    fixture edit
+    keep_original EDIT.FAL
+    e2e_start -a edit.fal
+    e2e_wait_text_at 13 9 "Assignment File Name (Default: USA.FAL): "
+    e2e_wait_text_at 54 9 "edit.fal    "
+    check_style "the name, blue on light grey" 54 4 "$(on $Blue $LightGrey)"
+    wait_in 30 8 "ALPHA KMSP Minneapolis - KDTW Detroit   "
+    e2e_keys Enter
+    wait_in 27 3 "Environment Data for KMSP"
+    e2e_keys PageDown
+    finish_closing_panel EDIT.FAL EDIT.
+    check_same_file "the saved file" "$E2E_ROOT/EDIT.FAL.original" "$E2E_WORK/EDIT.FAL"
+    check_same_file "the backup" "$E2E_ROOT/EDIT.FAL.original" "$E2E_WORK/EDIT.OLD"
+}
+
+# The batch commands in a terminal draw nothing: their lines come out on it as from any command.
+case_batch_in_a_terminal() {
+    fixture repair
+    keep_original REPAIR.FAL
+    e2e_start -k -a --check -a repair.fal
+    e2e_wait_exit
+    e2e_check "exit code" 1 "$E2E_EXIT"
+    e2e_check "standard error" "" "$(cat "$E2E_STDERR")"
+    e2e_screen_has "DELTA KMSP Minneapolis - KORD Chicago" || e2e_fail "the assignment to repair is not shown"
+    e2e_screen_has "route length stored 550, computed 500" || e2e_fail "the finding is not shown"
+    if e2e_screen_has "Assignment File Name"; then e2e_fail "the batch command drew the prompt"; fi
+    e2e_check_terminal_restored
+    check_same_file "the file" "$E2E_ROOT/REPAIR.FAL.original" "$E2E_WORK/REPAIR.FAL"
+    e2e_check "the files in the folder" "REPAIR.FAL" "$(cd "$E2E_WORK" && echo *)"
+}
+
 # A run through all three screens: the chooser with Down, typed values, a density and both runways,
 # PgUp back to the departure screen, every edit shown again, the destination screen left with Enter.
 # The bytes expected are worked out here from the typed values and the fixture's positions.

@@ -259,6 +259,65 @@ case_line_drawing_frames() {
     e2e_wait_exit
 }
 
+# Help, version and a usage error need no terminal: with one, nothing is drawn and the terminal is left
+# as it was; without one, the same output. The version is the banner's too.
+case_help_and_version() {
+    local out=$E2E_ROOT/out status version
+    "$E2E_ENVEDIT" --help </dev/null >"$out" 2>"$E2E_STDERR"
+    e2e_check "--help without a terminal: exit code" 0 "$?"
+    e2e_check "--help: its first line" "Usage: envedit [FILE]" "$(head -n 1 "$out")"
+    e2e_check "--help: standard error" "" "$(cat "$E2E_STDERR")"
+    "$E2E_ENVEDIT" --version </dev/null >"$out" 2>"$E2E_STDERR"
+    e2e_check "--version without a terminal: exit code" 0 "$?"
+    version=$(cat "$out")
+    [[ "$version" =~ ^envedit\ ([0-9]+)\.([0-9]+)\.[0-9]+$ ]] || e2e_fail "--version gives '$version'"
+    local banner="Version ${BASH_REMATCH[1]}.${BASH_REMATCH[2]}"
+
+    e2e_start -k -a --version
+    e2e_wait_exit
+    e2e_check "--version in a terminal: exit code" 0 "$E2E_EXIT"
+    e2e_check "--version in a terminal: what it shows" "$version" "$(e2e_row 1 | sed 's/ *$//')"
+    e2e_check_terminal_restored
+    e2e_start -k -a -h
+    e2e_wait_exit
+    e2e_check "-h in a terminal: exit code" 0 "$E2E_EXIT"
+    e2e_screen_has "is not JSON, or a failed file operation. See envedit(1)." || e2e_fail "-h shows no help"
+    if e2e_screen_has "Flight Assignment"; then e2e_fail "-h drew the banner"; fi
+    e2e_check_terminal_restored
+
+    e2e_start
+    wait_for_prompt
+    e2e_wait_text_at "$((40 - ${#banner} / 2))" 3 "$banner"
+    e2e_keys C-c
+    expect_signal_end 130
+}
+
+case_usage_error() {
+    local out=$E2E_ROOT/out
+    local hint="Try 'envedit --help' for more information."
+    "$E2E_ENVEDIT" --bogus </dev/null >"$out" 2>"$E2E_STDERR"
+    e2e_check "without a terminal: exit code" 2 "$?"
+    e2e_check "without a terminal: standard output" "" "$(cat "$out")"
+    e2e_check "without a terminal: standard error" "envedit: unknown option '--bogus'"$'\n'"$hint" \
+        "$(cat "$E2E_STDERR")"
+    "$E2E_ENVEDIT" a.fal b.fal </dev/null >"$out" 2>"$E2E_STDERR"
+    e2e_check "an extra argument: exit code" 2 "$?"
+    e2e_check "an extra argument: standard error" "envedit: one argument too many: 'b.fal'"$'\n'"$hint" \
+        "$(cat "$E2E_STDERR")"
+
+    e2e_start -a --bogus
+    e2e_wait_exit
+    e2e_check "in a terminal: exit code" 2 "$E2E_EXIT"
+    e2e_check "in a terminal: standard error" "envedit: unknown option '--bogus'"$'\n'"$hint" "$(cat "$E2E_STDERR")"
+    if e2e_screen_has "Flight Assignment"; then e2e_fail "a usage error drew the banner"; fi
+    e2e_check_terminal_restored
+    e2e_start -a "$(repeat x 41)"
+    e2e_wait_exit
+    e2e_check "a name of 41 characters: exit code" 2 "$E2E_EXIT"
+    e2e_check "a name of 41 characters: standard error" \
+        "envedit: the file name is longer than 40 characters"$'\n'"$hint" "$(cat "$E2E_STDERR")"
+}
+
 case_not_a_terminal() {
     "$E2E_ENVEDIT" </dev/null >/dev/null 2>"$E2E_STDERR"
     e2e_check "exit code" 1 "$?"
