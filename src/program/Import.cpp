@@ -472,9 +472,9 @@ struct Importing {
             Problem(path, BatchStopText(DamagedRecordMessage) + " (" + *damage + ")");
             return;
         }
-        // Assignments may share a record; one changed before may have moved this one's parts.
-        if (RecordDamage(Image, entry->RecordOffset)) {
-            Problem(path, "the changes before it leave its record damaged");
+        // Records may share bytes; the changes before this one must have left its parts where they were.
+        if (!SameLayout(entry->RecordOffset)) {
+            Problem(path, "the changes before it move the parts of its record");
             return;
         }
         Target target;
@@ -518,6 +518,15 @@ struct Importing {
         return targets;
     }
 
+    // The record lies in the image being changed where it lay as loaded (and is sound in both).
+    bool SameLayout(std::int32_t offset) const {
+        const auto was = LocateRecord(Original, offset);
+        const auto now = LocateRecord(Image, offset);
+        return was && now && was->WaypointCount == now->WaypointCount && was->T == now->T &&
+               was->D == now->D && was->DepartureRunwayCount == now->DepartureRunwayCount &&
+               was->A == now->A && was->ArrivalRunwayCount == now->ArrivalRunwayCount && was->E == now->E;
+    }
+
     bool Changed(const Target& target) const {
         for (const std::int64_t p : target.Touched)
             if (ReadByte(Image, p) != ReadByte(Original, p)) return true;
@@ -552,6 +561,10 @@ int RunImport(const std::string& fileArg, const nlohmann::json& document, std::o
         if (importing.Problems.empty()) {
             for (const Target* target : changed) {
                 const std::int32_t offset = target->Entry.RecordOffset;
+                if (!importing.SameLayout(offset)) {
+                    importing.Problem(target->Path, "the changes move the parts of its record");
+                    continue;
+                }
                 if (const auto damage = RecordDamage(state->FileImage, offset)) {
                     importing.Problem(target->Path, "the changes leave its record damaged (" + *damage + ")");
                     continue;

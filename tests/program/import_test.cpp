@@ -308,6 +308,35 @@ TEST_F(ImportTest, EntriesSharingARecordMustAgree) {
     ExpectUntouched();
 }
 
+// A record may lie inside another's bytes: a change to the one must not move the parts of the other
+// beneath the import, which would then write where the export never looked.
+TEST_F(ImportTest, AChangeThatMovesAnotherRecordsPartsIsRefused) {
+    FileSpec fileSpec;
+    RecordSpec outer;
+    // The inner record's waypoint count is the outer's date; its opaque block's length the outer's
+    // departure altimeter, which puts the rest of it beyond the file, in the 0xFF that fills FileImage.
+    outer.EnvDate = {0, 0};
+    fileSpec.Entries = {EntrySpec{"OUTER", outer, std::nullopt},
+                        EntrySpec{"INNER", std::nullopt, std::nullopt}};
+    const BuiltFile first = BuildAssignmentFile(fileSpec);
+    const RecordLayout layout = LocateSoundRecord(LoadBytes(first.Bytes).Image, first.RecordOffsets[0]);
+    const std::int32_t inner = EnvDatePos(layout.E) - 25;
+    fileSpec.Entries[1].RecordOffset = static_cast<std::uint16_t>(inner);
+    Write(fileSpec);
+    ASSERT_EQ(LocateSoundRecord(LoadBytes(built.Bytes).Image, inner).WaypointCount, 0);
+
+    Output imported = Import(Json::parse(R"({"assignments": [{"index": 0, "date": "1/0"},
+        {"index": 1, "departure": {"weather": {"temperature_c": 7}}}]})"));
+    EXPECT_EQ(imported.Status, 1);
+    EXPECT_EQ(imported.Err, "envedit: assignments[1]: the changes before it move the parts of its record\n");
+    ExpectUntouched();
+    imported = Import(Json::parse(R"({"assignments": [{"index": 1, "departure": {"weather":
+        {"temperature_c": 7}}}, {"index": 0, "date": "1/0"}]})"));
+    EXPECT_EQ(imported.Status, 1);
+    EXPECT_EQ(imported.Err, "envedit: assignments[0]: the changes move the parts of its record\n");
+    ExpectUntouched();
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // Refused documents
 
