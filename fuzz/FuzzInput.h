@@ -2,18 +2,23 @@
 // The form of one fuzz input: two bytes giving the length of the assignment file (low byte first, cut to
 // what the input holds and to 57,340), the file's bytes, then the key script, one key per byte. Most
 // script bytes stand for the keys that move through the editor and type its values; the two highest byte
-// values announce that the next byte is any ordinary or any extended key.
+// values announce that the next byte is any ordinary or any extended key. A script that begins with the
+// byte ImportMarker is no script: the bytes after it are a document for the batch import.
 
 #include "console/Terminal.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 inline constexpr std::size_t MaxFuzzFileBytes = 57340;
 inline constexpr std::uint8_t AnyOrdinaryKey = 0xFE;
 inline constexpr std::uint8_t AnyExtendedKey = 0xFF;
+// Stands for Enter in a script otherwise, which the encoder always writes as the alphabet's first byte.
+inline constexpr std::uint8_t ImportMarker = 0xFD;
 
 inline constexpr std::array<KeyPress, 36> ScriptAlphabet = {{
     {13, false},  {13, false},  {13, false},  {13, false},  {8, false},   {8, false},
@@ -26,7 +31,8 @@ inline constexpr std::array<KeyPress, 36> ScriptAlphabet = {{
 
 struct FuzzInput {
     std::vector<std::uint8_t> File;
-    std::vector<KeyPress> Keys; // what the user types after taking the default file name
+    std::vector<KeyPress> Keys;          // what the user types after taking the default file name
+    std::optional<std::string> Document; // instead of keys: a document imported into the file
 };
 
 inline FuzzInput DecodeFuzzInput(const std::uint8_t* data, std::size_t size) {
@@ -36,6 +42,10 @@ inline FuzzInput DecodeFuzzInput(const std::uint8_t* data, std::size_t size) {
     if (length > size - 2) length = size - 2;
     if (length > MaxFuzzFileBytes) length = MaxFuzzFileBytes;
     input.File.assign(data + 2, data + 2 + length);
+    if (2 + length < size && data[2 + length] == ImportMarker) {
+        input.Document = std::string(data + 3 + length, data + size);
+        return input;
+    }
     for (std::size_t i = 2 + length; i < size; ++i) {
         const std::uint8_t b = data[i];
         if (b == AnyOrdinaryKey || b == AnyExtendedKey) {
@@ -53,6 +63,11 @@ inline std::vector<std::uint8_t> EncodeFuzzInput(const FuzzInput& input) {
     bytes.push_back(static_cast<std::uint8_t>(length & 0xFF));
     bytes.push_back(static_cast<std::uint8_t>(length >> 8));
     bytes.insert(bytes.end(), input.File.begin(), input.File.end());
+    if (input.Document) {
+        bytes.push_back(ImportMarker);
+        bytes.insert(bytes.end(), input.Document->begin(), input.Document->end());
+        return bytes;
+    }
     for (const KeyPress& key : input.Keys) {
         bool found = false;
         for (std::size_t i = 0; i < ScriptAlphabet.size() && !found; ++i)

@@ -1,11 +1,13 @@
-// Runs the whole editor in process on a fuzzed assignment file and key script, and checks after every run
-// that nothing on disk or in FileImage changed but the bytes the format lets the editor write for the
-// chosen record, and that a save leaves the previous file as the backup.
+// Runs the whole editor in process on a fuzzed assignment file and key script, or the batch import on a
+// fuzzed file and document, and checks after every run that nothing on disk or in FileImage changed but
+// the bytes the format lets the editor write for the records edited, and that a save leaves the previous
+// file as the backup.
 
 #include "FuzzInput.h"
 #include "WrittenBytes.h"
 #include "console/Console.h"
 #include "console/ScriptedTerminal.h"
+#include "program/CommandLine.h"
 #include "program/MainLine.h"
 
 #include <algorithm>
@@ -16,6 +18,7 @@
 #include <exception>
 #include <fcntl.h>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -137,8 +140,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 namespace {
-void RunOne(const std::uint8_t* data, std::size_t size) {
-    const FuzzInput input = DecodeFuzzInput(data, size);
+void RunOne(const FuzzInput& input) {
     RemoveRunFiles();
     WriteWhole("USA.FAL", input.File);
 
@@ -188,9 +190,68 @@ void RunOne(const std::uint8_t* data, std::size_t size) {
 }
 } // namespace
 
+namespace {
+// The import may change every offered assignment: the bytes the format lets it write are those of each
+// offered entry's record.
+std::optional<WritableMask> ImportAllowed(const std::vector<std::uint8_t>& loaded,
+                                          const std::vector<std::uint8_t>& edited) {
+    std::optional<WritableMask> mask;
+    const int entries = loaded[0];
+    for (int i = 0; i < entries; ++i) {
+        const std::size_t entry = 2 + 44 * static_cast<std::size_t>(i);
+        if (loaded[entry + 4] >= 0x80) continue; // not offered
+        const std::int64_t start = loaded[entry] + 256 * loaded[entry + 1];
+        if (std::optional<WritableMask> record = Allowed(loaded, edited, start)) {
+            if (mask)
+                AddPositions(*mask, *record);
+            else
+                mask = record;
+        }
+    }
+    return mask;
+}
+
+void RunImportOne(const FuzzInput& input) {
+    RemoveRunFiles();
+    WriteWhole("USA.FAL", input.File);
+    const char* const args[] = {"envedit", "--import", "USA.FAL", "-"};
+    std::istringstream in(*input.Document);
+    std::ostringstream out, err;
+    int status = 0;
+    try {
+        status = RunCommand(ParseCommandLine(4, args), in, out, err);
+    } catch (const std::exception& error) {
+        Finding(std::string("exception out of the import: ") + error.what());
+    }
+    // 2 is trouble with the file: none of it may arise in the temporary folder but input that is not JSON
+    // or a file without a valid assignment.
+    if (status < 0 || status > 2) Finding("import exit status " + std::to_string(status) + ": " + err.str());
+
+    const auto current = ReadWhole("USA.FAL");
+    const auto backup = ReadWhole("USA.OLD");
+    if (ReadWhole("USA.NEW")) Finding("USA.NEW is left on disk");
+    if (!current) Finding("USA.FAL is gone");
+    if (!backup) {
+        if (*current != input.File) Finding("USA.FAL changed without a backup being made");
+        return;
+    }
+    if (status != 0) Finding("saved although the import ended with status " + std::to_string(status));
+    if (*backup != input.File) Finding("the backup USA.OLD differs from the file as loaded");
+    if (current->size() != input.File.size())
+        Finding("the saved file's length differs from the loaded one's");
+    const std::optional<WritableMask> allowed = ImportAllowed(ImageOf(input.File), ImageOf(*current));
+    if (!allowed) Finding("saved a file none of whose offered records lies inside FileImage");
+    CheckChangedOnlyWhereAllowed(input.File, *current, allowed, "USA.FAL after the import");
+}
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (::fchdir(folderFd) != 0) Finding("cannot enter the temporary folder");
-    RunOne(data, size);
+    const FuzzInput input = DecodeFuzzInput(data, size);
+    if (input.Document)
+        RunImportOne(input);
+    else
+        RunOne(input);
     if (::fchdir(startFd) != 0) Finding("cannot go back to the starting folder");
     return 0;
 }

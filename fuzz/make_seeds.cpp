@@ -5,6 +5,7 @@
 #include "FuzzInput.h"
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,11 +51,13 @@ FileSpec OneRecord(const RecordSpec& record) {
 int written = 0;
 bool failed = false;
 
-void Seed(const std::string& folder, const std::vector<std::uint8_t>& file, const Script& script) {
+void Seed(const std::string& folder, const std::vector<std::uint8_t>& file, const Script& script,
+          std::optional<std::string> document = std::nullopt) {
     FuzzInput input;
     input.File = file;
     if (input.File.size() > MaxFuzzFileBytes) input.File.resize(MaxFuzzFileBytes);
     input.Keys = script.Keys;
+    input.Document = std::move(document);
     const std::string path = folder + "/seed-" + std::to_string(++written);
     try {
         WriteBytesToFile(path, EncodeFuzzInput(input));
@@ -176,6 +179,38 @@ int main(int argc, char** argv) {
                 static_cast<std::uint16_t>(first.RecordOffsets[static_cast<std::size_t>(i % 60)]);
         fileSpec.PadToSize = MaxFuzzFileBytes;
         Seed(folder, BuildAssignmentFile(fileSpec).Bytes, Script{}.Ext(Down, 200).Enter().Ext(PgDn).Enter());
+    }
+
+    // Import documents: every kind of field changed, identifying members, refused values and a text that
+    // is not JSON, against one record and against several.
+    {
+        const auto importInto = [&](const std::vector<std::uint8_t>& file, const std::string& document) {
+            Seed(folder, file, Script{}, document);
+        };
+        importInto(plain, R"({"file": "USA.FAL", "assignments": [{"index": 0, "name": "IFR ASSIGNMENT",
+            "date": "7/4", "time": "09:45", "flight_level": 410,
+            "departure": {"airport": "KJFK", "runway": "22R", "weather": {"altimeter_inhg": 30.12,
+                "temperature_c": 21, "clouds": [{"top_ft": 5000, "bottom_ft": 2500, "density_tenths": 7}],
+                "winds": [{"top_ft": 1000, "bottom_ft": 0, "direction_deg": 360, "speed_kn": 12}, {},
+                          {"direction_deg": 125}]}},
+            "enroute": {"weather": {"altimeter_inhg": 29.9225, "winds": [{}, {}, {}, {"speed_kn": 80}]}},
+            "destination": {"runway": "33L", "elevation_ft": 20, "weather": {"clouds": [{}, {"density_tenths": 10}]}}}]})");
+        importInto(plain, R"({"assignments": [{"index": 0, "date": "1205", "time": "12:", "flight_level": -1,
+            "departure": {"runway": "27X", "weather": {"altimeter_inhg": 36.5, "temperature_c": 256,
+                "clouds": [{"top_ft": 215012}, {}, {}], "winds": [{"direction_deg": 361}]}}}, {"index": 5}]})");
+        importInto(plain, R"({"assignments": [{"name": "IFR ASSIGNMENT", "enroute": {"weather": {}})");
+        FileSpec fileSpec;
+        fileSpec.Entries.push_back(EntrySpec{"FIRST", RouteOf(2), std::nullopt});
+        fileSpec.Entries.push_back(EntrySpec{"\x81HIDDEN", RouteOf(1), std::nullopt});
+        RecordSpec repair = RouteOf(3);
+        repair.RouteDistance = 7;
+        fileSpec.Entries.push_back(EntrySpec{"REPAIR", repair, std::nullopt});
+        fileSpec.Entries.push_back(EntrySpec{"SHARED", std::nullopt, std::nullopt});
+        const BuiltFile first = BuildAssignmentFile(fileSpec);
+        fileSpec.Entries[3].RecordOffset = static_cast<std::uint16_t>(first.RecordOffsets[0]);
+        importInto(BuildAssignmentFile(fileSpec).Bytes,
+                   R"({"assignments": [{"index": 0, "time": "23:59"}, {"index": 2, "flight_level": 200},
+                   {"index": 3, "time": "23:59", "destination": {"runway": "15R"}}]})");
     }
 
     std::printf("make_seeds: %d seeds in %s\n", written, folder.c_str());
