@@ -72,6 +72,10 @@ public:
         probe_.push_back(false);
         return inner_.Rename(from, to);
     }
+    int Flock(int fd, int operation) override {
+        Note(fd);
+        return inner_.Flock(fd, operation);
+    }
 
 private:
     void Note(int fd) { probe_.push_back(probeFds_.count(fd) != 0); }

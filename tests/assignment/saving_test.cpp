@@ -563,6 +563,7 @@ public:
         renamesDone = renamesDone + 1;
         return result;
     }
+    int Flock(int fd, int operation) override { return inner_.Flock(fd, operation); }
 
 private:
     FileOps& inner_ = SystemFileOps();
