@@ -100,7 +100,7 @@ struct ScreenSaver {
         try {
             ClearSaveWindow(Screen);
             result.Names = SaveFileSteps(files, Files.DiskName, Files.File.Image, Files.File.LoadedCount);
-            ShowClosingPanel(Screen, FileName, result.Names);
+            ShowClosingPanel(Screen, FileName, BackupNameFrom(FileName, result.Names));
         } catch (const ProgramStop& stop) {
             result.ExitCode = stop.ExitCode;
             result.Report = stop.Report;
