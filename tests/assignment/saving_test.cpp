@@ -12,6 +12,7 @@
 #include "support/ScreenText.h"
 #include "support/TempFolder.h"
 #include "system/ProgramStop.h"
+#include "system/SignalHold.h"
 
 #include <cerrno>
 #include <csignal>
@@ -618,7 +619,7 @@ void CountSignal(int) {
     deliveredSignals = deliveredSignals + 1;
 }
 
-// Passes everything on, and sends the program SIGINT, SIGQUIT, SIGTERM and SIGHUP from inside its first
+// Passes everything on, and sends the program every signal that would end it from inside its first
 // rename.
 class SignallingFileOps final : public FileOps {
 public:
@@ -632,7 +633,7 @@ public:
     int Unlink(const std::string& p) override { return inner_.Unlink(p); }
     int Rename(const std::string& from, const std::string& to) override {
         if (renamesDone == 0)
-            for (int signal : {SIGINT, SIGQUIT, SIGTERM, SIGHUP})
+            for (int signal : EndingSignals())
                 std::raise(signal);
         const int result = inner_.Rename(from, to);
         renamesDone = renamesDone + 1;
@@ -647,8 +648,9 @@ private:
 bool AnyHeld() {
     sigset_t mask;
     if (::sigprocmask(SIG_BLOCK, nullptr, &mask) != 0) return true;
-    return ::sigismember(&mask, SIGINT) == 1 || ::sigismember(&mask, SIGQUIT) == 1 ||
-           ::sigismember(&mask, SIGTERM) == 1 || ::sigismember(&mask, SIGHUP) == 1;
+    for (int signal : EndingSignals())
+        if (::sigismember(&mask, signal) == 1) return true;
+    return false;
 }
 } // namespace
 
@@ -656,9 +658,9 @@ TEST(SaveFileSteps, SignalsDuringTheFileStepsWaitUntilTheyAreDone) {
     struct sigaction counting {};
     counting.sa_handler = CountSignal;
     ::sigemptyset(&counting.sa_mask);
-    struct sigaction previous[4];
-    const int signals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
-    for (int i = 0; i < 4; ++i)
+    const std::vector<int> signals = EndingSignals();
+    std::vector<struct sigaction> previous(signals.size());
+    for (std::size_t i = 0; i < signals.size(); ++i)
         ASSERT_EQ(::sigaction(signals[i], &counting, &previous[i]), 0);
     deliveredSignals = 0;
     renamesBeforeDelivery = -1;
@@ -672,7 +674,7 @@ TEST(SaveFileSteps, SignalsDuringTheFileStepsWaitUntilTheyAreDone) {
         EXPECT_EQ(saver.SaveFiles(files).ExitCode, 0);
         EXPECT_EQ(StateOfDisk(PreviousContent(), OlderBackup, saver.NewContent), DiskState::Done);
     }
-    EXPECT_EQ(deliveredSignals, 4) << "delivered once the hold ended";
+    EXPECT_EQ(deliveredSignals, static_cast<int>(signals.size())) << "delivered once the hold ended";
     EXPECT_EQ(renamesBeforeDelivery, 2) << "not between the renames";
     EXPECT_FALSE(AnyHeld()) << "the previous mask is back";
 
@@ -686,6 +688,6 @@ TEST(SaveFileSteps, SignalsDuringTheFileStepsWaitUntilTheyAreDone) {
         EXPECT_EQ(saver.SaveFiles(files).ExitCode, EIO);
     }
     EXPECT_FALSE(AnyHeld());
-    for (int i = 0; i < 4; ++i)
+    for (std::size_t i = 0; i < signals.size(); ++i)
         ASSERT_EQ(::sigaction(signals[i], &previous[i], nullptr), 0);
 }

@@ -169,24 +169,28 @@ e2e_start() {
     fi
     # The pane runs a small script: the terminal's modes before, the program (exec'd from a shell that
     # first notes its process id), its exit code, the modes after. Only what is named here reaches it.
-    # The script outlives a closed terminal (its hangup trap runs once the program has ended), so that
-    # the program's exit is still noted; the program itself starts with the default handling of SIGHUP.
+    # The script outlives a closed terminal (its hangup trap runs once the program has ended), and Ctrl-C
+    # or Ctrl-\ that reach it with the program, so that the program's exit, by the signal, is still noted;
+    # the program itself starts with the default handling of these signals.
     # Under job control a program stopped by Ctrl-Z (status 128 + SIGTSTP) waits, as at a shell's
-    # prompt, until the case resumes it.
+    # prompt, until the case resumes it. A shell that traps SIGINT breaks off the loop or function whose
+    # job died of SIGINT, so the status is taken up by the next command, which then finds it in $?.
     cat >"$E2E_ROOT/pane.sh" <<'EOF'
-trap : HUP
+trap : HUP INT QUIT
 stty -a >"$E2E_ROOT/stty.before"
 cd "$E2E_WORK" || exit 1
 [ -z "$E2E_JOBS" ] || set -m
-bash -c 'echo $$ >"$E2E_ROOT/pid.new" && mv "$E2E_ROOT/pid.new" "$E2E_ROOT/pid" && exec $E2E_RUN_AS "$E2E_PROGRAM"' 2>"$E2E_STDERR"
-status=$?
-while [ -n "$E2E_JOBS" ] && [ $status -eq 148 ]; do
+resume_while_stopped() {
+    [ -n "$E2E_JOBS" ] && [ "$1" -eq 148 ] || return "$1"
     stty -a >"$E2E_ROOT/stty.stopped.new" && mv "$E2E_ROOT/stty.stopped.new" "$E2E_ROOT/stty.stopped"
     read -r _ <"$E2E_ROOT/resume"
     rm -f "$E2E_ROOT/stty.stopped"
     fg >/dev/null
-    status=$?
-done
+    resume_while_stopped $?
+}
+bash -c 'echo $$ >"$E2E_ROOT/pid.new" && mv "$E2E_ROOT/pid.new" "$E2E_ROOT/pid" && exec $E2E_RUN_AS "$E2E_PROGRAM"' 2>"$E2E_STDERR"
+resume_while_stopped $?
+status=$?
 stty -a >"$E2E_ROOT/stty.after"
 echo $status >"$E2E_ROOT/exit.new" && mv "$E2E_ROOT/exit.new" "$E2E_ROOT/exit"
 EOF
