@@ -202,6 +202,11 @@ void AddCommonKeySequences() {
 
 // ---- The terminal ----
 
+namespace {
+// Whether the terminal type can place the cursor anywhere; defined at the end of this file.
+bool CanPositionCursor();
+} // namespace
+
 struct CursesTerminal::Curses {
     SCREEN* screen = nullptr;
     WINDOW* pad = nullptr;
@@ -332,6 +337,12 @@ CursesTerminal::CursesTerminal() : curses_(std::make_unique<Curses>()) {
         c.maskSet = true;
         c.waitMask = c.previousMask;
 
+        // Without cursor addressing (TERM=dumb) the screen could only be written as one long scroll.
+        if (!CanPositionCursor()) {
+            const char* type = std::getenv("TERM");
+            throw TerminalUnavailable(std::string("the terminal \"") + (type != nullptr ? type : "") +
+                                      "\" cannot position the cursor");
+        }
         c.screen = ::newterm(nullptr, stdout, stdin);
         if (c.screen == nullptr) {
             const char* type = std::getenv("TERM");
@@ -515,3 +526,23 @@ void CursesTerminal::Delay(int milliseconds) {
         TakeInput();
     }
 }
+
+// ---- The terminal's description ----
+
+// term.h names every capability of a terminal as a macro ("columns", "lines", ...): it comes last, after
+// all the code that could use those words.
+#include <term.h>
+
+namespace {
+// Looks the terminal type up on its own, without taking the terminal over or writing to it. A type that
+// cannot be looked up counts as able here: newterm then refuses it with its own message.
+bool CanPositionCursor() {
+    int status = 0;
+    if (::setupterm(nullptr, STDOUT_FILENO, &status) != OK) return true;
+    const char* cup = ::tigetstr("cup");
+    const bool able = cup != nullptr && cup != reinterpret_cast<char*>(-1);
+    // Freeing the description looked up cannot fail in a way that matters: newterm makes its own.
+    static_cast<void>(::del_curterm(cur_term));
+    return able;
+}
+} // namespace
