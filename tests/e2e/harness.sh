@@ -10,10 +10,11 @@
 #   $E2E_FIXTURE_WRITER         the writer of the cases' own fixtures (make_e2e_fixture FOLDER NAME).
 #   $E2E_WORK                   the program's current folder: put fixture files here before e2e_start.
 #   e2e_skip MESSAGE            skips the case: prints MESSAGE, exits 77.
-#   e2e_start [-x COLUMNS] [-y ROWS] [-t TERM] [-l LANG] [-u UID] [-j]
+#   e2e_start [-x COLUMNS] [-y ROWS] [-t TERM] [-l LANG] [-u UID] [-f BYTES] [-j]
 #                               starts envedit in a fresh pane (default 80 x 25, xterm-256color, C.UTF-8)
 #                               and waits until it has started; with -u as that user and group (setpriv,
-#                               which needs root); with -j under job control, as from a shell's prompt.
+#                               which needs root); with -f under a file-size limit of BYTES (prlimit);
+#                               with -j under job control, as from a shell's prompt.
 #                               A later call ends the earlier run first. Without tmux the case is
 #                               skipped here.
 #   e2e_wait_stopped            (with -j) until the program has been stopped (Ctrl-Z) and the shell has
@@ -136,15 +137,16 @@ e2e_skip() {
 }
 
 e2e_start() {
-    local columns=80 rows=25 term=xterm-256color lang=C.UTF-8 run_as="" jobs="" option
+    local columns=80 rows=25 term=xterm-256color lang=C.UTF-8 run_as="" limit="" jobs="" option
     OPTIND=1
-    while getopts "x:y:t:l:u:j" option; do
+    while getopts "x:y:t:l:u:f:j" option; do
         case $option in
         x) columns=$OPTARG ;;
         y) rows=$OPTARG ;;
         t) term=$OPTARG ;;
         l) lang=$OPTARG ;;
         u) run_as="setpriv --reuid=$OPTARG --regid=$OPTARG --clear-groups" ;;
+        f) limit="prlimit --fsize=$OPTARG" ;;
         j) jobs=1 ;;
         *) e2e_fail "e2e_start: unknown option" ;;
         esac
@@ -167,6 +169,7 @@ e2e_start() {
             e2e_fail "cannot copy the program for another user"
         E2E_PROGRAM=$E2E_ROOT/user/$(basename "$E2E_ENVEDIT") suppressions=$E2E_ROOT/user/lsan.supp
     fi
+    run_as="$limit${limit:+ }$run_as"
     # The pane runs a small script: the terminal's modes before, the program (exec'd from a shell that
     # first notes its process id), its exit code, the modes after. Only what is named here reaches it.
     # The script outlives a closed terminal (its hangup trap runs once the program has ended), and Ctrl-C
