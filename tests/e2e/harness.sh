@@ -10,13 +10,14 @@
 #   $E2E_FIXTURE_WRITER         the writer of the cases' own fixtures (make_e2e_fixture FOLDER NAME).
 #   $E2E_WORK                   the program's current folder: put fixture files here before e2e_start.
 #   e2e_skip MESSAGE            skips the case: prints MESSAGE, exits 77.
-#   e2e_start [-x COLUMNS] [-y ROWS] [-t TERM] [-l LANG] [-u UID] [-f BYTES] [-j]
+#   e2e_start [-x COLUMNS] [-y ROWS] [-t TERM] [-l LANG] [-u UID] [-f BYTES] [-j] [-k]
 #                               starts envedit in a fresh pane (default 80 x 25, xterm-256color, C.UTF-8)
 #                               and waits until it has started; with -u as that user and group (setpriv,
 #                               which needs root); with -f under a file-size limit of BYTES (prlimit);
 #                               with -j under job control, as from a shell's prompt.
-#                               A later call ends the earlier run first. Without tmux the case is
-#                               skipped here.
+#                               A later call ends the earlier run first, and the terminal server with it
+#                               unless -k keeps the server and the other sessions a case started there
+#                               (e2e_tmux new-session -s NAME ...). Without tmux the case is skipped here.
 #   e2e_wait_stopped            (with -j) until the program has been stopped (Ctrl-Z) and the shell has
 #                               the terminal; its modes then are in $E2E_ROOT/stty.stopped.
 #   e2e_resume                  (with -j) continues the stopped program in the foreground, as fg does.
@@ -137,9 +138,9 @@ e2e_skip() {
 }
 
 e2e_start() {
-    local columns=80 rows=25 term=xterm-256color lang=C.UTF-8 run_as="" limit="" jobs="" option
+    local columns=80 rows=25 term=xterm-256color lang=C.UTF-8 run_as="" limit="" jobs="" keep="" option
     OPTIND=1
-    while getopts "x:y:t:l:u:f:j" option; do
+    while getopts "x:y:t:l:u:f:jk" option; do
         case $option in
         x) columns=$OPTARG ;;
         y) rows=$OPTARG ;;
@@ -148,6 +149,7 @@ e2e_start() {
         u) run_as="setpriv --reuid=$OPTARG --regid=$OPTARG --clear-groups" ;;
         f) limit="prlimit --fsize=$OPTARG" ;;
         j) jobs=1 ;;
+        k) keep=1 ;;
         *) e2e_fail "e2e_start: unknown option" ;;
         esac
     done
@@ -156,7 +158,11 @@ e2e_start() {
         exit 77
     fi
     e2e_kill_program
-    e2e_tmux kill-server 2>/dev/null
+    if [ -n "$keep" ]; then
+        e2e_tmux kill-session -t e2e 2>/dev/null
+    else
+        e2e_tmux kill-server 2>/dev/null
+    fi
     rm -f "$E2E_ROOT"/pid "$E2E_ROOT"/exit "$E2E_ROOT"/stty.* "$E2E_ROOT"/resume "$E2E_STDERR"
     [ -z "$jobs" ] || mkfifo "$E2E_ROOT/resume" || e2e_fail "cannot make the fifo to resume by"
     # Another user runs a copy of the program and its leak suppressions from a folder it may reach,

@@ -374,7 +374,6 @@ case_file_in_use() {
     keep_original EDIT.FAL
     local before
     before=$(e2e_folder_state)
-    e2e_start
     first_start
     first_wait_text "Assignment File Name (Default: USA.FAL):"
     e2e_tmux send-keys -t first edit.fal Enter
@@ -382,6 +381,7 @@ case_file_in_use() {
     e2e_tmux send-keys -t first Enter
     first_wait_text "Environment Data for KMSP"
 
+    e2e_start -k
     open_file edit.fal
     expect_stop 14 9 " *** Assignment File in use by another envedit ! *** " "$(on $Yellow $LightGrey)" "$before"
     expect_screen_gone
