@@ -101,7 +101,8 @@ void WriteTemporary(FileOps& files, const SaveNames& names, const FileImageBytes
     }
 
     // The edits are in the temporary file before anything is asked of the previous one, which may be gone.
-    const mode_t mode = PreviousMode(files, names.Disk).value_or(DefaultMode());
+    const std::optional<mode_t> previous = PreviousMode(files, names.Disk);
+    const mode_t mode = previous ? *previous : DefaultMode();
     const auto keep = [&](int error, const std::string& what, bool closed) {
         if (!closed) files.Close(fd); // the first failure is the one reported
         RuntimeError(error, what + " " + temp, temp);
