@@ -111,20 +111,21 @@ std::string RepairText(const RecordRepair& repair) {
     return text;
 }
 
-std::unique_ptr<ProgramState> OpenBatchFile(const std::string& fileArg, std::ostream& err, FileOps& files) {
+std::unique_ptr<ProgramState> OpenBatchFile(const std::string& fileArg, std::ostream& err, FileOps& files,
+                                            std::optional<FileLock>* lock) {
     auto state = std::make_unique<ProgramState>();
     state->Files = &files;
     NameAssignmentFile(*state, fileArg, fileArg);
-    switch (CheckAssignmentFile(*state)) {
-    case FileCheck::Usable:
-        break;
-    case FileCheck::NotFound:
-        err << "envedit: " << Printable(state->FileName) << ": " << BatchStopText(NotFoundMessage) << '\n';
+    const auto refuse = [&](std::string_view message) {
+        err << "envedit: " << Printable(ShownName(*state)) << ": " << BatchStopText(message) << '\n';
         return nullptr;
-    case FileCheck::TooLarge:
-        err << "envedit: " << Printable(state->FileName) << ": " << BatchStopText(TooLargeMessage) << '\n';
-        return nullptr;
+    };
+    if (!FindAssignmentFile(*state)) return refuse(NotFoundMessage);
+    if (lock) {
+        lock->emplace(FileLock::Take(files, state->DiskName));
+        if ((*lock)->Result() == LockResult::InUse) return refuse(FileInUseMessage);
     }
+    if (AssignmentFileTooLarge(*state)) return refuse(TooLargeMessage);
     LoadAssignment(*state);
     return state;
 }

@@ -7,6 +7,7 @@
 #include "assignment/Loading.h"
 #include "program/ProgramState.h"
 #include "repair/RecordRepair.h"
+#include "system/FileLock.h"
 #include "system/FileOps.h"
 #include "system/ProgramStop.h"
 
@@ -39,9 +40,12 @@ int RunExport(const std::string& fileArg, const std::optional<std::string>& assi
 
 // ---- Shared by the commands and the import ----
 
-// The file found and loaded as the prompt does it, or nothing after its problem was written to `err`.
-// A failed file operation stops with its run-time error (ProgramStop).
-std::unique_ptr<ProgramState> OpenBatchFile(const std::string& fileArg, std::ostream& err, FileOps& files);
+// The file found and loaded as the prompt does it (a link followed to its file), or nothing after its
+// problem was written to `err`. With `lock`, the file is locked before it is loaded, as the editor locks
+// it, and a file in use by another session is refused. A failed file operation stops with its run-time
+// error (ProgramStop).
+std::unique_ptr<ProgramState> OpenBatchFile(const std::string& fileArg, std::ostream& err, FileOps& files,
+                                            std::optional<FileLock>* lock = nullptr);
 
 // Runs a command, turning a run-time error into its line on `err` and status 2.
 template <typename Command>

@@ -25,9 +25,16 @@ void NameAssignmentFile(ProgramState& state, const std::string& typed, const std
     state.DiskName = found.value_or(state.FileName);
 }
 
-FileCheck CheckAssignmentFile(ProgramState& state) {
+bool FindAssignmentFile(ProgramState& state) {
+    if (!FileExists(*state.Files, state.DiskName)) return false;
+    const std::string found = state.DiskName;
+    state.DiskName = FollowLinks(found);
+    state.ThroughLink = state.DiskName != found;
+    return true;
+}
+
+bool AssignmentFileTooLarge(const ProgramState& state) {
     FileOps& files = *state.Files;
-    if (!FileExists(files, state.DiskName)) return FileCheck::NotFound;
     const int fd = files.Open(state.DiskName, O_RDONLY | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) RuntimeError(errno, "open " + state.DiskName);
     struct stat status;
@@ -37,7 +44,16 @@ FileCheck CheckAssignmentFile(ProgramState& state) {
         RuntimeError(error, "size of " + state.DiskName);
     }
     if (files.Close(fd) != 0) RuntimeError(errno, "close " + state.DiskName);
-    return status.st_size > MaxFileSize ? FileCheck::TooLarge : FileCheck::Usable;
+    return status.st_size > MaxFileSize;
+}
+
+std::string ShownName(const ProgramState& state) {
+    return state.ThroughLink ? state.DiskName : state.FileName;
+}
+
+FileCheck CheckAssignmentFile(ProgramState& state) {
+    if (!FindAssignmentFile(state)) return FileCheck::NotFound;
+    return AssignmentFileTooLarge(state) ? FileCheck::TooLarge : FileCheck::Usable;
 }
 
 void LoadAssignment(ProgramState& state) {

@@ -25,9 +25,19 @@ std::string UpperCased(std::string text);
 // as typed wins when it exists; otherwise the file is looked for ignoring letter case.
 void NameAssignmentFile(ProgramState& state, const std::string& typed, const std::string& shown);
 
+// The existence check (a file that cannot be opened for reading and writing counts as not found); a name
+// that is a symbolic link then becomes the file it finally leads to (DiskName, ThroughLink), so that the
+// lock, the load and the save all work on that file, beside it.
+bool FindAssignmentFile(ProgramState& state);
+
+// The size check; a failed size query stops with its run-time error.
+bool AssignmentFileTooLarge(const ProgramState& state);
+
+// The file as the messages name it: as typed, or as it is on disk when a link led to it.
+std::string ShownName(const ProgramState& state);
+
 enum class FileCheck { Usable, NotFound, TooLarge };
-// The existence check (a file that cannot be opened for reading and writing counts as not found), then
-// the size check. A failed size query stops with its run-time error.
+// FindAssignmentFile, then the size check: for the commands that only read, which take no lock.
 FileCheck CheckAssignmentFile(ProgramState& state);
 
 // Fills FileImage and LoadedCount from the file.

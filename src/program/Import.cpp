@@ -542,7 +542,9 @@ std::string Counted(std::size_t count, const char* one, const char* many) {
 int RunImport(const std::string& fileArg, const nlohmann::json& document, std::ostream& out,
               std::ostream& err, FileOps& files) {
     return WithRuntimeErrors(err, [&] {
-        const auto state = OpenBatchFile(fileArg, err, files);
+        // Locked from the load to the end of the save, as the editor does it.
+        std::optional<FileLock> lock;
+        const auto state = OpenBatchFile(fileArg, err, files, &lock);
         if (!state) return BatchTrouble;
         const std::vector<DirectoryEntry> directory = ReadDirectory(state->FileImage);
         if (!AnyOffered(directory)) {

@@ -12,6 +12,7 @@
 #include "program/FileSteps.h"
 #include "repair/RouteLength.h"
 #include "repair/WaypointAltitudes.h"
+#include "system/FileLock.h"
 #include "system/ProgramStop.h"
 
 namespace {
@@ -45,17 +46,24 @@ void AskFileName(ProgramState& state, Console& console, const std::optional<std:
     }
 }
 
-void CheckFile(ProgramState& state, Console& console) {
-    switch (CheckAssignmentFile(state)) {
-    case FileCheck::Usable:
-        return;
-    case FileCheck::NotFound:
+// Stops with the message when the file cannot be found (links followed), is in use by another session,
+// or is too large. Gives the lock, held until the run ends, past the save: another session must neither
+// load what this one is about to replace nor delete the backup this one makes.
+FileLock CheckFile(ProgramState& state, Console& console) {
+    if (!FindAssignmentFile(state)) {
         console.TextColour(Yellow);
         StopWithMessage(console, 21, 9, NotFoundMessage, 4000);
-    case FileCheck::TooLarge:
+    }
+    FileLock lock = FileLock::Take(*state.Files, state.DiskName);
+    if (lock.Result() == LockResult::InUse) {
+        console.TextColour(Yellow);
+        StopWithMessage(console, 14, 9, FileInUseMessage, 4000);
+    }
+    if (AssignmentFileTooLarge(state)) {
         console.TextColour(Yellow);
         StopWithMessage(console, 7, 9, TooLargeMessage, 5000);
     }
+    return lock;
 }
 
 void RunScreens(ProgramState& state, Console& console) {
@@ -81,10 +89,10 @@ void RunSteps(ProgramState& state, Console& console, const std::optional<std::st
     ShowTitle(console);
     state.FileImage.fill(0xFF);
     AskFileName(state, console, namedFile);
-    CheckFile(state, console);
+    const FileLock lock = CheckFile(state, console);
 
     LoadAssignment(state);
-    state.AssignmentList = BuildAssignmentList(state.FileImage, state.FileName, console);
+    state.AssignmentList = BuildAssignmentList(state.FileImage, ShownName(state), console);
     state.CurrentAssignment = ChooseAssignment(state.AssignmentList, console);
     state.Positions.SelectedOffset = state.AssignmentList[state.CurrentAssignment].RecordOffset;
     if (RecordDamage(state.FileImage, state.Positions.SelectedOffset)) StopDamagedRecord(console);
@@ -112,7 +120,10 @@ void RunSteps(ProgramState& state, Console& console, const std::optional<std::st
 
     ClearSaveWindow(console);
     const SaveNames names = SaveFileSteps(*state.Files, state.DiskName, state.FileImage, state.LoadedCount);
-    ShowClosingPanel(console, state.FileName, names);
+    if (state.ThroughLink)
+        ShowClosingPanel(console, names.Disk, names.Backup);
+    else
+        ShowClosingPanel(console, state.FileName, BackupNameFrom(state.FileName, names));
     console.SetWindow(1, 1, ScreenColumns, ScreenRows);
     console.TextBackground(Black);
     console.TextColour(LightGrey);

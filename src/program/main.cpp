@@ -6,6 +6,7 @@
 #include "program/CommandLine.h"
 #include "program/MainLine.h"
 #include "program/ProgramState.h"
+#include "system/SignalHold.h"
 
 #include <clocale>
 #include <cstdio>
@@ -39,6 +40,7 @@ int RunWithoutTerminal(const CommandLine& command) {
 
 int RunEditor(const std::optional<std::string>& namedFile) {
     int exitCode = 0;
+    int endingSignal = 0;
     std::string report;
     try {
         const auto state = std::make_unique<ProgramState>(); // FileImage alone is 57 KB
@@ -54,6 +56,7 @@ int RunEditor(const std::optional<std::string>& namedFile) {
             report = "envedit: internal error: unknown exception";
         }
         terminal.Restore();
+        endingSignal = terminal.EndingSignal();
     } catch (const TerminalUnavailable& error) {
         exitCode = 1;
         report = std::string("envedit: ") + error.what();
@@ -62,6 +65,8 @@ int RunEditor(const std::optional<std::string>& namedFile) {
         report = std::string("envedit: internal error: ") + error.what();
     }
     if (!report.empty()) std::fprintf(stderr, "%s\n", report.c_str());
+    // A run that a signal ended ends by that signal, so that a shell or script that started it stops too.
+    if (endingSignal != 0) EndBySignal(endingSignal);
     return exitCode;
 }
 } // namespace

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the build tree into a fresh prefix and checks what a user gets: the two programs in bin/,
-# runnable, and the manual page in share/man/man1/, readable with man without warnings.
+# runnable, and their manual pages in share/man/man1/, readable with man without warnings.
 # Usage: check_install.sh BUILD_DIR MANUAL_PAGE_CHECK
 set -uo pipefail
 build=$1
@@ -23,11 +23,13 @@ for program in envedit make_sample_file; do
         failed=1
     fi
 done
-page="$prefix/share/man/man1/envedit.1"
-if [ ! -f "$page" ]; then
-    echo "missing: share/man/man1/envedit.1"
-    failed=1
-fi
+pages="envedit make_sample_file"
+for page in $pages; do
+    if [ ! -f "$prefix/share/man/man1/$page.1" ]; then
+        echo "missing: share/man/man1/$page.1"
+        failed=1
+    fi
+done
 [ $failed -eq 0 ] || { find "$prefix" -print; exit 1; }
 
 # The installed programs run from the prefix alone: without a terminal envedit says so, and in a terminal
@@ -48,14 +50,17 @@ elif [ $status -ne 0 ]; then
     failed=1
 fi
 
-# The page as installed, found through the prefix as man finds pages.
-"$page_check" "$page"
-status=$?
-if [ $status -ne 0 ] && [ $status -ne 77 ]; then failed=1; fi
-if [ $status -eq 0 ] && command -v man >/dev/null; then
-    if ! MANPATH="$prefix/share/man" MANWIDTH=80 man 1 envedit 2>/dev/null | grep -q 'envedit'; then
-        echo "man 1 envedit does not find the installed page under $prefix/share/man"
-        failed=1
+# The pages as installed, found through the prefix as man finds pages: each by its name, with its own
+# title (ENVEDIT(1), MAKE_SAMPLE_FILE(1)) at the head.
+for page in $pages; do
+    "$page_check" "$prefix/share/man/man1/$page.1"
+    status=$?
+    if [ $status -ne 0 ] && [ $status -ne 77 ]; then failed=1; fi
+    if [ $status -eq 0 ] && command -v man >/dev/null; then
+        if ! MANPATH="$prefix/share/man" MANWIDTH=80 man 1 "$page" 2>/dev/null | grep -q "^${page^^}(1) "; then
+            echo "man 1 $page does not find the installed page under $prefix/share/man"
+            failed=1
+        fi
     fi
-fi
+done
 exit $failed
