@@ -10,12 +10,14 @@
 #include "support/LoadedFile.h"
 #include "support/TempFolder.h"
 #include "support/TypedValueCases.h"
+#include "system/FileLock.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <sstream>
 
 namespace {
@@ -488,6 +490,23 @@ TEST_F(ImportTest, AFailedSaveIsARuntimeErrorAndLeavesThePreviousContent) {
     failing.FailAt(rename, EIO);
     const Output imported = Import(document, failing);
     EXPECT_EQ(imported.Status, 2);
-    EXPECT_EQ(imported.Err, "Runtime error 5: rename TEST.FAL to TEST.OLD: Input/output error\n");
+    EXPECT_EQ(imported.Err,
+              "Runtime error 5: rename TEST.FAL to TEST.OLD: Input/output error; the new content "
+              "is kept in TEST.NEW\n");
     EXPECT_EQ(Bytes(), built.Bytes);
+    // The only copy of the imported change is kept where the message says.
+    EXPECT_NE(ReadBytesFromFile("TEST.NEW"), built.Bytes);
+    EXPECT_EQ(ReadBytesFromFile("TEST.NEW").size(), built.Bytes.size());
+}
+
+TEST_F(ImportTest, AFileInUseByAnotherSessionIsRefusedAndLeftAlone) {
+    Write(Varied());
+    const FileLock other = FileLock::Take(SystemFileOps(), "TEST.FAL");
+    ASSERT_EQ(other.Result(), LockResult::Taken);
+    const Output imported =
+        Import(Json::parse(R"({"assignments": [{"index": 0, "time": "01:02"}]})"), SystemFileOps());
+    EXPECT_EQ(imported.Status, 2);
+    EXPECT_EQ(imported.Err, "envedit: TEST.FAL: Assignment File in use by another envedit !\n");
+    EXPECT_EQ(Bytes(), built.Bytes);
+    EXPECT_FALSE(std::filesystem::exists("TEST.OLD"));
 }
