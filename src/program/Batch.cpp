@@ -31,7 +31,9 @@ std::string EntryLine(const FileImageBytes& image, const DirectoryEntry& entry, 
            (entry.Offered ? "offered" : "hidden") + '\t' + departure + '\t' + destination + '\t' + state;
 }
 
-// The entry an ASSIGNMENT argument names: a number is a directory index, anything else a name.
+} // namespace
+
+// A number is a directory index, anything else a name.
 std::optional<DirectoryEntry> NamedEntry(const std::vector<DirectoryEntry>& directory,
                                          const std::string& argument, std::ostream& err) {
     const bool number = !argument.empty() && argument.find_first_not_of("0123456789") == std::string::npos;
@@ -56,7 +58,6 @@ std::optional<DirectoryEntry> NamedEntry(const std::vector<DirectoryEntry>& dire
     }
     return std::nullopt;
 }
-} // namespace
 
 bool AnyOffered(const std::vector<DirectoryEntry>& directory) {
     for (const DirectoryEntry& entry : directory)

@@ -68,6 +68,11 @@ bool AnyOffered(const std::vector<DirectoryEntry>& directory);
 // The stop's line for a file without a valid assignment.
 void WriteNoValidAssignment(const ProgramState& state, std::ostream& err);
 
+// The offered entry that a command line names by its directory index or its name, or nothing after the
+// problem was written to `err`.
+std::optional<DirectoryEntry> NamedEntry(const std::vector<DirectoryEntry>& directory,
+                                         const std::string& argument, std::ostream& err);
+
 // The offered entries whose name, as shown, is `name` with its trailing blanks left off.
 std::vector<DirectoryEntry> OfferedNamed(const std::vector<DirectoryEntry>& directory,
                                          const std::string& name);

@@ -3,6 +3,7 @@
 #include "program/Batch.h"
 #include "program/FileSteps.h"
 #include "program/Import.h"
+#include "program/MetarCommand.h"
 #include "system/Version.h"
 
 #include <nlohmann/json.hpp>
@@ -19,7 +20,18 @@
 namespace {
 // Long options only; their values lie above every character, so that getopt's report of one given a
 // value is never taken for a short option.
-enum : int { OptionList = 256, OptionCheck, OptionExport, OptionImport, OptionVersion };
+enum : int {
+    OptionList = 256,
+    OptionCheck,
+    OptionExport,
+    OptionImport,
+    OptionMetar,
+    OptionVersion,
+    OptionDeparture,
+    OptionDestination,
+    OptionTime,
+    OptionPrint,
+};
 
 constexpr option LongOptions[] = {
     {"help", no_argument, nullptr, 'h'},
@@ -28,6 +40,11 @@ constexpr option LongOptions[] = {
     {"check", no_argument, nullptr, OptionCheck},
     {"export", no_argument, nullptr, OptionExport},
     {"import", no_argument, nullptr, OptionImport},
+    {"metar", no_argument, nullptr, OptionMetar},
+    {"departure", required_argument, nullptr, OptionDeparture},
+    {"destination", required_argument, nullptr, OptionDestination},
+    {"time", no_argument, nullptr, OptionTime},
+    {"print", no_argument, nullptr, OptionPrint},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -41,6 +58,8 @@ const char* OptionName(CommandKind kind) {
         return "--export";
     case CommandKind::Import:
         return "--import";
+    case CommandKind::Metar:
+        return "--metar";
     default:
         return "";
     }
@@ -124,9 +143,14 @@ CommandLine ParseCommandLine(int argc, const char* const argv[]) {
     std::optional<CommandKind> batch;
     optind = 0; // a full new start, so that the parser may run more than once
     opterr = 0; // the reports are this program's own
+    bool metarChoice = false;
     for (;;) {
-        const int option = getopt_long(argc, pointers.data(), "h", LongOptions, nullptr);
+        const int option = getopt_long(argc, pointers.data(), ":h", LongOptions, nullptr);
         if (option == -1) break;
+        if (option == ':') {
+            const std::string word = pointers[static_cast<std::size_t>(optind - 1)];
+            throw UsageError("option '" + Printable(word) + "' needs a value");
+        }
         if (option == '?') {
             // A long option getopt does not know (optopt 0), or one given a value it does not take (its
             // value in optopt): the word is behind optind already. Otherwise a short option's letter.
@@ -147,10 +171,20 @@ CommandLine ParseCommandLine(int argc, const char* const argv[]) {
             version = true;
             continue;
         }
+        if (option == OptionDeparture || option == OptionDestination || option == OptionTime ||
+            option == OptionPrint) {
+            metarChoice = true;
+            if (option == OptionDeparture) command.Departure = optarg;
+            if (option == OptionDestination) command.Destination = optarg;
+            if (option == OptionTime) command.Time = true;
+            if (option == OptionPrint) command.Print = true;
+            continue;
+        }
         const CommandKind kind = option == OptionList     ? CommandKind::List
                                  : option == OptionCheck  ? CommandKind::Check
                                  : option == OptionExport ? CommandKind::Export
-                                                          : CommandKind::Import;
+                                 : option == OptionImport ? CommandKind::Import
+                                                          : CommandKind::Metar;
         if (batch && *batch != kind)
             throw UsageError(std::string(OptionName(*batch)) + " and " + OptionName(kind) +
                              " cannot be given together");
@@ -168,6 +202,14 @@ CommandLine ParseCommandLine(int argc, const char* const argv[]) {
         return command;
     }
     command.Kind = batch.value_or(CommandKind::Edit);
+    if (command.Kind == CommandKind::Metar) {
+        if (!command.Departure && !command.Destination)
+            throw UsageError("--metar needs a report: --departure REPORT, --destination REPORT or both");
+        if (command.Time && !command.Departure)
+            throw UsageError("--time takes the time from the departure report: give --departure");
+    } else if (metarChoice) {
+        throw UsageError("--departure, --destination, --time and --print go with --metar");
+    }
     const std::size_t most = command.Kind == CommandKind::Edit || command.Kind == CommandKind::List ||
                                      command.Kind == CommandKind::Check
                                  ? 1
@@ -176,6 +218,8 @@ CommandLine ParseCommandLine(int argc, const char* const argv[]) {
         throw UsageError(std::string(OptionName(command.Kind)) + " needs the name of an assignment file");
     if (command.Operands.size() > most)
         throw UsageError("one argument too many: '" + Printable(command.Operands[most]) + "'");
+    if (command.Kind == CommandKind::Metar && command.Operands.size() < 2)
+        throw UsageError("--metar needs the assignment: its directory index or its name");
     if (!command.Operands.empty() && command.Operands[0].size() > MaxFileNameLength)
         throw UsageError("the file name is longer than " + std::to_string(MaxFileNameLength) + " characters");
     return command;
@@ -191,6 +235,8 @@ std::string HelpText() {
            "       envedit --check FILE\n"
            "       envedit --export FILE [ASSIGNMENT]\n"
            "       envedit --import FILE [JSON]\n"
+           "       envedit --metar FILE ASSIGNMENT [--departure REPORT] [--destination REPORT]\n"
+           "                       [--time] [--print]\n"
            "Edit the weather of the flight assignments in an assignment file: full-screen, or in batch.\n"
            "\n"
            "Without an option the editor starts on the terminal and asks for the file; a FILE given is\n"
@@ -206,12 +252,18 @@ std::string HelpText() {
            "                 name), as JSON on standard output\n"
            "      --import   apply a JSON document of the export's shape, read from the file JSON or\n"
            "                 from standard input (none or -), then save with a backup\n"
+           "      --metar    set the weather of the departure and destination screens of ASSIGNMENT\n"
+           "                 from METAR reports, through the import (the report as one argument:\n"
+           "                 --departure 'KJFK 231651Z 22012KT 10SM SCT035 18/09 A3012')\n"
+           "      --time     with --metar: the assignment's time from the departure report\n"
+           "      --print    with --metar: print the import document instead of importing it\n"
            "  --             end the options: a FILE may begin with '-'\n"
            "\n"
            "FILE is at most 40 characters and found ignoring letter case. Exit status: 0 all well;\n"
            "1 --check found assignments to repair or damaged, or --import refused its document;\n"
            "2 trouble: a usage error, the file not found or too large, no valid assignment, input that\n"
-           "is not JSON, or a failed file operation. See envedit(1).\n";
+           "is not JSON or not a METAR report, a report for another airport, or a failed file\n"
+           "operation. See envedit(1).\n";
 }
 
 std::optional<std::string> NamedFile(const CommandLine& command) {
@@ -237,6 +289,10 @@ int RunCommand(const CommandLine& command, std::istream& in, std::ostream& out, 
                          err);
     case CommandKind::Import:
         return Import(command, in, out, err);
+    case CommandKind::Metar:
+        return RunMetar(MetarRequest{command.Operands[0], command.Operands[1], command.Departure,
+                                     command.Destination, command.Time, command.Print},
+                        out, err);
     case CommandKind::Edit:
         break;
     }

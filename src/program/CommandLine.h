@@ -1,7 +1,7 @@
 #pragma once
 // The command line: the interactive run with or without a file named, help and version, and the batch
-// commands. Parsed with getopt_long: -h, --help, --version, --list, --check, --export, --import; "--" ends
-// the options.
+// commands. Parsed with getopt_long: -h, --help, --version, --list, --check, --export, --import, --metar
+// with --departure, --destination, --time and --print; "--" ends the options.
 
 #include <iosfwd>
 #include <optional>
@@ -9,11 +9,14 @@
 #include <string>
 #include <vector>
 
-enum class CommandKind { Edit, Help, Version, List, Check, Export, Import };
+enum class CommandKind { Edit, Help, Version, List, Check, Export, Import, Metar };
 
 struct CommandLine {
     CommandKind Kind = CommandKind::Edit;
     std::vector<std::string> Operands; // FILE, then ASSIGNMENT or JSON
+    // --metar's reports and choices.
+    std::optional<std::string> Departure, Destination;
+    bool Time = false, Print = false;
 };
 
 // A command line that cannot be run; what() is the one line that says why.

@@ -1,0 +1,93 @@
+#include "program/MetarCommand.h"
+
+#include "console/MessageStop.h"
+#include "program/Batch.h"
+#include "program/Export.h"
+#include "program/FileSteps.h"
+#include "program/Import.h"
+#include "program/Metar.h"
+
+#include <ostream>
+
+namespace {
+struct Phase {
+    const char* Option; // "--departure"
+    const char* Member; // "departure"
+    const char* Role;   // "departure airport"
+};
+constexpr Phase DeparturePhase{"--departure", "departure", "departure airport"};
+constexpr Phase DestinationPhase{"--destination", "destination", "destination airport"};
+
+// The weather a report gives one screen, or nothing after its problem was written to `err`. What the
+// report holds that no field takes is listed on `out`.
+std::optional<nlohmann::json> ReportWeather(const Phase& phase, const std::string& text,
+                                            const nlohmann::ordered_json& assignment, MetarReport& report,
+                                            std::ostream& out, std::ostream& err) {
+    try {
+        report = ParseMetar(text);
+    } catch (const MetarError& error) {
+        err << "envedit: " << phase.Option << ": " << Printable(error.what()) << '\n';
+        return std::nullopt;
+    }
+    const nlohmann::json screen = assignment.at(phase.Member);
+    const std::string airport = screen.at("airport").get<std::string>();
+    if (report.Station != airport) {
+        err << "envedit: " << phase.Option << ": report for " << report.Station << ", " << phase.Role
+            << " is " << airport << '\n';
+        return std::nullopt;
+    }
+    for (const std::string& ignored : report.Ignored)
+        out << phase.Option << ": ignored " << Printable(ignored) << '\n';
+    try {
+        return MetarWeather(report, screen);
+    } catch (const MetarError& error) {
+        err << "envedit: " << phase.Option << ": " << Printable(error.what()) << '\n';
+        return std::nullopt;
+    }
+}
+} // namespace
+
+int RunMetar(const MetarRequest& request, std::ostream& out, std::ostream& err, FileOps& files) {
+    nlohmann::ordered_json document;
+    const int opened = WithRuntimeErrors(err, [&] {
+        const auto state = OpenBatchFile(request.FileArg, err, files);
+        if (!state) return BatchTrouble;
+        const std::vector<DirectoryEntry> directory = ReadDirectory(state->FileImage);
+        if (!AnyOffered(directory)) {
+            WriteNoValidAssignment(*state, err);
+            return BatchTrouble;
+        }
+        const auto entry = NamedEntry(directory, request.Assignment, err);
+        if (!entry) return BatchTrouble;
+        if (const auto damage = RecordDamage(state->FileImage, entry->RecordOffset)) {
+            err << "envedit: assignment " << entry->Index << " (" << ShownText(entry->Name)
+                << "): " << BatchStopText(DamagedRecordMessage) << " (" << *damage << ")\n";
+            return BatchTrouble;
+        }
+        const nlohmann::ordered_json current = ExportAssignment(state->FileImage, *entry);
+
+        nlohmann::ordered_json assignment{{"index", entry->Index}};
+        MetarReport report;
+        if (request.Departure) {
+            const auto weather = ReportWeather(DeparturePhase, *request.Departure, current, report, out, err);
+            if (!weather) return BatchTrouble;
+            assignment["departure"] = {{"weather", *weather}};
+            // A report names the day and the time, never the month: the date stays as it is.
+            if (request.SetTime) assignment["time"] = MetarTimeText(report);
+        }
+        if (request.Destination) {
+            const auto weather =
+                ReportWeather(DestinationPhase, *request.Destination, current, report, out, err);
+            if (!weather) return BatchTrouble;
+            assignment["destination"] = {{"weather", *weather}};
+        }
+        document = {{"file", DocumentFileName(state->FileName)}, {"assignments", {assignment}}};
+        return BatchAllWell;
+    });
+    if (opened != BatchAllWell) return opened;
+    if (request.Print) {
+        out << document.dump(2) << '\n';
+        return BatchAllWell;
+    }
+    return RunImport(request.FileArg, nlohmann::json(document), out, err, files);
+}

@@ -1,0 +1,189 @@
+// --metar end to end: reports turned into a document, imported into a file made by the builder, and the
+// bytes that reach the disk; every refusal leaves the file and its folder as they were.
+
+#include "AssignmentBuilder.h"
+#include "assignment/FileImage.h"
+#include "assignment/RecordLayout.h"
+#include "program/MetarCommand.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+
+namespace {
+struct Output {
+    int Status = -1;
+    std::string Out;
+    std::string Err;
+};
+
+Output Metar(const MetarRequest& request) {
+    std::ostringstream out, err;
+    Output output;
+    output.Status = RunMetar(request, out, err);
+    output.Out = out.str();
+    output.Err = err.str();
+    return output;
+}
+
+// One assignment KJFK (elevation 13 ft) to KBOS (20 ft); the departure's second cloud layer lies between
+// 1,000 and 1,500 m, so that its thickness carries over.
+std::vector<std::uint8_t> WriteFile() {
+    RecordSpec record;
+    record.Blocks[0].Clouds[1] = CloudLayerSpec{1500, 1000, 7};
+    record.Blocks[2].Winds[0] = WindLayerSpec{300, 0, 1000, 9};
+    FileSpec fileSpec;
+    fileSpec.Entries = {EntrySpec{"KJFK New York - KBOS Boston", record, std::nullopt}};
+    const BuiltFile built = BuildAssignmentFile(fileSpec);
+    WriteBytesToFile("TEST.FAL", built.Bytes);
+    return built.Bytes;
+}
+
+RecordLayout LayoutOf(const std::vector<std::uint8_t>& bytes) {
+    auto image = std::make_unique<FileImageBytes>();
+    image->fill(0xFF);
+    std::copy(bytes.begin(), bytes.end(), image->begin());
+    const auto layout = LocateRecord(*image, ReadWord(*image, DirectoryEntryPos(0) + EntryRecordOffset));
+    if (!layout) throw std::logic_error("the fixture record does not locate");
+    return *layout;
+}
+
+std::uint16_t WordAt(const std::vector<std::uint8_t>& bytes, std::int32_t position) {
+    return static_cast<std::uint16_t>(bytes.at(static_cast<std::size_t>(position)) |
+                                      bytes.at(static_cast<std::size_t>(position) + 1) << 8);
+}
+
+void ExpectUntouched(const std::vector<std::uint8_t>& original) {
+    EXPECT_EQ(ReadBytesFromFile("TEST.FAL"), original);
+    EXPECT_FALSE(std::filesystem::exists("TEST.OLD"));
+    EXPECT_FALSE(std::filesystem::exists("TEST.NEW"));
+}
+} // namespace
+
+TEST(MetarCommand, ADepartureReportReachesTheSavedBytesAsTypingItsValuesWould) {
+    TempFolder folder;
+    const std::vector<std::uint8_t> original = WriteFile();
+    const Output output =
+        Metar({"TEST.FAL", "0", "METAR KJFK 231651Z 22012G20KT 10SM SCT035 BKN050 18/09 A3012 RMK AO2",
+               std::nullopt, true, false});
+    ASSERT_EQ(output.Status, 0) << output.Err;
+    EXPECT_NE(output.Out.find("--departure: ignored gusts 22012G20KT"), std::string::npos) << output.Out;
+    EXPECT_NE(output.Out.find("--departure: ignored remarks RMK AO2"), std::string::npos) << output.Out;
+    EXPECT_NE(output.Out.find("TEST.FAL saved, previous version in TEST.OLD"), std::string::npos)
+        << output.Out;
+    EXPECT_EQ(ReadBytesFromFile("TEST.OLD"), original);
+
+    const std::vector<std::uint8_t> saved = ReadBytesFromFile("TEST.FAL");
+    ASSERT_EQ(saved.size(), original.size());
+    const RecordLayout layout = LayoutOf(original);
+    const std::int32_t block = EnvironmentBlockPos(layout.E, ScreenKind::Departure);
+    const std::int32_t cloud0 = block + CloudLayerOffset(0), cloud1 = block + CloudLayerOffset(1);
+    const std::int32_t wind0 = block + WindLayerOffset(0);
+    // Worked out by hand: 30.12 inHg is 15744 + 8200 x 0.20; 220 deg x 182.044 = 40049.7; heights are the
+    // airport's 13 ft plus the layer's, in metres (x 0.3048, nearest).
+    const std::map<std::int32_t, std::uint16_t> words{
+        {block + AltimeterOffset, 17384}, {cloud0 + BottomOffset, 1071}, // 3,513 ft
+        {cloud0 + TopOffset, 1376},    // 4,513 ft: no present thickness, so 1,000 ft more
+        {cloud1 + BottomOffset, 1528}, // 5,013 ft
+        {cloud1 + TopOffset, 2028},    // its present 500 m (1,640 ft) on top: 6,653 ft
+        {wind0 + DirectionOffset, 40050},
+    };
+    const std::map<std::int32_t, std::uint8_t> bytes{
+        {block + TemperatureOffset, 18}, {cloud0 + DensityOffset, 4}, {cloud1 + DensityOffset, 7},
+        {wind0 + SpeedOffset, 12},       {EnvTimePos(layout.E), 16},  {EnvTimePos(layout.E) + 1, 51},
+    };
+    std::set<std::size_t> changed;
+    for (const auto& [position, word] : words) {
+        EXPECT_EQ(WordAt(saved, position), word) << "word at " << position;
+        changed.insert(static_cast<std::size_t>(position));
+        changed.insert(static_cast<std::size_t>(position) + 1);
+    }
+    for (const auto& [position, byte] : bytes) {
+        EXPECT_EQ(saved.at(static_cast<std::size_t>(position)), byte) << "byte at " << position;
+        changed.insert(static_cast<std::size_t>(position));
+    }
+    for (std::size_t i = 0; i < saved.size(); ++i) {
+        if (!changed.count(i)) {
+            ASSERT_EQ(saved[i], original[i]) << "byte " << i << " changed";
+        }
+    }
+}
+
+TEST(MetarCommand, ADestinationReportOfCalmAndClearSkyTouchesOnlyItsScreen) {
+    TempFolder folder;
+    const std::vector<std::uint8_t> original = WriteFile();
+    const Output output = Metar({"TEST.FAL", "KJFK New York - KBOS Boston", std::nullopt,
+                                 "KBOS 231654Z 00000KT CAVOK 10/M01 Q1013", false, false});
+    ASSERT_EQ(output.Status, 0) << output.Err;
+    const std::vector<std::uint8_t> saved = ReadBytesFromFile("TEST.FAL");
+    const RecordLayout layout = LayoutOf(original);
+    const std::int32_t block = EnvironmentBlockPos(layout.E, ScreenKind::Destination);
+    EXPECT_EQ(WordAt(saved, block + AltimeterOffset), 15744 - 82); // Q1013 is 29.91 inHg
+    EXPECT_EQ(saved.at(static_cast<std::size_t>(block + TemperatureOffset)), 10);
+    EXPECT_EQ(WordAt(saved, block + WindLayerOffset(0) + DirectionOffset), 0);
+    EXPECT_EQ(saved.at(static_cast<std::size_t>(block + WindLayerOffset(0) + SpeedOffset)), 0);
+    // The surface wind's top and bottom stay; the departure and en-route blocks stay whole.
+    EXPECT_EQ(WordAt(saved, block + WindLayerOffset(0) + TopOffset), 300);
+    const std::int32_t departure = EnvironmentBlockPos(layout.E, ScreenKind::Departure);
+    for (std::int32_t i = departure; i < block; ++i)
+        ASSERT_EQ(saved.at(static_cast<std::size_t>(i)), original.at(static_cast<std::size_t>(i))) << i;
+}
+
+TEST(MetarCommand, PrintGivesTheDocumentAndWritesNothing) {
+    TempFolder folder;
+    const std::vector<std::uint8_t> original = WriteFile();
+    const Output output =
+        Metar({"TEST.FAL", "0", "KJFK 231651Z VRB03KT 9999 FEW020 21/15 A2998", std::nullopt, true, true});
+    ASSERT_EQ(output.Status, 0) << output.Err;
+    const auto start = output.Out.find('{');
+    ASSERT_NE(start, std::string::npos) << output.Out;
+    const nlohmann::json document = nlohmann::json::parse(output.Out.substr(start));
+    const nlohmann::json want = nlohmann::json::parse(R"({"file": "TEST.FAL", "assignments": [{
+        "index": 0, "time": "16:51", "departure": {"weather": {"altimeter_inhg": 29.98, "temperature_c": 21,
+        "clouds": [{"bottom_ft": 2013, "top_ft": 3013, "density_tenths": 2}, {"density_tenths": 0}],
+        "winds": [{"speed_kn": 3}]}}}]})");
+    EXPECT_EQ(document, want);
+    ExpectUntouched(original);
+}
+
+TEST(MetarCommand, RefusalsWriteNothing) {
+    struct Case {
+        const char* What;
+        MetarRequest Request;
+        int Status;
+        const char* Err;
+    };
+    const Case cases[] = {
+        {"another station",
+         {"TEST.FAL", "0", "KBOS 231651Z 22012KT 18/09 A3012", {}, false, false},
+         2,
+         "--departure: report for KBOS, departure airport is KJFK"},
+        {"not a report",
+         {"TEST.FAL", "0", "KJFK 231651Z 22012KT HELLO 18/09", {}, false, false},
+         2,
+         "--departure: not a METAR report: \"HELLO\""},
+        {"below freezing",
+         {"TEST.FAL", "0", {}, "KBOS 231651Z 22012KT M03/M08 A3012", false, false},
+         1,
+         "assignments[0].destination.weather.temperature_c: -3"},
+        {"no such assignment",
+         {"TEST.FAL", "7", "KJFK 231651Z 22012KT 18/09 A3012", {}, false, false},
+         2,
+         "no offered assignment has the index 7"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        TempFolder folder;
+        const std::vector<std::uint8_t> original = WriteFile();
+        const Output output = Metar(c.Request);
+        EXPECT_EQ(output.Status, c.Status);
+        EXPECT_NE(output.Err.find(c.Err), std::string::npos) << output.Err;
+        ExpectUntouched(original);
+    }
+}
