@@ -21,7 +21,7 @@ void Console::ClearWindow() {
     const Cell blank{' ', static_cast<std::uint8_t>(background_ << 4 | textColour_)};
     for (int row = windowTop_; row <= windowBottom_; ++row)
         for (int column = windowLeft_; column <= windowRight_; ++column)
-            cells_[(row - 1) * ScreenColumns + (column - 1)] = blank;
+            Put(column, row, blank);
     cursorColumn_ = 1;
     cursorRow_ = 1;
 }
@@ -43,10 +43,10 @@ void Console::NewLine() {
     // Scroll the window up one row; the new bottom row is blank in the current colours.
     for (int row = windowTop_; row < windowBottom_; ++row)
         for (int column = windowLeft_; column <= windowRight_; ++column)
-            cells_[(row - 1) * ScreenColumns + (column - 1)] = cells_[row * ScreenColumns + (column - 1)];
+            Put(column, row, cells_[row * ScreenColumns + (column - 1)]);
     const Cell blank{' ', static_cast<std::uint8_t>(background_ << 4 | textColour_)};
     for (int column = windowLeft_; column <= windowRight_; ++column)
-        cells_[(windowBottom_ - 1) * ScreenColumns + (column - 1)] = blank;
+        Put(column, windowBottom_, blank);
 }
 
 void Console::Write(std::uint8_t ch) {
@@ -56,8 +56,7 @@ void Console::Write(std::uint8_t ch) {
     }
     const int column = windowLeft_ + cursorColumn_ - 1;
     const int row = windowTop_ + cursorRow_ - 1;
-    cells_[(row - 1) * ScreenColumns + (column - 1)] =
-        Cell{ch, static_cast<std::uint8_t>(background_ << 4 | textColour_)};
+    Put(column, row, Cell{ch, static_cast<std::uint8_t>(background_ << 4 | textColour_)});
     if (column < windowRight_)
         ++cursorColumn_;
     else
@@ -108,8 +107,16 @@ void Console::EraseBehindCursor() {
     cursorRow_ = row;
 }
 
+void Console::Put(int column, int row, const Cell& cell) {
+    Cell& held = cells_[(row - 1) * ScreenColumns + (column - 1)];
+    if (held == cell) return;
+    held = cell;
+    changedRows_ |= RowBit(row);
+}
+
 void Console::Present() {
-    terminal_.Present(cells_, windowLeft_ + cursorColumn_ - 1, windowTop_ + cursorRow_ - 1);
+    terminal_.Present(cells_, changedRows_, windowLeft_ + cursorColumn_ - 1, windowTop_ + cursorRow_ - 1);
+    changedRows_ = 0;
 }
 
 std::uint8_t Console::ReadKey() {
@@ -160,7 +167,9 @@ void Console::Delay(int milliseconds) {
 
 void Console::PokeChar(int column, int row, std::uint8_t ch) {
     if (column < 1 || row < 1 || column > ScreenColumns || row > ScreenRows) return;
-    cells_[(row - 1) * ScreenColumns + (column - 1)].Char = ch;
+    Cell poked = cells_[(row - 1) * ScreenColumns + (column - 1)];
+    poked.Char = ch;
+    Put(column, row, poked);
 }
 
 const Cell& Console::CellAt(int column, int row) const {

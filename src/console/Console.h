@@ -62,10 +62,13 @@ public:
 private:
     void NewLine();
     void EraseBehindCursor();
+    // Every change of a cell goes through here (screen coordinates), so that the rows changed are known.
+    void Put(int column, int row, const Cell& cell);
     void Present();
 
     Terminal& terminal_;
     ScreenCells cells_{};
+    RowSet changedRows_ = AllRows; // since the last present; at first the terminal has shown nothing
     int windowLeft_ = 1, windowTop_ = 1, windowRight_ = ScreenColumns, windowBottom_ = ScreenRows;
     int cursorColumn_ = 1, cursorRow_ = 1;
     std::uint8_t textColour_ = LightGrey;

@@ -202,7 +202,6 @@ void AddCommonKeySequences() {
 
 struct CursesTerminal::Curses {
     SCREEN* screen = nullptr;
-    WINDOW* pad = nullptr;
     bool utf8 = false;
     ColourDepth depth = ColourDepth::Monochrome;
     std::array<short, 16 * 8> pairs{}; // by curses text colour * 8 + background; 0: not made yet
@@ -217,7 +216,7 @@ struct CursesTerminal::Curses {
     std::array<bool, CrashSignals.size()> crashInstalled{};
 
     short PairFor(const CursesLook& look);
-    void DrawCell(int column, int row, const Cell& cell);
+    void DrawCell(int column, int row, const Cell& cell); // at that line and column of the terminal, from 0
 };
 
 // Pairs are made as combinations turn up. Should a terminal run out of pairs, what is left is shown
@@ -245,7 +244,7 @@ void CursesTerminal::Curses::DrawCell(int column, int row, const Cell& cell) {
         const wchar_t text[2] = {static_cast<wchar_t>(Cp437ToUnicode(cell.Char)), L'\0'};
         cchar_t wide;
         Check(::setcchar(&wide, text, attributes, pair, nullptr), "setcchar");
-        Check(::mvwadd_wchnstr(pad, row, column, &wide, 1), "mvwadd_wchnstr");
+        Check(::mvwadd_wchnstr(stdscr, row, column, &wide, 1), "mvwadd_wchnstr");
         return;
     }
     chtype glyph = static_cast<unsigned char>(AsciiStandIn(cell.Char));
@@ -287,7 +286,7 @@ void CursesTerminal::Curses::DrawCell(int column, int row, const Cell& cell) {
         break;
     }
     const chtype shown = glyph | attributes | static_cast<chtype>(COLOR_PAIR(pair));
-    Check(::mvwaddchnstr(pad, row, column, &shown, 1), "mvwaddchnstr");
+    Check(::mvwaddchnstr(stdscr, row, column, &shown, 1), "mvwaddchnstr");
 }
 
 CursesTerminal::CursesTerminal() : curses_(std::make_unique<Curses>()) {
@@ -341,14 +340,13 @@ CursesTerminal::CursesTerminal() : curses_(std::make_unique<Curses>()) {
         c.utf8 = std::strcmp(::nl_langinfo(CODESET), "UTF-8") == 0;
         if (::has_colors()) Check(::start_color(), "start_color");
         c.depth = ColourDepthFor(::has_colors(), COLORS);
-        c.pad = ::newpad(ScreenRows, ScreenColumns);
-        if (c.pad == nullptr) throw std::runtime_error("curses: newpad failed");
-        Check(::keypad(c.pad, TRUE), "keypad");
+        // The screen is drawn on curses' own window of the terminal's size: an update then looks only at
+        // the lines changed.
+        Check(::keypad(stdscr, TRUE), "keypad");
         AddCommonKeySequences();
-        Check(::werase(stdscr), "werase");
-        Check(::wnoutrefresh(stdscr), "wnoutrefresh");
+        fits_ = COLS >= ScreenColumns && LINES >= ScreenRows;
+        // A screen that fits is written at the first present: curses clears the terminal then anyway.
         if (!Fits()) ShowNotice();
-        ::doupdate();
     } catch (...) {
         Restore();
         throw;
@@ -363,10 +361,6 @@ CursesTerminal::~CursesTerminal() {
 // terminal half given back is better than none.
 void CursesTerminal::Restore() {
     Curses& c = *curses_;
-    if (c.pad != nullptr) {
-        static_cast<void>(::delwin(c.pad));
-        c.pad = nullptr;
-    }
     if (c.screen != nullptr) {
         static_cast<void>(::endwin());
         ::delscreen(c.screen);
@@ -385,33 +379,42 @@ void CursesTerminal::Restore() {
     c.crashInstalled = {};
 }
 
-bool CursesTerminal::Fits() const {
-    return COLS >= ScreenColumns && LINES >= ScreenRows;
-}
-
-void CursesTerminal::Present(const ScreenCells& cells, int cursorColumn, int cursorRow) {
-    wanted_ = cells;
+// Only the cells that changed since the last present are put into curses, and only in the rows the
+// console names, so a keystroke costs about the bytes of what it changed.
+void CursesTerminal::Present(const ScreenCells& cells, RowSet changed, int cursorColumn, int cursorRow) {
+    if (!presented_) changed = AllRows;
+    presented_ = true;
     cursorColumn_ = cursorColumn;
     cursorRow_ = cursorRow;
-    presented_ = true;
-    if (Fits()) Draw();
+    for (int row = 1; row <= ScreenRows; ++row) {
+        if ((changed & RowBit(row)) == 0) continue;
+        for (int column = 1; column <= ScreenColumns; ++column) {
+            const auto index = static_cast<std::size_t>((row - 1) * ScreenColumns + column - 1);
+            if (screen_[index] == cells[index]) continue;
+            screen_[index] = cells[index];
+            if (drawn_) PutCell(column, row);
+        }
+    }
+    if (!Fits()) return;
+    if (!drawn_) DrawAll();
+    Update();
 }
 
-// Only the cells that changed since the last time are put into the pad, so a keystroke costs about the
-// bytes of what it changed.
-void CursesTerminal::Draw() {
-    Curses& c = *curses_;
-    if (!shownValid_) Check(::touchwin(c.pad), "touchwin");
-    for (int row = 0; row < ScreenRows; ++row)
-        for (int column = 0; column < ScreenColumns; ++column) {
-            const auto index = static_cast<std::size_t>(row * ScreenColumns + column);
-            if (shownValid_ && shown_[index] == wanted_[index]) continue;
-            c.DrawCell(column, row, wanted_[index]);
-        }
-    shown_ = wanted_;
-    shownValid_ = true;
-    Check(::wmove(c.pad, cursorRow_ - 1, cursorColumn_ - 1), "wmove");
-    Check(::pnoutrefresh(c.pad, 0, 0, 0, 0, ScreenRows - 1, ScreenColumns - 1), "pnoutrefresh");
+void CursesTerminal::PutCell(int column, int row) {
+    curses_->DrawCell(column - 1, row - 1,
+                      screen_[static_cast<std::size_t>((row - 1) * ScreenColumns + column - 1)]);
+}
+
+void CursesTerminal::DrawAll() {
+    for (int row = 1; row <= ScreenRows; ++row)
+        for (int column = 1; column <= ScreenColumns; ++column)
+            PutCell(column, row);
+    drawn_ = true;
+}
+
+void CursesTerminal::Update() {
+    Check(::wmove(stdscr, cursorRow_ - 1, cursorColumn_ - 1), "wmove");
+    Check(::wnoutrefresh(stdscr), "wnoutrefresh");
     // A terminal that went away shows up at the next wait for input, not here.
     ::doupdate();
 }
@@ -425,17 +428,15 @@ void CursesTerminal::ShowNotice() {
 }
 
 void CursesTerminal::Resized() {
-    shownValid_ = false;
+    fits_ = COLS >= ScreenColumns && LINES >= ScreenRows;
+    drawn_ = false;
     if (!Fits()) {
         ShowNotice();
         return;
     }
     Check(::werase(stdscr), "werase");
-    Check(::wnoutrefresh(stdscr), "wnoutrefresh");
-    if (presented_)
-        Draw();
-    else
-        ::doupdate();
+    if (presented_) DrawAll();
+    Update();
 }
 
 void CursesTerminal::WaitForInput(int milliseconds) {
@@ -456,11 +457,10 @@ void CursesTerminal::WaitForInput(int milliseconds) {
 
 // Takes everything curses has for us now; keys wait in keys_ until the console reads them.
 void CursesTerminal::TakeInput() {
-    Curses& c = *curses_;
-    ::wtimeout(c.pad, 0);
+    ::wtimeout(stdscr, 0);
     for (;;) {
         wint_t code = 0;
-        const int kind = ::wget_wch(c.pad, &code);
+        const int kind = ::wget_wch(stdscr, &code);
         if (kind == ERR) return;
         if (kind == KEY_CODE_YES && code == KEY_RESIZE) {
             Resized();

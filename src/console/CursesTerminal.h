@@ -53,7 +53,7 @@ public:
     // Gives the terminal back as it was found: modes, screen, signal handling. Safe to call twice.
     void Restore();
 
-    void Present(const ScreenCells& cells, int cursorColumn, int cursorRow) override;
+    void Present(const ScreenCells& cells, RowSet changed, int cursorColumn, int cursorRow) override;
     KeyPress ReadKey() override;
     void Bell() override;
     void Delay(int milliseconds) override;
@@ -61,18 +61,20 @@ public:
 private:
     struct Curses;
 
-    bool Fits() const;
-    void Draw();
+    bool Fits() const { return fits_; }
+    void PutCell(int column, int row);
+    void DrawAll();
+    void Update();
     void ShowNotice();
     void Resized();
     void WaitForInput(int milliseconds); // -1: no limit
     void TakeInput();
 
     std::unique_ptr<Curses> curses_;
-    ScreenCells wanted_{};                 // the latest screen the console presented
+    bool fits_ = false;                    // the notice is shown while the screen does not fit
+    ScreenCells screen_{};                 // the latest screen the console presented
     int cursorColumn_ = 1, cursorRow_ = 1; // and its cursor
     bool presented_ = false;
-    ScreenCells shown_{}; // what the terminal holds now, when shownValid_
-    bool shownValid_ = false;
+    bool drawn_ = false;        // the terminal shows screen_ as it is (false after a resize)
     std::deque<KeyPress> keys_; // typed, not yet read (keys typed during a delay wait here)
 };

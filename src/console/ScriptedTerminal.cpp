@@ -1,5 +1,7 @@
 #include "console/ScriptedTerminal.h"
 
+#include <algorithm>
+
 ScriptedTerminal& ScriptedTerminal::Type(std::string_view text) {
     for (char ch : text)
         keys_.push_back(KeyPress{static_cast<std::uint8_t>(ch), false});
@@ -16,9 +18,16 @@ ScriptedTerminal& ScriptedTerminal::Ext(std::uint8_t code) {
     return *this;
 }
 
-void ScriptedTerminal::Present(const ScreenCells& cells, int, int) {
-    ++presents_;
-    last_ = cells;
+void ScriptedTerminal::Present(const ScreenCells& cells, RowSet changed, int, int) {
+    if (presents_++ == 0) changed = AllRows;
+    for (int row = 1; row <= ScreenRows; ++row) {
+        const auto first = cells.begin() + (row - 1) * ScreenColumns;
+        const auto held = last_.begin() + (row - 1) * ScreenColumns;
+        if ((changed & RowBit(row)) != 0)
+            std::copy(first, first + ScreenColumns, held);
+        else if (!std::equal(first, first + ScreenColumns, held))
+            throw UnreportedChange(row);
+    }
 }
 
 KeyPress ScriptedTerminal::ReadKey() {
