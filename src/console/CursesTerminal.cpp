@@ -317,7 +317,10 @@ CursesTerminal::CursesTerminal() : curses_(std::make_unique<Curses>()) {
             c.crashInstalled[i] = true;
         }
         // The stop signals are let through only while waiting for input, where a stop can be taken cleanly;
-        // anywhere else they wait for the next key read or delay.
+        // anywhere else they wait for the next key read or delay. So is a resize: it always ends a wait, to
+        // be taken up there, even when it came while the screen was being drawn.
+        if (::sigaddset(&stops, SIGWINCH) != 0)
+            throw std::system_error(errno, std::generic_category(), "building a signal set");
         if (::sigprocmask(SIG_BLOCK, &stops, &c.previousMask) != 0)
             throw std::system_error(errno, std::generic_category(), "blocking signals");
         c.maskSet = true;
@@ -341,9 +344,13 @@ CursesTerminal::CursesTerminal() : curses_(std::make_unique<Curses>()) {
         if (::has_colors()) Check(::start_color(), "start_color");
         c.depth = ColourDepthFor(::has_colors(), COLORS);
         // The screen is drawn on curses' own window of the terminal's size: an update then looks only at
-        // the lines changed.
+        // the lines changed. Keys are read from it without waiting, once a wait has seen them come.
         Check(::keypad(stdscr, TRUE), "keypad");
+        ::wtimeout(stdscr, 0);
         AddCommonKeySequences();
+        // Each key is answered before the next is read, so an update is never cut short for typeahead; curses
+        // need not look for it while it writes.
+        Check(::typeahead(-1), "typeahead");
         fits_ = COLS >= ScreenColumns && LINES >= ScreenRows;
         // A screen that fits is written at the first present: curses clears the terminal then anyway.
         if (!Fits()) ShowNotice();
@@ -439,7 +446,7 @@ void CursesTerminal::Resized() {
     Update();
 }
 
-void CursesTerminal::WaitForInput(int milliseconds) {
+CursesTerminal::Woken CursesTerminal::WaitForInput(int milliseconds) {
     if (stopSignal != 0) throw ProgramStop{128 + stopSignal, ""};
     pollfd input{STDIN_FILENO, POLLIN, 0};
     timespec limit{milliseconds / 1000, static_cast<long>(milliseconds % 1000) * 1000000L};
@@ -449,28 +456,40 @@ void CursesTerminal::WaitForInput(int milliseconds) {
     if (ready < 0) {
         if (errno != EINTR) throw std::system_error(errno, std::generic_category(), "waiting for a key");
         if (stopSignal != 0) throw ProgramStop{128 + stopSignal, ""};
-        return; // a resize, seen by curses and taken up by TakeInput
+        return Woken::Signal; // a resize, seen by curses and taken up by TakeInput
     }
-    if (ready > 0 && (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0)
-        throw ProgramStop{128 + SIGHUP, ""};
+    if (ready == 0) return Woken::Time;
+    if ((input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) throw ProgramStop{128 + SIGHUP, ""};
+    return Woken::Input;
 }
 
-// Takes everything curses has for us now; keys wait in keys_ until the console reads them.
-void CursesTerminal::TakeInput() {
-    ::wtimeout(stdscr, 0);
-    for (;;) {
-        wint_t code = 0;
-        const int kind = ::wget_wch(stdscr, &code);
-        if (kind == ERR) return;
-        if (kind == KEY_CODE_YES && code == KEY_RESIZE) {
-            Resized();
-            continue;
-        }
-        // What is typed while the screen cannot be seen is not taken.
-        if (!Fits()) continue;
+// Takes what curses has for us now; keys wait in keys_ until the console reads them. Input that woke the
+// wait is one key, as a rule: curses is asked once more only when it may hold more (see TakeKey). After a
+// signal everything is taken: curses reports a resize once it has nothing else.
+void CursesTerminal::TakeInput(Woken woken) {
+    if (woken == Woken::Time) return;
+    if (woken == Woken::Input && TakeKey() == Taken::Whole) return;
+    while (TakeKey() != Taken::Nothing) {
+    }
+}
+
+// A character that begins a key's sequence (Esc, as a rule) is what curses gives when the bytes after it
+// make no key, and those bytes then wait in curses' own queue, where no wait for input sees them.
+CursesTerminal::Taken CursesTerminal::TakeKey() {
+    wint_t code = 0;
+    const int kind = ::wget_wch(stdscr, &code);
+    if (kind == ERR) return Taken::Nothing;
+    if (kind == KEY_CODE_YES && code == KEY_RESIZE) {
+        Resized();
+        return Taken::MayBeMore;
+    }
+    // What is typed while the screen cannot be seen is not taken.
+    if (Fits())
         if (const auto key = MapCursesKey(kind == KEY_CODE_YES, static_cast<std::uint32_t>(code)))
             keys_.push_back(*key);
-    }
+    if (kind == KEY_CODE_YES) return Taken::Whole;
+    const char first[2] = {static_cast<char>(code), '\0'};
+    return code < 0x80 && (code == 0 || ::key_defined(first) >= 0) ? Taken::Whole : Taken::MayBeMore;
 }
 
 KeyPress CursesTerminal::ReadKey() {
@@ -480,8 +499,7 @@ KeyPress CursesTerminal::ReadKey() {
             keys_.pop_front();
             return key;
         }
-        WaitForInput(-1);
-        TakeInput();
+        TakeInput(WaitForInput(-1));
     }
 }
 
@@ -496,7 +514,6 @@ void CursesTerminal::Delay(int milliseconds) {
     for (;;) {
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - Clock::now()).count();
         if (left <= 0) return;
-        WaitForInput(static_cast<int>(left));
-        TakeInput();
+        TakeInput(WaitForInput(static_cast<int>(left)));
     }
 }

@@ -60,6 +60,8 @@ public:
 
 private:
     struct Curses;
+    enum class Woken { Input, Signal, Time };
+    enum class Taken { Nothing, Whole, MayBeMore }; // MayBeMore: curses may hold more of what it read
 
     bool Fits() const { return fits_; }
     void PutCell(int column, int row);
@@ -67,8 +69,9 @@ private:
     void Update();
     void ShowNotice();
     void Resized();
-    void WaitForInput(int milliseconds); // -1: no limit
-    void TakeInput();
+    Woken WaitForInput(int milliseconds); // -1: no limit
+    void TakeInput(Woken woken);
+    Taken TakeKey();
 
     std::unique_ptr<Curses> curses_;
     bool fits_ = false;                    // the notice is shown while the screen does not fit
