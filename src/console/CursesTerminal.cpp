@@ -4,6 +4,7 @@
 #include "console/Keys.h"
 #include "system/ProgramStop.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -107,9 +108,15 @@ CursesLook LookOf(std::uint8_t attribute, ColourDepth depth) {
     return {0, 0, bright, light};
 }
 
+std::optional<int> FirstRowShown(int columns, int lines) {
+    if (columns < ScreenColumns || lines < ScreenRows - 1) return std::nullopt;
+    return lines >= ScreenRows ? 1 : 2;
+}
+
 std::string SizeNotice(int columns, int rows) {
-    return "envedit needs " + std::to_string(ScreenColumns) + " x " + std::to_string(ScreenRows) + ", has " +
-           std::to_string(columns) + " x " + std::to_string(rows) + " - please enlarge the terminal";
+    return "envedit needs " + std::to_string(ScreenColumns) + " x " + std::to_string(ScreenRows - 1) +
+           ", has " + std::to_string(columns) + " x " + std::to_string(rows) +
+           " - please enlarge the terminal";
 }
 
 // ---- Signals ----
@@ -351,7 +358,7 @@ CursesTerminal::CursesTerminal() : curses_(std::make_unique<Curses>()) {
         // Each key is answered before the next is read, so an update is never cut short for typeahead; curses
         // need not look for it while it writes.
         Check(::typeahead(-1), "typeahead");
-        fits_ = COLS >= ScreenColumns && LINES >= ScreenRows;
+        top_ = FirstRowShown(COLS, LINES).value_or(0);
         // A screen that fits is written at the first present: curses clears the terminal then anyway.
         if (!Fits()) ShowNotice();
     } catch (...) {
@@ -408,19 +415,21 @@ void CursesTerminal::Present(const ScreenCells& cells, RowSet changed, int curso
 }
 
 void CursesTerminal::PutCell(int column, int row) {
-    curses_->DrawCell(column - 1, row - 1,
+    if (row < top_) return;
+    curses_->DrawCell(column - 1, row - top_,
                       screen_[static_cast<std::size_t>((row - 1) * ScreenColumns + column - 1)]);
 }
 
 void CursesTerminal::DrawAll() {
-    for (int row = 1; row <= ScreenRows; ++row)
+    for (int row = top_; row <= ScreenRows; ++row)
         for (int column = 1; column <= ScreenColumns; ++column)
             PutCell(column, row);
     drawn_ = true;
 }
 
 void CursesTerminal::Update() {
-    Check(::wmove(stdscr, cursorRow_ - 1, cursorColumn_ - 1), "wmove");
+    // The cursor never stands in a row left out; should it, it waits in the top line.
+    Check(::wmove(stdscr, std::max(cursorRow_ - top_, 0), cursorColumn_ - 1), "wmove");
     Check(::wnoutrefresh(stdscr), "wnoutrefresh");
     // A terminal that went away shows up at the next wait for input, not here.
     ::doupdate();
@@ -434,8 +443,9 @@ void CursesTerminal::ShowNotice() {
     ::doupdate();
 }
 
+// Any change of size redraws at once: between 24 and 25 lines every row moves by one line.
 void CursesTerminal::Resized() {
-    fits_ = COLS >= ScreenColumns && LINES >= ScreenRows;
+    top_ = FirstRowShown(COLS, LINES).value_or(0);
     drawn_ = false;
     if (!Fits()) {
         ShowNotice();

@@ -4,6 +4,8 @@
 // (or destruction), and turns SIGINT, SIGQUIT, SIGTERM and SIGHUP into a ProgramStop with exit code 128 + the
 // signal's number, thrown from the next key read or delay, so that the terminal is restored on the way out.
 // This and its source are the only files that know about curses.
+//
+// A terminal of exactly 24 lines shows the screen less its top row (FirstRowShown).
 
 #include "console/Terminal.h"
 
@@ -39,7 +41,12 @@ struct CursesLook {
 };
 CursesLook LookOf(std::uint8_t attribute, ColourDepth depth);
 
-// The text shown while the terminal is smaller than the PC screen.
+// The first screen row a terminal of `columns` x `lines` shows at its top line, or nothing when the screen
+// does not fit: row 1 on 25 lines or more. The top row holds only the banner's upper frame line, drawn once
+// with the title, so a terminal of 24 lines shows rows 2 to 25 rather than nothing.
+std::optional<int> FirstRowShown(int columns, int lines);
+
+// The text shown while the terminal is too small for the screen.
 std::string SizeNotice(int columns, int rows);
 
 class CursesTerminal final : public Terminal {
@@ -63,7 +70,7 @@ private:
     enum class Woken { Input, Signal, Time };
     enum class Taken { Nothing, Whole, MayBeMore }; // MayBeMore: curses may hold more of what it read
 
-    bool Fits() const { return fits_; }
+    bool Fits() const { return top_ != 0; }
     void PutCell(int column, int row);
     void DrawAll();
     void Update();
@@ -74,7 +81,7 @@ private:
     Taken TakeKey();
 
     std::unique_ptr<Curses> curses_;
-    bool fits_ = false;                    // the notice is shown while the screen does not fit
+    int top_ = 0;                          // FirstRowShown of the terminal's size; 0: the notice is shown
     ScreenCells screen_{};                 // the latest screen the console presented
     int cursorColumn_ = 1, cursorRow_ = 1; // and its cursor
     bool presented_ = false;
