@@ -223,7 +223,17 @@ struct CursesTerminal::Curses {
     std::array<bool, CrashSignals.size()> crashInstalled{};
 
     short PairFor(const CursesLook& look);
-    void DrawCell(int column, int row, const Cell& cell); // at that line and column of the terminal, from 0
+    struct Attributes {
+        attr_t Attr = A_NORMAL;
+        short Pair = 0;
+    };
+    std::array<std::optional<Attributes>, 256> attributes{}; // by PC attribute, as they turn up
+    Attributes AttributesOf(std::uint8_t attribute);
+    // How a cell is put: as a wide character under UTF-8, or as a character of the terminal's own set.
+    void Shape(const Cell& cell, cchar_t& wide);
+    chtype Shape(const Cell& cell);
+    // Puts `count` cells from that line and column of the terminal (from 0) in one call.
+    void DrawCells(int line, int column, const Cell* cells, int count);
 };
 
 // Pairs are made as combinations turn up. Should a terminal run out of pairs, what is left is shown
@@ -237,23 +247,28 @@ short CursesTerminal::Curses::PairFor(const CursesLook& look) {
     return pair;
 }
 
-void CursesTerminal::Curses::DrawCell(int column, int row, const Cell& cell) {
-    CursesLook look = LookOf(cell.Attr, depth);
+CursesTerminal::Curses::Attributes CursesTerminal::Curses::AttributesOf(std::uint8_t attribute) {
+    std::optional<Attributes>& known = attributes[attribute];
+    if (known) return *known;
+    CursesLook look = LookOf(attribute, depth);
     short pair = 0;
     if (depth != ColourDepth::Monochrome) {
         pair = PairFor(look);
-        if (pair == 0) look = LookOf(cell.Attr, ColourDepth::Monochrome);
+        if (pair == 0) look = LookOf(attribute, ColourDepth::Monochrome);
     }
-    const attr_t attributes = (look.Bold ? A_BOLD : A_NORMAL) | (look.Reverse ? A_REVERSE : A_NORMAL);
-    // The n-string calls put a cell without moving on or wrapping, so the bottom-right cell is no special
-    // case.
-    if (utf8) {
-        const wchar_t text[2] = {static_cast<wchar_t>(Cp437ToUnicode(cell.Char)), L'\0'};
-        cchar_t wide;
-        Check(::setcchar(&wide, text, attributes, pair, nullptr), "setcchar");
-        Check(::mvwadd_wchnstr(stdscr, row, column, &wide, 1), "mvwadd_wchnstr");
-        return;
-    }
+    known = Attributes{
+        static_cast<attr_t>((look.Bold ? A_BOLD : A_NORMAL) | (look.Reverse ? A_REVERSE : A_NORMAL)), pair};
+    return *known;
+}
+
+void CursesTerminal::Curses::Shape(const Cell& cell, cchar_t& wide) {
+    const Attributes shown = AttributesOf(cell.Attr);
+    const wchar_t text[2] = {static_cast<wchar_t>(Cp437ToUnicode(cell.Char)), L'\0'};
+    Check(::setcchar(&wide, text, shown.Attr, shown.Pair, nullptr), "setcchar");
+}
+
+chtype CursesTerminal::Curses::Shape(const Cell& cell) {
+    const Attributes shown = AttributesOf(cell.Attr);
     chtype glyph = static_cast<unsigned char>(AsciiStandIn(cell.Char));
     switch (LineDrawingOf(cell.Char)) {
     case LineDrawing::None:
@@ -292,8 +307,23 @@ void CursesTerminal::Curses::DrawCell(int column, int row, const Cell& cell) {
         glyph = ACS_PLUS;
         break;
     }
-    const chtype shown = glyph | attributes | static_cast<chtype>(COLOR_PAIR(pair));
-    Check(::mvwaddchnstr(stdscr, row, column, &shown, 1), "mvwaddchnstr");
+    return glyph | shown.Attr | static_cast<chtype>(COLOR_PAIR(shown.Pair));
+}
+
+// The n-string calls put cells without moving on or wrapping, so the bottom-right cell is no special case.
+// No cell is a null character, which would end them early: byte 0 shows as a blank.
+void CursesTerminal::Curses::DrawCells(int line, int column, const Cell* cells, int count) {
+    if (utf8) {
+        std::array<cchar_t, ScreenColumns> wide;
+        for (int i = 0; i < count; ++i)
+            Shape(cells[i], wide[static_cast<std::size_t>(i)]);
+        Check(::mvwadd_wchnstr(stdscr, line, column, wide.data(), count), "mvwadd_wchnstr");
+        return;
+    }
+    std::array<chtype, ScreenColumns> shown;
+    for (int i = 0; i < count; ++i)
+        shown[static_cast<std::size_t>(i)] = Shape(cells[i]);
+    Check(::mvwaddchnstr(stdscr, line, column, shown.data(), count), "mvwaddchnstr");
 }
 
 CursesTerminal::CursesTerminal() : curses_(std::make_unique<Curses>()) {
@@ -402,28 +432,34 @@ void CursesTerminal::Present(const ScreenCells& cells, RowSet changed, int curso
     cursorRow_ = cursorRow;
     for (int row = 1; row <= ScreenRows; ++row) {
         if ((changed & RowBit(row)) == 0) continue;
-        for (int column = 1; column <= ScreenColumns; ++column) {
-            const auto index = static_cast<std::size_t>((row - 1) * ScreenColumns + column - 1);
-            if (screen_[index] == cells[index]) continue;
-            screen_[index] = cells[index];
-            if (drawn_) PutCell(column, row);
+        // A row's changes go to curses in one piece, from the first changed cell to the last.
+        const auto given = cells.begin() + (row - 1) * ScreenColumns;
+        const auto held = screen_.begin() + (row - 1) * ScreenColumns;
+        const auto [first, firstHeld] = std::mismatch(given, given + ScreenColumns, held);
+        if (first == given + ScreenColumns) continue;
+        auto last = given + ScreenColumns;
+        auto lastHeld = held + ScreenColumns;
+        while (*(last - 1) == *(lastHeld - 1)) {
+            --last;
+            --lastHeld;
         }
+        std::copy(first, last, firstHeld);
+        if (drawn_) PutCells(row, static_cast<int>(first - given) + 1, static_cast<int>(last - first));
     }
     if (!Fits()) return;
     if (!drawn_) DrawAll();
     Update();
 }
 
-void CursesTerminal::PutCell(int column, int row) {
+void CursesTerminal::PutCells(int row, int column, int count) {
     if (row < top_) return;
-    curses_->DrawCell(column - 1, row - top_,
-                      screen_[static_cast<std::size_t>((row - 1) * ScreenColumns + column - 1)]);
+    curses_->DrawCells(row - top_, column - 1,
+                       &screen_[static_cast<std::size_t>((row - 1) * ScreenColumns + column - 1)], count);
 }
 
 void CursesTerminal::DrawAll() {
     for (int row = top_; row <= ScreenRows; ++row)
-        for (int column = 1; column <= ScreenColumns; ++column)
-            PutCell(column, row);
+        PutCells(row, 1, ScreenColumns);
     drawn_ = true;
 }
 

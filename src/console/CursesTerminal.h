@@ -71,7 +71,7 @@ private:
     enum class Taken { Nothing, Whole, MayBeMore }; // MayBeMore: curses may hold more of what it read
 
     bool Fits() const { return top_ != 0; }
-    void PutCell(int column, int row);
+    void PutCells(int row, int column, int count); // of screen_, to curses
     void DrawAll();
     void Update();
     void ShowNotice();
