@@ -20,8 +20,7 @@ void Console::SetWindow(int left, int top, int right, int bottom) {
 void Console::ClearWindow() {
     const Cell blank{' ', static_cast<std::uint8_t>(background_ << 4 | textColour_)};
     for (int row = windowTop_; row <= windowBottom_; ++row)
-        for (int column = windowLeft_; column <= windowRight_; ++column)
-            Put(column, row, blank);
+        Fill(row, windowLeft_, windowRight_, blank);
     cursorColumn_ = 1;
     cursorRow_ = 1;
 }
@@ -44,9 +43,8 @@ void Console::NewLine() {
     for (int row = windowTop_; row < windowBottom_; ++row)
         for (int column = windowLeft_; column <= windowRight_; ++column)
             Put(column, row, cells_[row * ScreenColumns + (column - 1)]);
-    const Cell blank{' ', static_cast<std::uint8_t>(background_ << 4 | textColour_)};
-    for (int column = windowLeft_; column <= windowRight_; ++column)
-        Put(column, windowBottom_, blank);
+    Fill(windowBottom_, windowLeft_, windowRight_,
+         Cell{' ', static_cast<std::uint8_t>(background_ << 4 | textColour_)});
 }
 
 void Console::Write(std::uint8_t ch) {
@@ -68,9 +66,24 @@ void Console::Write(std::string_view text) {
         Write(static_cast<std::uint8_t>(ch));
 }
 
+// As many writes of the character, a row's worth at a time: panels are filled this way.
 void Console::WriteRepeated(std::uint8_t ch, int count) {
-    for (int i = 0; i < count; ++i)
-        Write(ch);
+    if (ch == KeyBell) {
+        for (int i = 0; i < count; ++i)
+            Write(ch);
+        return;
+    }
+    const Cell cell{ch, static_cast<std::uint8_t>(background_ << 4 | textColour_)};
+    while (count > 0) {
+        const int column = windowLeft_ + cursorColumn_ - 1;
+        const int run = std::min(count, windowRight_ - column + 1);
+        Fill(windowTop_ + cursorRow_ - 1, column, column + run - 1, cell);
+        count -= run;
+        if (column + run - 1 < windowRight_)
+            cursorColumn_ += run;
+        else
+            NewLine();
+    }
 }
 
 void Console::WriteInt(long long value, int width) {
@@ -108,9 +121,13 @@ void Console::EraseBehindCursor() {
 }
 
 void Console::Put(int column, int row, const Cell& cell) {
-    Cell& held = cells_[(row - 1) * ScreenColumns + (column - 1)];
-    if (held == cell) return;
-    held = cell;
+    cells_[(row - 1) * ScreenColumns + (column - 1)] = cell;
+    changedRows_ |= RowBit(row);
+}
+
+void Console::Fill(int row, int left, int right, const Cell& cell) {
+    const auto first = cells_.begin() + (row - 1) * ScreenColumns;
+    std::fill(first + (left - 1), first + right, cell);
     changedRows_ |= RowBit(row);
 }
 

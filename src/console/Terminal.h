@@ -37,8 +37,8 @@ struct KeyPress {
 class Terminal {
 public:
     virtual ~Terminal() = default;
-    // Shows the screen with the cursor at (column, row), screen coordinates, 1-based. Only the rows in
-    // `changed` differ from the screen presented before; a terminal that has shown nothing yet takes all.
+    // Shows the screen with the cursor at (column, row), screen coordinates, 1-based. Rows outside `changed`
+    // are as in the screen presented before; a terminal that has shown nothing yet takes all.
     virtual void Present(const ScreenCells& cells, RowSet changed, int cursorColumn, int cursorRow) = 0;
     // Waits for one key. The console presents the screen before every call.
     virtual KeyPress ReadKey() = 0;

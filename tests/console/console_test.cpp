@@ -173,8 +173,8 @@ TEST(Console, PokeKeepsColourAndCursor) {
     EXPECT_EQ(console.WhereY(), 5);
 }
 
-// The rows a present names are those whose cells changed since the present before: the terminal looks
-// at no others, so a row left out would go stale on the screen, and a row named needlessly costs time.
+// The rows a present names are those written since the present before: the terminal looks at no others,
+// so a row left out would go stale on the screen, and a row named needlessly costs time.
 namespace {
 class RowsPresented final : public Terminal {
 public:
@@ -221,7 +221,8 @@ const ChangeCase ChangeCases[] = {
          c.GotoXY(10, 4);
          c.Write("Field");
      },
-     0},
+     RowBit(9)},
+    {"MovingTheCursor", [](Console& c) { c.GotoXY(70, 20); }, 0},
     {"TheSameTextInAnotherColour",
      [](Console& c) {
          c.TextColour(Yellow);
@@ -249,7 +250,12 @@ const ChangeCase ChangeCases[] = {
          c.ClearWindow();
      },
      Rows(6, 25)},
-    {"ClearingInTheSameColour", [](Console& c) { c.ClearWindow(); }, RowBit(9)},
+    {"ClearingASmallWindow",
+     [](Console& c) {
+         c.SetWindow(5, 12, 20, 14);
+         c.ClearWindow();
+     },
+     Rows(12, 14)},
     {"APokedCell", [](Console& c) { c.PokeChar(80, 25, 12); }, RowBit(25)},
     {"WritingAboveTheWindow",
      [](Console& c) {
@@ -263,7 +269,7 @@ const ChangeCase ChangeCases[] = {
 
 class ChangedRowsTest : public testing::TestWithParam<ChangeCase> {};
 
-TEST_P(ChangedRowsTest, PresentNamesExactlyTheRowsThatChanged) {
+TEST_P(ChangedRowsTest, PresentNamesExactlyTheRowsWritten) {
     const ChangeCase& c = GetParam();
     RowsPresented terminal;
     Console console(terminal);
@@ -297,4 +303,36 @@ TEST(ScriptedTerminal, TakesEveryRowAtItsFirstPresent) {
     ScriptedTerminal terminal;
     terminal.Present(cells, 0, 1, 1);
     EXPECT_EQ(terminal.LastPresented(), cells);
+}
+
+// Repeated writes are put a row at a time; what they leave must be what as many single writes leave:
+// wrapping at the window's right edge, scrolling at its bottom, the cursor after them.
+TEST(Console, RepeatedWritesLeaveWhatSingleWritesLeave) {
+    const struct {
+        int Left, Top, Right, Bottom, Column, Row, Count;
+    } cases[] = {
+        {1, 1, 80, 25, 1, 1, 2000}, {1, 6, 80, 25, 70, 3, 11},  {11, 3, 20, 5, 1, 1, 10},
+        {11, 3, 20, 5, 4, 2, 35},   {11, 3, 20, 5, 10, 3, 1},   {2, 7, 79, 24, 5, 18, 0},
+        {40, 10, 40, 12, 1, 1, 7},  {1, 1, 80, 25, 80, 25, 81},
+    };
+    for (const auto& c : cases) {
+        ScriptedTerminal oneByOne, repeated;
+        Console expected(oneByOne), actual(repeated);
+        for (Console* console : {&expected, &actual}) {
+            console->Write("background to scroll");
+            console->SetWindow(c.Left, c.Top, c.Right, c.Bottom);
+            console->TextBackground(Cyan);
+            console->GotoXY(c.Column, c.Row);
+        }
+        for (int i = 0; i < c.Count; ++i)
+            expected.Write(205);
+        actual.WriteRepeated(205, c.Count);
+        const std::string where = "window " + std::to_string(c.Left) + "," + std::to_string(c.Top) + "-" +
+                                  std::to_string(c.Right) + "," + std::to_string(c.Bottom) + " from " +
+                                  std::to_string(c.Column) + "," + std::to_string(c.Row) + ", " +
+                                  std::to_string(c.Count) + " cells";
+        EXPECT_EQ(actual.Cells(), expected.Cells()) << where;
+        EXPECT_EQ(actual.WhereX(), expected.WhereX()) << where;
+        EXPECT_EQ(actual.WhereY(), expected.WhereY()) << where;
+    }
 }
