@@ -21,7 +21,7 @@ struct NoMoreKeys {};
 // Keeps the screen and cursor shown at the first key read, and ends the run there.
 class FirstScreen final : public Terminal {
 public:
-    void Present(const ScreenCells& cells, int cursorColumn, int cursorRow) override {
+    void Present(const ScreenCells& cells, RowSet, int cursorColumn, int cursorRow) override {
         cells_ = cells;
         column_ = cursorColumn;
         row_ = cursorRow;

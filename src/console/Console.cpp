@@ -20,8 +20,7 @@ void Console::SetWindow(int left, int top, int right, int bottom) {
 void Console::ClearWindow() {
     const Cell blank{' ', static_cast<std::uint8_t>(background_ << 4 | textColour_)};
     for (int row = windowTop_; row <= windowBottom_; ++row)
-        for (int column = windowLeft_; column <= windowRight_; ++column)
-            cells_[(row - 1) * ScreenColumns + (column - 1)] = blank;
+        Fill(row, windowLeft_, windowRight_, blank);
     cursorColumn_ = 1;
     cursorRow_ = 1;
 }
@@ -43,10 +42,9 @@ void Console::NewLine() {
     // Scroll the window up one row; the new bottom row is blank in the current colours.
     for (int row = windowTop_; row < windowBottom_; ++row)
         for (int column = windowLeft_; column <= windowRight_; ++column)
-            cells_[(row - 1) * ScreenColumns + (column - 1)] = cells_[row * ScreenColumns + (column - 1)];
-    const Cell blank{' ', static_cast<std::uint8_t>(background_ << 4 | textColour_)};
-    for (int column = windowLeft_; column <= windowRight_; ++column)
-        cells_[(windowBottom_ - 1) * ScreenColumns + (column - 1)] = blank;
+            Put(column, row, cells_[row * ScreenColumns + (column - 1)]);
+    Fill(windowBottom_, windowLeft_, windowRight_,
+         Cell{' ', static_cast<std::uint8_t>(background_ << 4 | textColour_)});
 }
 
 void Console::Write(std::uint8_t ch) {
@@ -56,8 +54,7 @@ void Console::Write(std::uint8_t ch) {
     }
     const int column = windowLeft_ + cursorColumn_ - 1;
     const int row = windowTop_ + cursorRow_ - 1;
-    cells_[(row - 1) * ScreenColumns + (column - 1)] =
-        Cell{ch, static_cast<std::uint8_t>(background_ << 4 | textColour_)};
+    Put(column, row, Cell{ch, static_cast<std::uint8_t>(background_ << 4 | textColour_)});
     if (column < windowRight_)
         ++cursorColumn_;
     else
@@ -69,9 +66,24 @@ void Console::Write(std::string_view text) {
         Write(static_cast<std::uint8_t>(ch));
 }
 
+// As many writes of the character, a row's worth at a time: panels are filled this way.
 void Console::WriteRepeated(std::uint8_t ch, int count) {
-    for (int i = 0; i < count; ++i)
-        Write(ch);
+    if (ch == KeyBell) {
+        for (int i = 0; i < count; ++i)
+            Write(ch);
+        return;
+    }
+    const Cell cell{ch, static_cast<std::uint8_t>(background_ << 4 | textColour_)};
+    while (count > 0) {
+        const int column = windowLeft_ + cursorColumn_ - 1;
+        const int run = std::min(count, windowRight_ - column + 1);
+        Fill(windowTop_ + cursorRow_ - 1, column, column + run - 1, cell);
+        count -= run;
+        if (column + run - 1 < windowRight_)
+            cursorColumn_ += run;
+        else
+            NewLine();
+    }
 }
 
 void Console::WriteInt(long long value, int width) {
@@ -108,8 +120,20 @@ void Console::EraseBehindCursor() {
     cursorRow_ = row;
 }
 
+void Console::Put(int column, int row, const Cell& cell) {
+    cells_[(row - 1) * ScreenColumns + (column - 1)] = cell;
+    changedRows_ |= RowBit(row);
+}
+
+void Console::Fill(int row, int left, int right, const Cell& cell) {
+    const auto first = cells_.begin() + (row - 1) * ScreenColumns;
+    std::fill(first + (left - 1), first + right, cell);
+    changedRows_ |= RowBit(row);
+}
+
 void Console::Present() {
-    terminal_.Present(cells_, windowLeft_ + cursorColumn_ - 1, windowTop_ + cursorRow_ - 1);
+    terminal_.Present(cells_, changedRows_, windowLeft_ + cursorColumn_ - 1, windowTop_ + cursorRow_ - 1);
+    changedRows_ = 0;
 }
 
 std::uint8_t Console::ReadKey() {
@@ -160,7 +184,9 @@ void Console::Delay(int milliseconds) {
 
 void Console::PokeChar(int column, int row, std::uint8_t ch) {
     if (column < 1 || row < 1 || column > ScreenColumns || row > ScreenRows) return;
-    cells_[(row - 1) * ScreenColumns + (column - 1)].Char = ch;
+    Cell poked = cells_[(row - 1) * ScreenColumns + (column - 1)];
+    poked.Char = ch;
+    Put(column, row, poked);
 }
 
 const Cell& Console::CellAt(int column, int row) const {

@@ -62,10 +62,14 @@ public:
 private:
     void NewLine();
     void EraseBehindCursor();
+    // Every change of cells goes through these (screen coordinates), so that the rows written are known.
+    void Put(int column, int row, const Cell& cell);
+    void Fill(int row, int left, int right, const Cell& cell); // columns left to right
     void Present();
 
     Terminal& terminal_;
     ScreenCells cells_{};
+    RowSet changedRows_ = AllRows; // written since the last present; at first the terminal has shown nothing
     int windowLeft_ = 1, windowTop_ = 1, windowRight_ = ScreenColumns, windowBottom_ = ScreenRows;
     int cursorColumn_ = 1, cursorRow_ = 1;
     std::uint8_t textColour_ = LightGrey;

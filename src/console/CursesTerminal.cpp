@@ -5,6 +5,7 @@
 #include "system/ProgramStop.h"
 #include "system/SignalHold.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -109,9 +110,15 @@ CursesLook LookOf(std::uint8_t attribute, ColourDepth depth) {
     return {0, 0, bright, light};
 }
 
+std::optional<int> FirstRowShown(int columns, int lines) {
+    if (columns < ScreenColumns || lines < ScreenRows - 1) return std::nullopt;
+    return lines >= ScreenRows ? 1 : 2;
+}
+
 std::string SizeNotice(int columns, int rows) {
-    return "envedit needs " + std::to_string(ScreenColumns) + " x " + std::to_string(ScreenRows) + ", has " +
-           std::to_string(columns) + " x " + std::to_string(rows) + " - please enlarge the terminal";
+    return "envedit needs " + std::to_string(ScreenColumns) + " x " + std::to_string(ScreenRows - 1) +
+           ", has " + std::to_string(columns) + " x " + std::to_string(rows) +
+           " - please enlarge the terminal";
 }
 
 // ---- Signals ----
@@ -209,7 +216,6 @@ bool CanPositionCursor();
 
 struct CursesTerminal::Curses {
     SCREEN* screen = nullptr;
-    WINDOW* pad = nullptr;
     bool utf8 = false;
     ColourDepth depth = ColourDepth::Monochrome;
     std::array<short, 16 * 8> pairs{}; // by curses text colour * 8 + background; 0: not made yet
@@ -228,7 +234,17 @@ struct CursesTerminal::Curses {
     std::array<bool, CrashSignals.size()> crashInstalled{};
 
     short PairFor(const CursesLook& look);
-    void DrawCell(int column, int row, const Cell& cell);
+    struct Attributes {
+        attr_t Attr = A_NORMAL;
+        short Pair = 0;
+    };
+    std::array<std::optional<Attributes>, 256> attributes{}; // by PC attribute, as they turn up
+    Attributes AttributesOf(std::uint8_t attribute);
+    // How a cell is put: as a wide character under UTF-8, or as a character of the terminal's own set.
+    void Shape(const Cell& cell, cchar_t& wide);
+    chtype Shape(const Cell& cell);
+    // Puts `count` cells from that line and column of the terminal (from 0) in one call.
+    void DrawCells(int line, int column, const Cell* cells, int count);
 };
 
 // Pairs are made as combinations turn up. Should a terminal run out of pairs, what is left is shown
@@ -242,23 +258,28 @@ short CursesTerminal::Curses::PairFor(const CursesLook& look) {
     return pair;
 }
 
-void CursesTerminal::Curses::DrawCell(int column, int row, const Cell& cell) {
-    CursesLook look = LookOf(cell.Attr, depth);
+CursesTerminal::Curses::Attributes CursesTerminal::Curses::AttributesOf(std::uint8_t attribute) {
+    std::optional<Attributes>& known = attributes[attribute];
+    if (known) return *known;
+    CursesLook look = LookOf(attribute, depth);
     short pair = 0;
     if (depth != ColourDepth::Monochrome) {
         pair = PairFor(look);
-        if (pair == 0) look = LookOf(cell.Attr, ColourDepth::Monochrome);
+        if (pair == 0) look = LookOf(attribute, ColourDepth::Monochrome);
     }
-    const attr_t attributes = (look.Bold ? A_BOLD : A_NORMAL) | (look.Reverse ? A_REVERSE : A_NORMAL);
-    // The n-string calls put a cell without moving on or wrapping, so the bottom-right cell is no special
-    // case.
-    if (utf8) {
-        const wchar_t text[2] = {static_cast<wchar_t>(Cp437ToUnicode(cell.Char)), L'\0'};
-        cchar_t wide;
-        Check(::setcchar(&wide, text, attributes, pair, nullptr), "setcchar");
-        Check(::mvwadd_wchnstr(pad, row, column, &wide, 1), "mvwadd_wchnstr");
-        return;
-    }
+    known = Attributes{
+        static_cast<attr_t>((look.Bold ? A_BOLD : A_NORMAL) | (look.Reverse ? A_REVERSE : A_NORMAL)), pair};
+    return *known;
+}
+
+void CursesTerminal::Curses::Shape(const Cell& cell, cchar_t& wide) {
+    const Attributes shown = AttributesOf(cell.Attr);
+    const wchar_t text[2] = {static_cast<wchar_t>(Cp437ToUnicode(cell.Char)), L'\0'};
+    Check(::setcchar(&wide, text, shown.Attr, shown.Pair, nullptr), "setcchar");
+}
+
+chtype CursesTerminal::Curses::Shape(const Cell& cell) {
+    const Attributes shown = AttributesOf(cell.Attr);
     chtype glyph = static_cast<unsigned char>(AsciiStandIn(cell.Char));
     switch (LineDrawingOf(cell.Char)) {
     case LineDrawing::None:
@@ -297,8 +318,23 @@ void CursesTerminal::Curses::DrawCell(int column, int row, const Cell& cell) {
         glyph = ACS_PLUS;
         break;
     }
-    const chtype shown = glyph | attributes | static_cast<chtype>(COLOR_PAIR(pair));
-    Check(::mvwaddchnstr(pad, row, column, &shown, 1), "mvwaddchnstr");
+    return glyph | shown.Attr | static_cast<chtype>(COLOR_PAIR(shown.Pair));
+}
+
+// The n-string calls put cells without moving on or wrapping, so the bottom-right cell is no special case.
+// No cell is a null character, which would end them early: byte 0 shows as a blank.
+void CursesTerminal::Curses::DrawCells(int line, int column, const Cell* cells, int count) {
+    if (utf8) {
+        std::array<cchar_t, ScreenColumns> wide;
+        for (int i = 0; i < count; ++i)
+            Shape(cells[i], wide[static_cast<std::size_t>(i)]);
+        Check(::mvwadd_wchnstr(stdscr, line, column, wide.data(), count), "mvwadd_wchnstr");
+        return;
+    }
+    std::array<chtype, ScreenColumns> shown;
+    for (int i = 0; i < count; ++i)
+        shown[static_cast<std::size_t>(i)] = Shape(cells[i]);
+    Check(::mvwaddchnstr(stdscr, line, column, shown.data(), count), "mvwaddchnstr");
 }
 
 CursesTerminal::CursesTerminal() : curses_(std::make_unique<Curses>()) {
@@ -331,7 +367,10 @@ CursesTerminal::CursesTerminal() : curses_(std::make_unique<Curses>()) {
             c.crashInstalled[i] = true;
         }
         // The stop signals are let through only while waiting for input, where a stop can be taken cleanly;
-        // anywhere else they wait for the next key read or delay.
+        // anywhere else they wait for the next key read or delay. So is a resize: it always ends a wait, to
+        // be taken up there, even when it came while the screen was being drawn.
+        if (::sigaddset(&stops, SIGWINCH) != 0)
+            throw std::system_error(errno, std::generic_category(), "building a signal set");
         if (::sigprocmask(SIG_BLOCK, &stops, &c.previousMask) != 0)
             throw std::system_error(errno, std::generic_category(), "blocking signals");
         c.maskSet = true;
@@ -360,14 +399,17 @@ CursesTerminal::CursesTerminal() : curses_(std::make_unique<Curses>()) {
         c.utf8 = std::strcmp(::nl_langinfo(CODESET), "UTF-8") == 0;
         if (::has_colors()) Check(::start_color(), "start_color");
         c.depth = ColourDepthFor(::has_colors(), COLORS);
-        c.pad = ::newpad(ScreenRows, ScreenColumns);
-        if (c.pad == nullptr) throw std::runtime_error("curses: newpad failed");
-        Check(::keypad(c.pad, TRUE), "keypad");
+        // The screen is drawn on curses' own window of the terminal's size: an update then looks only at
+        // the lines changed. Keys are read from it without waiting, once a wait has seen them come.
+        Check(::keypad(stdscr, TRUE), "keypad");
+        ::wtimeout(stdscr, 0);
         AddCommonKeySequences();
-        Check(::werase(stdscr), "werase");
-        Check(::wnoutrefresh(stdscr), "wnoutrefresh");
+        // Each key is answered before the next is read, so an update is never cut short for typeahead; curses
+        // need not look for it while it writes.
+        Check(::typeahead(-1), "typeahead");
+        top_ = FirstRowShown(COLS, LINES).value_or(0);
+        // A screen that fits is written at the first present: curses clears the terminal then anyway.
         if (!Fits()) ShowNotice();
-        ::doupdate();
     } catch (...) {
         Restore();
         throw;
@@ -382,10 +424,6 @@ CursesTerminal::~CursesTerminal() {
 // terminal half given back is better than none.
 void CursesTerminal::Restore() {
     Curses& c = *curses_;
-    if (c.pad != nullptr) {
-        static_cast<void>(::delwin(c.pad));
-        c.pad = nullptr;
-    }
     if (c.screen != nullptr) {
         static_cast<void>(::endwin());
         ::delscreen(c.screen);
@@ -407,33 +445,50 @@ void CursesTerminal::Restore() {
     c.fileSizeIgnored = false;
 }
 
-bool CursesTerminal::Fits() const {
-    return COLS >= ScreenColumns && LINES >= ScreenRows;
-}
-
-void CursesTerminal::Present(const ScreenCells& cells, int cursorColumn, int cursorRow) {
-    wanted_ = cells;
+// Only the cells that changed since the last present are put into curses, and only in the rows the
+// console names, so a keystroke costs about the bytes of what it changed.
+void CursesTerminal::Present(const ScreenCells& cells, RowSet changed, int cursorColumn, int cursorRow) {
+    if (!presented_) changed = AllRows;
+    presented_ = true;
     cursorColumn_ = cursorColumn;
     cursorRow_ = cursorRow;
-    presented_ = true;
-    if (Fits()) Draw();
+    for (int row = 1; row <= ScreenRows; ++row) {
+        if ((changed & RowBit(row)) == 0) continue;
+        // A row's changes go to curses in one piece, from the first changed cell to the last.
+        const auto given = cells.begin() + (row - 1) * ScreenColumns;
+        const auto held = screen_.begin() + (row - 1) * ScreenColumns;
+        const auto [first, firstHeld] = std::mismatch(given, given + ScreenColumns, held);
+        if (first == given + ScreenColumns) continue;
+        auto last = given + ScreenColumns;
+        auto lastHeld = held + ScreenColumns;
+        while (*(last - 1) == *(lastHeld - 1)) {
+            --last;
+            --lastHeld;
+        }
+        std::copy(first, last, firstHeld);
+        if (drawn_) PutCells(row, static_cast<int>(first - given) + 1, static_cast<int>(last - first));
+    }
+    if (!Fits()) return;
+    if (!drawn_) DrawAll();
+    Update();
 }
 
-// Only the cells that changed since the last time are put into the pad, so a keystroke costs about the
-// bytes of what it changed.
-void CursesTerminal::Draw() {
-    Curses& c = *curses_;
-    if (!shownValid_) Check(::touchwin(c.pad), "touchwin");
-    for (int row = 0; row < ScreenRows; ++row)
-        for (int column = 0; column < ScreenColumns; ++column) {
-            const auto index = static_cast<std::size_t>(row * ScreenColumns + column);
-            if (shownValid_ && shown_[index] == wanted_[index]) continue;
-            c.DrawCell(column, row, wanted_[index]);
-        }
-    shown_ = wanted_;
-    shownValid_ = true;
-    Check(::wmove(c.pad, cursorRow_ - 1, cursorColumn_ - 1), "wmove");
-    Check(::pnoutrefresh(c.pad, 0, 0, 0, 0, ScreenRows - 1, ScreenColumns - 1), "pnoutrefresh");
+void CursesTerminal::PutCells(int row, int column, int count) {
+    if (row < top_) return;
+    curses_->DrawCells(row - top_, column - 1,
+                       &screen_[static_cast<std::size_t>((row - 1) * ScreenColumns + column - 1)], count);
+}
+
+void CursesTerminal::DrawAll() {
+    for (int row = top_; row <= ScreenRows; ++row)
+        PutCells(row, 1, ScreenColumns);
+    drawn_ = true;
+}
+
+void CursesTerminal::Update() {
+    // The cursor never stands in a row left out; should it, it waits in the top line.
+    Check(::wmove(stdscr, std::max(cursorRow_ - top_, 0), cursorColumn_ - 1), "wmove");
+    Check(::wnoutrefresh(stdscr), "wnoutrefresh");
     // A terminal that went away shows up at the next wait for input, not here.
     ::doupdate();
 }
@@ -446,25 +501,24 @@ void CursesTerminal::ShowNotice() {
     ::doupdate();
 }
 
+// Any change of size redraws at once: between 24 and 25 lines every row moves by one line.
 void CursesTerminal::Resized() {
-    shownValid_ = false;
+    top_ = FirstRowShown(COLS, LINES).value_or(0);
+    drawn_ = false;
     if (!Fits()) {
         ShowNotice();
         return;
     }
     Check(::werase(stdscr), "werase");
-    Check(::wnoutrefresh(stdscr), "wnoutrefresh");
-    if (presented_)
-        Draw();
-    else
-        ::doupdate();
+    if (presented_) DrawAll();
+    Update();
 }
 
 int CursesTerminal::EndingSignal() const {
     return stopSignal;
 }
 
-void CursesTerminal::WaitForInput(int milliseconds) {
+CursesTerminal::Woken CursesTerminal::WaitForInput(int milliseconds) {
     if (stopSignal != 0) throw ProgramStop{128 + stopSignal, ""};
     pollfd input{STDIN_FILENO, POLLIN, 0};
     timespec limit{milliseconds / 1000, static_cast<long>(milliseconds % 1000) * 1000000L};
@@ -474,29 +528,40 @@ void CursesTerminal::WaitForInput(int milliseconds) {
     if (ready < 0) {
         if (errno != EINTR) throw std::system_error(errno, std::generic_category(), "waiting for a key");
         if (stopSignal != 0) throw ProgramStop{128 + stopSignal, ""};
-        return; // a resize, seen by curses and taken up by TakeInput
+        return Woken::Signal; // a resize, seen by curses and taken up by TakeInput
     }
-    if (ready > 0 && (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0)
-        throw ProgramStop{128 + SIGHUP, ""};
+    if (ready == 0) return Woken::Time;
+    if ((input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) throw ProgramStop{128 + SIGHUP, ""};
+    return Woken::Input;
 }
 
-// Takes everything curses has for us now; keys wait in keys_ until the console reads them.
-void CursesTerminal::TakeInput() {
-    Curses& c = *curses_;
-    ::wtimeout(c.pad, 0);
-    for (;;) {
-        wint_t code = 0;
-        const int kind = ::wget_wch(c.pad, &code);
-        if (kind == ERR) return;
-        if (kind == KEY_CODE_YES && code == KEY_RESIZE) {
-            Resized();
-            continue;
-        }
-        // What is typed while the screen cannot be seen is not taken.
-        if (!Fits()) continue;
+// Takes what curses has for us now; keys wait in keys_ until the console reads them. Input that woke the
+// wait is one key, as a rule: curses is asked once more only when it may hold more (see TakeKey). After a
+// signal everything is taken: curses reports a resize once it has nothing else.
+void CursesTerminal::TakeInput(Woken woken) {
+    if (woken == Woken::Time) return;
+    if (woken == Woken::Input && TakeKey() == Taken::Whole) return;
+    while (TakeKey() != Taken::Nothing) {
+    }
+}
+
+// A character that begins a key's sequence (Esc, as a rule) is what curses gives when the bytes after it
+// make no key, and those bytes then wait in curses' own queue, where no wait for input sees them.
+CursesTerminal::Taken CursesTerminal::TakeKey() {
+    wint_t code = 0;
+    const int kind = ::wget_wch(stdscr, &code);
+    if (kind == ERR) return Taken::Nothing;
+    if (kind == KEY_CODE_YES && code == KEY_RESIZE) {
+        Resized();
+        return Taken::MayBeMore;
+    }
+    // What is typed while the screen cannot be seen is not taken.
+    if (Fits())
         if (const auto key = MapCursesKey(kind == KEY_CODE_YES, static_cast<std::uint32_t>(code)))
             keys_.push_back(*key);
-    }
+    if (kind == KEY_CODE_YES) return Taken::Whole;
+    const char first[2] = {static_cast<char>(code), '\0'};
+    return code < 0x80 && (code == 0 || ::key_defined(first) >= 0) ? Taken::Whole : Taken::MayBeMore;
 }
 
 KeyPress CursesTerminal::ReadKey() {
@@ -506,8 +571,7 @@ KeyPress CursesTerminal::ReadKey() {
             keys_.pop_front();
             return key;
         }
-        WaitForInput(-1);
-        TakeInput();
+        TakeInput(WaitForInput(-1));
     }
 }
 
@@ -522,8 +586,7 @@ void CursesTerminal::Delay(int milliseconds) {
     for (;;) {
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - Clock::now()).count();
         if (left <= 0) return;
-        WaitForInput(static_cast<int>(left));
-        TakeInput();
+        TakeInput(WaitForInput(static_cast<int>(left)));
     }
 }
 

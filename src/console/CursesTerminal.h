@@ -5,6 +5,8 @@
 // with exit code 128 + the signal's number, thrown from the next key read or delay, so that the terminal is
 // restored on the way out. SIGXFSZ is ignored meanwhile.
 // This and its source are the only files that know about curses.
+//
+// A terminal of exactly 24 lines shows the screen less its top row (FirstRowShown).
 
 #include "console/Terminal.h"
 
@@ -40,7 +42,12 @@ struct CursesLook {
 };
 CursesLook LookOf(std::uint8_t attribute, ColourDepth depth);
 
-// The text shown while the terminal is smaller than the PC screen.
+// The first screen row a terminal of `columns` x `lines` shows at its top line, or nothing when the screen
+// does not fit: row 1 on 25 lines or more. The top row holds only the banner's upper frame line, drawn once
+// with the title, so a terminal of 24 lines shows rows 2 to 25 rather than nothing.
+std::optional<int> FirstRowShown(int columns, int lines);
+
+// The text shown while the terminal is too small for the screen.
 std::string SizeNotice(int columns, int rows);
 
 class CursesTerminal final : public Terminal {
@@ -58,26 +65,31 @@ public:
     // back, the program is to end by it (EndBySignal), so that whoever started it sees the signal.
     int EndingSignal() const;
 
-    void Present(const ScreenCells& cells, int cursorColumn, int cursorRow) override;
+    void Present(const ScreenCells& cells, RowSet changed, int cursorColumn, int cursorRow) override;
     KeyPress ReadKey() override;
     void Bell() override;
     void Delay(int milliseconds) override;
 
 private:
     struct Curses;
+    enum class Woken { Input, Signal, Time };
+    enum class Taken { Nothing, Whole, MayBeMore }; // MayBeMore: curses may hold more of what it read
 
-    bool Fits() const;
-    void Draw();
+    bool Fits() const { return top_ != 0; }
+    void PutCells(int row, int column, int count); // of screen_, to curses
+    void DrawAll();
+    void Update();
     void ShowNotice();
     void Resized();
-    void WaitForInput(int milliseconds); // -1: no limit
-    void TakeInput();
+    Woken WaitForInput(int milliseconds); // -1: no limit
+    void TakeInput(Woken woken);
+    Taken TakeKey();
 
     std::unique_ptr<Curses> curses_;
-    ScreenCells wanted_{};                 // the latest screen the console presented
+    int top_ = 0;                          // FirstRowShown of the terminal's size; 0: the notice is shown
+    ScreenCells screen_{};                 // the latest screen the console presented
     int cursorColumn_ = 1, cursorRow_ = 1; // and its cursor
     bool presented_ = false;
-    ScreenCells shown_{}; // what the terminal holds now, when shownValid_
-    bool shownValid_ = false;
+    bool drawn_ = false;        // the terminal shows screen_ as it is (false after a resize)
     std::deque<KeyPress> keys_; // typed, not yet read (keys typed during a delay wait here)
 };

@@ -33,10 +33,11 @@ void WriteBannerLine(Console& console, int row, const std::array<std::uint8_t, N
 } // namespace
 
 void ShowTitle(Console& console) {
-    console.ClearWindow();
+    // Cleared in yellow on blue, the screen is as 2,000 blanks written over a cleared one leave it, without
+    // the scroll that the last of them sets off.
     console.TextColour(Yellow);
     console.TextBackground(Blue);
-    console.WriteRepeated(' ', ScreenColumns * ScreenRows);
+    console.ClearWindow();
     console.TextColour(Black);
     console.TextBackground(LightGrey);
     for (int row : {1, 5}) {

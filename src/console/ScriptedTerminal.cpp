@@ -1,5 +1,9 @@
 #include "console/ScriptedTerminal.h"
 
+#include <algorithm>
+#include <cstring>
+#include <type_traits>
+
 ScriptedTerminal& ScriptedTerminal::Type(std::string_view text) {
     for (char ch : text)
         keys_.push_back(KeyPress{static_cast<std::uint8_t>(ch), false});
@@ -16,9 +20,22 @@ ScriptedTerminal& ScriptedTerminal::Ext(std::uint8_t code) {
     return *this;
 }
 
-void ScriptedTerminal::Present(const ScreenCells& cells, int, int) {
-    ++presents_;
-    last_ = cells;
+// The rows named are taken; then the whole screen must be what was presented, which one comparison of
+// the bytes tells as a rule: this runs at every key of every test, fuzz run and benchmark.
+void ScriptedTerminal::Present(const ScreenCells& cells, RowSet changed, int, int) {
+    static_assert(sizeof(Cell) == 2 && std::is_trivially_copyable_v<Cell>, "a cell is its two bytes");
+    if (presents_++ == 0) changed = AllRows;
+    for (int row = 1; row <= ScreenRows; ++row)
+        if ((changed & RowBit(row)) != 0) {
+            const auto first = cells.begin() + (row - 1) * ScreenColumns;
+            std::copy(first, first + ScreenColumns, last_.begin() + (row - 1) * ScreenColumns);
+        }
+    if (std::memcmp(cells.data(), last_.data(), sizeof cells) == 0) return;
+    for (int row = 1; row <= ScreenRows; ++row) {
+        const auto first = cells.begin() + (row - 1) * ScreenColumns;
+        if (!std::equal(first, first + ScreenColumns, last_.begin() + (row - 1) * ScreenColumns))
+            throw UnreportedChange(row);
+    }
 }
 
 KeyPress ScriptedTerminal::ReadKey() {

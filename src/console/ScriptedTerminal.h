@@ -1,15 +1,24 @@
 #pragma once
 // A terminal driven by a script of keys, for tests, fuzzing and benchmarks. Bells and delays are recorded,
 // never slept; a run that wants a key after the script has ended stops at once with ScriptExhausted.
+// It takes only the rows a present says have changed, as the real terminal does, and refuses a present
+// whose other rows differ from what it holds (UnreportedChange): every run on it checks that the console
+// reports every row it changes.
 
 #include "console/Terminal.h"
 
 #include <stdexcept>
+#include <string>
 #include <string_view>
 #include <vector>
 
 struct ScriptExhausted : std::runtime_error {
     ScriptExhausted() : std::runtime_error("the key script ran out") {}
+};
+
+struct UnreportedChange : std::logic_error {
+    explicit UnreportedChange(int row)
+        : std::logic_error("screen row " + std::to_string(row) + " changed but was not reported") {}
 };
 
 class ScriptedTerminal final : public Terminal {
@@ -23,7 +32,7 @@ public:
     ScriptedTerminal& Ext(std::uint8_t code);      // one extended key (second code)
     ScriptedTerminal& Enter() { return Key(13); }
 
-    void Present(const ScreenCells& cells, int cursorColumn, int cursorRow) override;
+    void Present(const ScreenCells& cells, RowSet changed, int cursorColumn, int cursorRow) override;
     KeyPress ReadKey() override;
     void Bell() override { ++bells_; }
     void Delay(int milliseconds) override;

@@ -19,6 +19,14 @@ struct Cell {
 // Row-major, row 1 first; cell (column c, row r), 1-based, is at index (r - 1) * 80 + (c - 1).
 using ScreenCells = std::array<Cell, ScreenColumns * ScreenRows>;
 
+// A set of screen rows: bit r - 1 stands for row r. A key changes a few cells in one or two rows, and a
+// terminal told which rows changed need not look at the others.
+using RowSet = std::uint32_t;
+inline constexpr RowSet AllRows = (RowSet{1} << ScreenRows) - 1;
+constexpr RowSet RowBit(int row) {
+    return RowSet{1} << (row - 1);
+}
+
 // A key as the PC keyboard reports it: an ordinary key is its character code; an extended key (arrows,
 // PgUp, PgDn, ...) is the second code of the pair 0, code.
 struct KeyPress {
@@ -29,8 +37,9 @@ struct KeyPress {
 class Terminal {
 public:
     virtual ~Terminal() = default;
-    // Shows the screen with the cursor at (column, row), screen coordinates, 1-based.
-    virtual void Present(const ScreenCells& cells, int cursorColumn, int cursorRow) = 0;
+    // Shows the screen with the cursor at (column, row), screen coordinates, 1-based. Rows outside `changed`
+    // are as in the screen presented before; a terminal that has shown nothing yet takes all.
+    virtual void Present(const ScreenCells& cells, RowSet changed, int cursorColumn, int cursorRow) = 0;
     // Waits for one key. The console presents the screen before every call.
     virtual KeyPress ReadKey() = 0;
     virtual void Bell() = 0;

@@ -172,3 +172,167 @@ TEST(Console, PokeKeepsColourAndCursor) {
     EXPECT_EQ(console.WhereX(), 5);
     EXPECT_EQ(console.WhereY(), 5);
 }
+
+// The rows a present names are those written since the present before: the terminal looks at no others,
+// so a row left out would go stale on the screen, and a row named needlessly costs time.
+namespace {
+class RowsPresented final : public Terminal {
+public:
+    void Present(const ScreenCells&, RowSet changed, int, int) override { rows.push_back(changed); }
+    KeyPress ReadKey() override { return {}; }
+    void Bell() override {}
+    void Delay(int) override {}
+    std::vector<RowSet> rows;
+};
+
+RowSet Rows(int first, int last) {
+    RowSet rows = 0;
+    for (int row = first; row <= last; ++row)
+        rows |= RowBit(row);
+    return rows;
+}
+
+struct ChangeCase {
+    const char* Name;
+    void (*Change)(Console&);
+    RowSet Expected;
+};
+
+void PrintTo(const ChangeCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
+// The screen every case starts from: blue from row 6 down, "Field" at (10, 9), the cursor at (3, 4) of the
+// window of rows 6 to 25.
+void Prepare(Console& console) {
+    console.SetWindow(1, 6, 80, 25);
+    console.TextBackground(Blue);
+    console.ClearWindow();
+    console.GotoXY(10, 4);
+    console.Write("Field");
+    console.GotoXY(3, 4);
+}
+
+const ChangeCase ChangeCases[] = {
+    {"Nothing", [](Console&) {}, 0},
+    {"OneCharacter", [](Console& c) { c.Write('x'); }, RowBit(9)},
+    {"TheSameTextAgain",
+     [](Console& c) {
+         c.GotoXY(10, 4);
+         c.Write("Field");
+     },
+     RowBit(9)},
+    {"MovingTheCursor", [](Console& c) { c.GotoXY(70, 20); }, 0},
+    {"TheSameTextInAnotherColour",
+     [](Console& c) {
+         c.TextColour(Yellow);
+         c.GotoXY(10, 4);
+         c.Write("Field");
+     },
+     RowBit(9)},
+    {"AWrapToTheNextRow",
+     [](Console& c) {
+         c.GotoXY(80, 2);
+         c.Write("ab");
+     },
+     RowBit(7) | RowBit(8)},
+    {"AScrollOfASmallWindow",
+     [](Console& c) {
+         c.SetWindow(1, 8, 80, 10);
+         c.GotoXY(1, 3);
+         c.Write('z');
+         c.WriteLn();
+     },
+     Rows(8, 10)},
+    {"ClearingInAnotherColour",
+     [](Console& c) {
+         c.TextBackground(Cyan);
+         c.ClearWindow();
+     },
+     Rows(6, 25)},
+    {"ClearingASmallWindow",
+     [](Console& c) {
+         c.SetWindow(5, 12, 20, 14);
+         c.ClearWindow();
+     },
+     Rows(12, 14)},
+    {"APokedCell", [](Console& c) { c.PokeChar(80, 25, 12); }, RowBit(25)},
+    {"WritingAboveTheWindow",
+     [](Console& c) {
+         c.SetWindow(1, 1, 80, 25);
+         c.GotoXY(5, 2);
+         c.Write("T");
+     },
+     RowBit(2)},
+};
+} // namespace
+
+class ChangedRowsTest : public testing::TestWithParam<ChangeCase> {};
+
+TEST_P(ChangedRowsTest, PresentNamesExactlyTheRowsWritten) {
+    const ChangeCase& c = GetParam();
+    RowsPresented terminal;
+    Console console(terminal);
+    Prepare(console);
+    console.Delay(0);
+    ASSERT_EQ(terminal.rows.back(), AllRows) << "the first present names every row";
+    c.Change(console);
+    console.Delay(0);
+    EXPECT_EQ(terminal.rows.back(), c.Expected);
+    console.Delay(0);
+    EXPECT_EQ(terminal.rows.back(), 0u) << "what was presented is not named again";
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, ChangedRowsTest, testing::ValuesIn(ChangeCases),
+                         [](const testing::TestParamInfo<ChangeCase>& info) { return info.param.Name; });
+
+TEST(ScriptedTerminal, RefusesARowThatChangedUnreported) {
+    ScreenCells before{};
+    ScreenCells after = before;
+    after[2 * ScreenColumns + 4].Char = 'x'; // row 3
+    ScriptedTerminal terminal;
+    terminal.Present(before, AllRows, 1, 1);
+    EXPECT_THROW(terminal.Present(after, RowBit(4), 1, 1), UnreportedChange);
+    terminal.Present(after, RowBit(3), 1, 1);
+    EXPECT_EQ(terminal.LastPresented(), after);
+}
+
+TEST(ScriptedTerminal, TakesEveryRowAtItsFirstPresent) {
+    ScreenCells cells{};
+    cells[24 * ScreenColumns].Char = 'y';
+    ScriptedTerminal terminal;
+    terminal.Present(cells, 0, 1, 1);
+    EXPECT_EQ(terminal.LastPresented(), cells);
+}
+
+// Repeated writes are put a row at a time; what they leave must be what as many single writes leave:
+// wrapping at the window's right edge, scrolling at its bottom, the cursor after them.
+TEST(Console, RepeatedWritesLeaveWhatSingleWritesLeave) {
+    const struct {
+        int Left, Top, Right, Bottom, Column, Row, Count;
+    } cases[] = {
+        {1, 1, 80, 25, 1, 1, 2000}, {1, 6, 80, 25, 70, 3, 11},  {11, 3, 20, 5, 1, 1, 10},
+        {11, 3, 20, 5, 4, 2, 35},   {11, 3, 20, 5, 10, 3, 1},   {2, 7, 79, 24, 5, 18, 0},
+        {40, 10, 40, 12, 1, 1, 7},  {1, 1, 80, 25, 80, 25, 81},
+    };
+    for (const auto& c : cases) {
+        ScriptedTerminal oneByOne, repeated;
+        Console expected(oneByOne), actual(repeated);
+        for (Console* console : {&expected, &actual}) {
+            console->Write("background to scroll");
+            console->SetWindow(c.Left, c.Top, c.Right, c.Bottom);
+            console->TextBackground(Cyan);
+            console->GotoXY(c.Column, c.Row);
+        }
+        for (int i = 0; i < c.Count; ++i)
+            expected.Write(205);
+        actual.WriteRepeated(205, c.Count);
+        const std::string where = "window " + std::to_string(c.Left) + "," + std::to_string(c.Top) + "-" +
+                                  std::to_string(c.Right) + "," + std::to_string(c.Bottom) + " from " +
+                                  std::to_string(c.Column) + "," + std::to_string(c.Row) + ", " +
+                                  std::to_string(c.Count) + " cells";
+        EXPECT_EQ(actual.Cells(), expected.Cells()) << where;
+        EXPECT_EQ(actual.WhereX(), expected.WhereX()) << where;
+        EXPECT_EQ(actual.WhereY(), expected.WhereY()) << where;
+    }
+}

@@ -295,6 +295,20 @@ TEST(Keys, KeysWithoutAPcMeaningAreDropped) {
 }
 
 TEST(SizeNotice, SaysWhatIsNeededAndWhatThereIs) {
-    EXPECT_EQ(SizeNotice(80, 24), "envedit needs 80 x 25, has 80 x 24 - please enlarge the terminal");
-    EXPECT_EQ(SizeNotice(132, 10), "envedit needs 80 x 25, has 132 x 10 - please enlarge the terminal");
+    EXPECT_EQ(SizeNotice(80, 23), "envedit needs 80 x 24, has 80 x 23 - please enlarge the terminal");
+    EXPECT_EQ(SizeNotice(132, 10), "envedit needs 80 x 24, has 132 x 10 - please enlarge the terminal");
+}
+
+// 25 lines or more show the whole screen from its top row; exactly 24 show it from row 2, every row one
+// line higher; fewer lines or columns show the notice.
+TEST(FirstRowShown, WholeScreenOn25LinesLessItsTopRowOn24) {
+    const struct {
+        int Columns, Lines;
+        std::optional<int> First;
+    } cases[] = {
+        {80, 25, 1},  {80, 26, 1},  {200, 60, 1}, {80, 24, 2},  {132, 24, 2},
+        {80, 23, {}}, {79, 25, {}}, {79, 24, {}}, {70, 30, {}}, {0, 0, {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FirstRowShown(c.Columns, c.Lines), c.First) << c.Columns << " x " << c.Lines;
 }

@@ -103,15 +103,16 @@ case_batch_in_a_terminal() {
 
 # A run through all three screens: the chooser with Down, typed values, a density and both runways,
 # PgUp back to the departure screen, every edit shown again, the destination screen left with Enter.
-# The bytes expected are worked out here from the typed values and the fixture's positions.
-case_whole_editing_run() {
+# The bytes expected are worked out here from the typed values and the fixture's positions. The
+# arguments go to e2e_start.
+editing_run() {
     fixture edit
     keep_original EDIT.FAL
     local expected=$E2E_ROOT/EDIT.FAL.expected
     local dep=$((ENV + 4)) enr=$((ENV + 52)) dst=$((ENV + 100))
     cp "$E2E_ROOT/EDIT.FAL.original" "$expected"
 
-    e2e_start
+    e2e_start "$@"
     open_file edit.fal
     # The chooser, over an entry that is not offered.
     wait_in 12 8 "Assignment Name: "
@@ -245,6 +246,16 @@ case_whole_editing_run() {
     e2e_check "the files in the folder" "EDIT.FAL EDIT.OLD" "$(cd "$E2E_WORK" && echo *)"
     e2e_check "the saved file's mode" "$(stat -c %a "$E2E_ROOT/EDIT.FAL.original")" \
         "$(stat -c %a "$E2E_WORK/EDIT.FAL")"
+}
+
+case_whole_editing_run() {
+    editing_run
+}
+
+# The same run on a terminal of 24 lines, the screen shown less its top row, closing panel and all.
+case_whole_editing_run_24_lines() {
+    ScreenTop=2
+    editing_run -y 24
 }
 
 # The repair path: both messages, no screens, the corrected route distance saved beside the backup.

@@ -135,7 +135,7 @@ case_resize() {
     local screen cursor
     screen=$(e2e_screen_look) cursor=$(e2e_cursor)
     e2e_resize 79 25
-    e2e_wait_text "envedit needs 80 x 25, has 79 x 25 - please enlarge the terminal"
+    e2e_wait_text "envedit needs 80 x 24, has 79 x 25 - please enlarge the terminal"
     # Down is three bytes from the pane; a key pressed now is not taken.
     e2e_keys_read 3 Down
     e2e_resize 80 25
@@ -148,8 +148,8 @@ case_resize() {
     wait_in 27 3 "Environment Data for KMSP"
     wait_cursor 15 4
     screen=$(e2e_screen_look) cursor=$(e2e_cursor)
-    e2e_resize 80 24
-    e2e_wait_text "envedit needs 80 x 25, has 80 x 24 - please enlarge the terminal"
+    e2e_resize 80 23
+    e2e_wait_text "envedit needs 80 x 24, has 80 x 23 - please enlarge the terminal"
     e2e_resize 80 25
     e2e_wait_screen_look "$screen"
     e2e_check "the cursor on the screen" "$cursor" "$(e2e_cursor)"
@@ -160,7 +160,7 @@ case_resize() {
     wait_cursor 12 4
     screen=$(e2e_screen_look) cursor=$(e2e_cursor)
     e2e_resize 70 30
-    e2e_wait_text "envedit needs 80 x 25, has 70 x 30 - please enlarge the terminal"
+    e2e_wait_text "envedit needs 80 x 24, has 70 x 30 - please enlarge the terminal"
     e2e_type_read zz
     e2e_resize 80 25
     e2e_wait_screen_look "$screen"
@@ -173,6 +173,53 @@ case_resize() {
     local expected=$E2E_ROOT/EDIT.FAL.expected
     cp "$E2E_ROOT/EDIT.FAL.original" "$expected"
     put_bytes "$expected" $((ENV + 2)) 1 9
+    check_same_file "the saved file" "$expected" "$E2E_WORK/EDIT.FAL"
+}
+
+# On a terminal of 24 lines, in the middle of typing a value: too small at 23 lines (the notice, keys not
+# taken), then at 24 exactly the screen and cursor there were, one line higher than on 25 lines; at 25 the
+# whole screen with its top row, and the value typed on to the saved file.
+case_resize_24_lines() {
+    fixture edit
+    keep_original EDIT.FAL
+    ScreenTop=2
+    e2e_start -y 24
+    open_file edit.fal
+    wait_in 30 8 "ALPHA KMSP Minneapolis - KDTW Detroit   "
+    e2e_keys Down
+    wait_in 30 8 "BRAVO KMSP Minneapolis - KORD Chicago   "
+    e2e_keys Enter
+    wait_in 27 3 "Environment Data for KMSP"
+    wait_cursor 15 4
+    e2e_keys BSpace
+    e2e_type 2/
+    wait_in 10 4 "2/"
+    wait_cursor 12 4
+    local screen cursor
+    screen=$(e2e_screen_look) cursor=$(e2e_cursor)
+    e2e_check "the cursor one line higher than on 25 lines" "12 8" "$cursor"
+    e2e_resize 80 23
+    e2e_wait_text "envedit needs 80 x 24, has 80 x 23 - please enlarge the terminal"
+    e2e_type_read zz
+    e2e_resize 80 24
+    e2e_wait_screen_look "$screen"
+    e2e_check "the cursor in the value" "$cursor" "$(e2e_cursor)"
+    e2e_resize 80 25
+    ScreenTop=1
+    wait_cursor 12 4
+    e2e_check "the screen's top row shown" "╔$(repeat ═ 78)╗" "$(e2e_row 1)"
+    e2e_check "the rest as on 24 lines" "$screen" "$(e2e_screen_look | tail -n +2)"
+    e2e_resize 80 24
+    ScreenTop=2
+    e2e_wait_screen_look "$screen"
+    e2e_type 8
+    e2e_keys Enter
+    wait_in 10 4 "  2/8"
+    e2e_keys PageDown
+    finish_closing_panel EDIT.FAL EDIT.
+    local expected=$E2E_ROOT/EDIT.FAL.expected
+    cp "$E2E_ROOT/EDIT.FAL.original" "$expected"
+    put_bytes "$expected" $((ENV + 2)) 2 8
     check_same_file "the saved file" "$expected" "$E2E_WORK/EDIT.FAL"
 }
 

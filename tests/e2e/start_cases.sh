@@ -139,8 +139,8 @@ case_size_notice() {
     e2e_keys C-c
     e2e_wait_exit
 
-    e2e_start -y 24
-    e2e_wait_text "envedit needs 80 x 25, has 80 x 24 - please enlarge the terminal"
+    e2e_start -y 23
+    e2e_wait_text "envedit needs 80 x 24, has 80 x 23 - please enlarge the terminal"
     e2e_resize 80 25
     wait_for_prompt
     e2e_check "the screen after enlarging" "$fresh" "$(e2e_screen_colours)"
@@ -151,7 +151,7 @@ case_size_notice() {
     e2e_type nos
     e2e_wait_text_at 54 9 "nos"
     e2e_resize 70 25
-    e2e_wait_text "envedit needs 80 x 25, has 70 x 25 - please enlarge the terminal"
+    e2e_wait_text "envedit needs 80 x 24, has 70 x 25 - please enlarge the terminal"
     e2e_type_read zz
     e2e_resize 80 25
     e2e_wait_text_at 54 9 "nos         "
@@ -159,6 +159,39 @@ case_size_notice() {
     e2e_wait_text_at 54 9 "nosuch.fal  "
     e2e_keys Enter
     expect_not_found_stop
+}
+
+# On exactly 24 lines the screen shows less its top row, the banner's upper frame line: every other row
+# and the cursor stand one line higher than on 25. A resize to 25 lines shows the whole screen at once,
+# and one back to 24 moves it up again, the line being typed kept.
+case_24_lines() {
+    local whole
+    e2e_start
+    wait_for_prompt
+    whole=$(e2e_screen_look)
+    e2e_keys C-c
+    e2e_wait_exit
+
+    e2e_start -y 24
+    e2e_wait_text_at 13 8 "$Prompt"
+    e2e_wait_cursor 54 8
+    e2e_check "the screen less its top row" "$(tail -n +2 <<<"$whole")" "$(e2e_screen_look)"
+    e2e_check "the banner's first text row at the top" "║" "$(e2e_text_at 1 1 1)"
+    e2e_type abc
+    e2e_wait_text_at 54 8 "abc"
+    e2e_wait_cursor 57 8
+    e2e_resize 80 25
+    e2e_wait_text_at 54 9 "abc"
+    e2e_wait_cursor 57 9
+    e2e_check "banner top after enlarging" "╔$(repeat ═ 78)╗" "$(e2e_row 1)"
+    e2e_resize 80 24
+    e2e_wait_text_at 54 8 "abc         "
+    e2e_wait_cursor 57 8
+    e2e_check "the banner's first text row at the top again" "║" "$(e2e_text_at 1 1 1)"
+    e2e_type d
+    e2e_wait_text_at 54 8 "abcd"
+    e2e_keys C-c
+    expect_signal_end 130
 }
 
 background_at() {

@@ -2,6 +2,10 @@
 # harness.sh. Places given as (COLUMN, WROW) are in the program's window, rows 6-25 of the screen, as the
 # program itself counts them: window row 1 is screen row 6.
 #
+#   ScreenTop                   the screen row at the terminal's top line: 1, or 2 on a terminal of exactly
+#                               24 lines, which shows the screen less its top row. Set it to 2 for a case
+#                               that starts the program with -y 24; the places below follow it.
+#   line_of WROW                the terminal line (from 1) that shows that row of the window.
 #   fixture NAME                writes the fixture NAME into $E2E_WORK (make_e2e_fixture) and sets the
 #                               positions it prints: $FILE_SIZE $RECORD $ROUTE_DISTANCE $FLIGHT_LEVEL $ENV
 #                               $SELECTED_RUNWAY $ARRIVAL_TABLE (byte offsets into the file).
@@ -22,6 +26,12 @@
 #                               and the backup BASE + OLD, presses Enter, expects exit code 0 and the
 #                               terminal restored.
 
+ScreenTop=1
+
+line_of() {
+    echo $(($1 + 6 - ScreenTop))
+}
+
 # Colours of a cell as tmux reads them back, for 16 colours; the eight-colour look is the same with the
 # bright colours made of the base colour and bold.
 Black=0 Blue=4 Brown=3 Cyan=6 LightGrey=7 LightCyan=14 Yellow=11 White=15
@@ -40,26 +50,26 @@ keep_original() {
 }
 
 open_file() {
-    e2e_wait_text_at 13 9 "Assignment File Name (Default: USA.FAL): "
-    e2e_wait_cursor 54 9
+    e2e_wait_text_at 13 $((10 - ScreenTop)) "Assignment File Name (Default: USA.FAL): "
+    e2e_wait_cursor 54 $((10 - ScreenTop))
     [ -z "$1" ] || e2e_type "$1"
     e2e_keys Enter
 }
 
 wait_in() {
-    e2e_wait_text_at "$1" $(($2 + 5)) "$3"
+    e2e_wait_text_at "$1" "$(line_of "$2")" "$3"
 }
 
 wait_cursor() {
-    e2e_wait_cursor "$1" $(($2 + 5))
+    e2e_wait_cursor "$1" "$(line_of "$2")"
 }
 
 wait_style() {
-    e2e_wait_style "$1" $(($2 + 5)) "$3"
+    e2e_wait_style "$1" "$(line_of "$2")" "$3"
 }
 
 style_in() {
-    e2e_style_at "$1" $(($2 + 5))
+    e2e_style_at "$1" "$(line_of "$2")"
 }
 
 background_in() {

@@ -62,8 +62,8 @@ BuiltFile Build(const TwoRecords& pair) {
 class BellsAtDelays final : public Terminal {
 public:
     explicit BellsAtDelays(ScriptedTerminal& script) : script_(script) {}
-    void Present(const ScreenCells& cells, int column, int row) override {
-        script_.Present(cells, column, row);
+    void Present(const ScreenCells& cells, RowSet changed, int column, int row) override {
+        script_.Present(cells, changed, column, row);
     }
     KeyPress ReadKey() override { return script_.ReadKey(); }
     void Bell() override { script_.Bell(); }
