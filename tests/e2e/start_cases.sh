@@ -315,7 +315,7 @@ case_help_and_version() {
     e2e_start -p -a -h
     e2e_wait_exit
     e2e_check "-h in a terminal: exit code" 0 "$E2E_EXIT"
-    e2e_screen_has "is not JSON, or a failed file operation. See envedit(1)." || e2e_fail "-h shows no help"
+    e2e_screen_has "Usage: envedit [FILE]" && e2e_screen_has "See envedit(1)." || e2e_fail "-h shows no help"
     if e2e_screen_has "Flight Assignment"; then e2e_fail "-h drew the banner"; fi
     e2e_check_terminal_restored
 
