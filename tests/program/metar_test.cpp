@@ -29,6 +29,10 @@ struct TranslationCase {
     const char* Fragment;
 };
 
+void PrintTo(const TranslationCase& c, std::ostream* out) {
+    *out << c.Name;
+}
+
 class Translation : public testing::TestWithParam<TranslationCase> {};
 
 TEST_P(Translation, GivesTheFragmentOfWhatTheReportSets) {
@@ -278,6 +282,14 @@ struct MalformedCase {
     const char* Report;
     const char* Reason;
 };
+
+// The report as a test's name shows it: blanks and control characters as '_'.
+void PrintTo(const MalformedCase& c, std::ostream* out) {
+    *out << '"';
+    for (const char* ch = c.Report; *ch != '\0'; ++ch)
+        *out << (*ch > ' ' && *ch <= '~' ? *ch : '_');
+    *out << '"';
+}
 
 class Malformed : public testing::TestWithParam<MalformedCase> {};
 
