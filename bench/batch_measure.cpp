@@ -157,7 +157,8 @@ int main(int argc, char** argv) {
     if (::mkdtemp(folder) == nullptr) Fail("mkdtemp");
     const std::string dir = folder;
     const std::string file = dir + "/LARGEST.FAL", exported = dir + "/export.json",
-                      changing = dir + "/every-altimeter.json", altimeters = dir + "/altimeters.json";
+                      changing = dir + "/every-altimeter.json", altimeters = dir + "/altimeters.json",
+                      one = dir + "/one.json";
     const std::vector<std::uint8_t> largest = LargestBenchFile().Bytes;
     WriteFile(file, largest);
     Timed({envedit, "--export", file}, 0, exported.c_str());
@@ -165,8 +166,11 @@ int main(int argc, char** argv) {
     WriteFile(changing, std::vector<std::uint8_t>(changed.begin(), changed.end()));
     const std::string small = AltimetersOnly(255);
     WriteFile(altimeters, std::vector<std::uint8_t>(small.begin(), small.end()));
+    // One field of one assignment: what an import costs beyond the save itself.
+    const std::string oneChange = R"({"assignments": [{"index": 0, "time": "01:02"}]})";
+    WriteFile(one, std::vector<std::uint8_t>(oneChange.begin(), oneChange.end()));
 
-    std::vector<double> copy, check, exporting, importSame, importChanging, importAltimeters;
+    std::vector<double> copy, check, exporting, importSame, importChanging, importAltimeters, importOne;
     for (int run = 0; run < runs; ++run) {
         copy.push_back(Timed({self, "--durable-copy", file}, 0));
         check.push_back(Timed({envedit, "--check", file}, 0));
@@ -176,6 +180,9 @@ int main(int argc, char** argv) {
         WriteFile(file, largest);
         if (::unlink((dir + "/LARGEST.OLD").c_str()) != 0) Fail("unlink the backup");
         importAltimeters.push_back(Timed({envedit, "--import", file, altimeters}, 0));
+        WriteFile(file, largest);
+        if (::unlink((dir + "/LARGEST.OLD").c_str()) != 0) Fail("unlink the backup");
+        importOne.push_back(Timed({envedit, "--import", file, one}, 0));
         // The next run changes the same file again, and finds no backup to delete, as the first did.
         WriteFile(file, largest);
         if (::unlink((dir + "/LARGEST.OLD").c_str()) != 0) Fail("unlink the backup");
@@ -191,12 +198,13 @@ int main(int argc, char** argv) {
     row("envedit --import, the export unchanged (nothing saved)", importSame);
     row("envedit --import, the export with every altimeter changed", importChanging);
     row("envedit --import, a document of the altimeters alone", importAltimeters);
+    row("envedit --import, one time changed (about the save alone)", importOne);
     std::printf("(%d runs, each program run as a whole process; target: at most 1.50x; documents of %zu,\n"
                 " %zu and %zu bytes)\n",
                 runs, ReadText(exported).size(), changed.size(), small.size());
 
     for (const std::string& name :
-         {file, exported, changing, altimeters, dir + "/LARGEST.OLD", file + ".COPY"})
+         {file, exported, changing, altimeters, one, dir + "/LARGEST.OLD", file + ".COPY"})
         if (::unlink(name.c_str()) != 0 && errno != ENOENT) Fail("unlink " + name);
     if (::rmdir(dir.c_str()) != 0) Fail("rmdir " + dir);
     return 0;
