@@ -193,7 +193,7 @@ int RunExport(const std::string& fileArg, const std::optional<std::string>& assi
                 status = BatchFinding;
                 continue;
             }
-            list.push_back(ExportAssignment(state->FileImage, entry));
+            list.push_back(ExportAssignmentInOrder(state->FileImage, entry));
         }
         const nlohmann::ordered_json document{{"file", DocumentFileName(state->FileName)},
                                               {"assignments", std::move(list)}};

@@ -9,8 +9,6 @@
 #include <stdexcept>
 
 namespace {
-using Json = nlohmann::ordered_json;
-
 // The altimeter's two-decimal text as a number: the nearest double, which prints as those decimals again.
 double AltimeterNumber(std::uint16_t word) {
     const std::string text = AltimeterText(word);
@@ -26,30 +24,49 @@ long long Feet(const FileImageBytes& image, std::int32_t position) {
     return ScaledWordInEditor(ReadWord(image, position), HeightScale);
 }
 
-Json WeatherOf(const FileImageBytes& image, std::int32_t block) {
-    Json clouds = Json::array();
-    for (std::int32_t layer = 0; layer < CloudLayers; ++layer) {
-        const std::int32_t at = block + CloudLayerOffset(layer);
-        clouds.push_back(Json{{"top_ft", Feet(image, at + TopOffset)},
-                              {"bottom_ft", Feet(image, at + BottomOffset)},
-                              {"density_tenths", ReadByte(image, at + DensityOffset)}});
+template <typename Json>
+Json Value(const FileImageBytes& image, std::int64_t position, WeatherValue kind) {
+    switch (kind) {
+    case WeatherValue::Altimeter:
+        return AltimeterNumber(ReadWord(image, position));
+    case WeatherValue::Byte:
+        return ReadByte(image, position);
+    case WeatherValue::Height:
+        return Feet(image, position);
+    case WeatherValue::Direction:
+        return ScaledWordInEditor(ReadWord(image, position), DirectionScale);
     }
-    Json winds = Json::array();
-    for (std::int32_t layer = 0; layer < WindLayers; ++layer) {
-        const std::int32_t at = block + WindLayerOffset(layer);
-        winds.push_back(
-            Json{{"top_ft", Feet(image, at + TopOffset)},
-                 {"bottom_ft", Feet(image, at + BottomOffset)},
-                 {"direction_deg", ScaledWordInEditor(ReadWord(image, at + DirectionOffset), DirectionScale)},
-                 {"speed_kn", ReadByte(image, at + SpeedOffset)}});
-    }
-    return Json{{"altimeter_inhg", AltimeterNumber(ReadWord(image, block + AltimeterOffset))},
-                {"temperature_c", ReadByte(image, block + TemperatureOffset)},
-                {"clouds", std::move(clouds)},
-                {"winds", std::move(winds)}};
+    throw std::logic_error("unknown kind of weather value");
 }
 
-template <typename List>
+// The documents are built member by member: far fewer copies than from initializer lists, which matters
+// for a file of 255 assignments.
+template <typename Json>
+Json WeatherOf(const FileImageBytes& image, std::int32_t block) {
+    Json weather;
+    weather["altimeter_inhg"] = Value<Json>(image, block + AltimeterOffset, WeatherValue::Altimeter);
+    weather["temperature_c"] = Value<Json>(image, block + TemperatureOffset, WeatherValue::Byte);
+    Json& clouds = weather["clouds"] = Json::array();
+    for (std::int32_t layer = 0; layer < CloudLayers; ++layer) {
+        const std::int32_t at = block + CloudLayerOffset(layer);
+        Json& cloud = clouds.emplace_back(Json::object());
+        cloud["top_ft"] = Value<Json>(image, at + TopOffset, WeatherValue::Height);
+        cloud["bottom_ft"] = Value<Json>(image, at + BottomOffset, WeatherValue::Height);
+        cloud["density_tenths"] = Value<Json>(image, at + DensityOffset, WeatherValue::Byte);
+    }
+    Json& winds = weather["winds"] = Json::array();
+    for (std::int32_t layer = 0; layer < WindLayers; ++layer) {
+        const std::int32_t at = block + WindLayerOffset(layer);
+        Json& wind = winds.emplace_back(Json::object());
+        wind["top_ft"] = Value<Json>(image, at + TopOffset, WeatherValue::Height);
+        wind["bottom_ft"] = Value<Json>(image, at + BottomOffset, WeatherValue::Height);
+        wind["direction_deg"] = Value<Json>(image, at + DirectionOffset, WeatherValue::Direction);
+        wind["speed_kn"] = Value<Json>(image, at + SpeedOffset, WeatherValue::Byte);
+    }
+    return weather;
+}
+
+template <typename Json, typename List>
 Json RunwayNames(const List& list) {
     Json names = Json::array();
     for (const auto& node : list)
@@ -59,6 +76,7 @@ Json RunwayNames(const List& list) {
 
 // The departure runway in use is the node whose Index is SelectedRunway, as the picker finds it: the
 // last match, and no name at all when none matches.
+template <typename Json>
 Json DepartureRunway(const FileImageBytes& image, const WalkedRecord& walked) {
     const auto& list = walked.Runways.DepartureRunwayList;
     if (list.empty()) return nullptr;
@@ -71,10 +89,62 @@ Json DepartureRunway(const FileImageBytes& image, const WalkedRecord& walked) {
 }
 
 // The destination runway in use is the first entry of its table.
+template <typename Json>
 Json ArrivalRunway(const WalkedRecord& walked) {
     const auto& list = walked.Runways.ArrivalRunwayList;
     if (list.empty()) return nullptr;
     return ShownText(list.front().Name);
+}
+
+template <typename Json>
+Json Head(const FileImageBytes& image, const DirectoryEntry& entry, const WalkedRecord& walked) {
+    const std::int32_t area = walked.Positions.EnvAreaPos;
+    const auto twoNumbers = [&](std::int32_t position, char separator) {
+        return TwoNumbersText(ReadByte(image, position), separator, ReadByte(image, position + 1));
+    };
+    Json head;
+    head["index"] = entry.Index;
+    head["name"] = ShownText(entry.Name);
+    head["date"] = twoNumbers(EnvDatePos(area), '/');
+    head["time"] = twoNumbers(EnvTimePos(area), ':');
+    head["flight_level"] = ReadWord(image, walked.Positions.FlightLevelPos);
+    return head;
+}
+
+// An airport's members: for the departure and the destination, not the en-route phase.
+template <typename Json>
+Json Airport(const FileImageBytes& image, const WalkedRecord& walked, ScreenKind kind) {
+    const std::int32_t area = walked.Positions.EnvAreaPos;
+    Json airport;
+    if (kind == ScreenKind::Departure) {
+        airport["airport"] = ShownText(walked.DepartureId);
+        airport["elevation_ft"] = ReadSignedWord(image, DepartureElevationPos(area));
+        airport["runway"] = DepartureRunway<Json>(image, walked);
+        airport["runways"] = RunwayNames<Json>(walked.Runways.DepartureRunwayList);
+    } else {
+        airport["airport"] = ShownText(walked.DestinationId);
+        airport["elevation_ft"] = ReadSignedWord(image, DestinationElevationPos(area));
+        airport["runway"] = ArrivalRunway<Json>(walked);
+        airport["runways"] = RunwayNames<Json>(walked.Runways.ArrivalRunwayList);
+    }
+    return airport;
+}
+
+template <typename Json>
+Json Phase(const FileImageBytes& image, const WalkedRecord& walked, ScreenKind kind) {
+    Json phase = kind == ScreenKind::EnRoute ? Json::object() : Airport<Json>(image, walked, kind);
+    phase["weather"] = WeatherOf<Json>(image, EnvironmentBlockPos(walked.Positions.EnvAreaPos, kind));
+    return phase;
+}
+
+template <typename Json>
+Json Exported(const FileImageBytes& image, const DirectoryEntry& entry) {
+    const WalkedRecord walked = WalkChosenRecord(image, entry.RecordOffset);
+    Json assignment = Head<Json>(image, entry, walked);
+    assignment["departure"] = Phase<Json>(image, walked, ScreenKind::Departure);
+    assignment["enroute"] = Phase<Json>(image, walked, ScreenKind::EnRoute);
+    assignment["destination"] = Phase<Json>(image, walked, ScreenKind::Destination);
+    return assignment;
 }
 } // namespace
 
@@ -89,30 +159,23 @@ std::string DocumentFileName(const std::string& fileName) {
     return slash == std::string::npos ? fileName : fileName.substr(slash + 1);
 }
 
-nlohmann::ordered_json ExportAssignment(const FileImageBytes& image, const DirectoryEntry& entry) {
-    const WalkedRecord walked = WalkChosenRecord(image, entry.RecordOffset);
-    const RecordPositions& at = walked.Positions;
-    const std::int32_t area = at.EnvAreaPos;
-    const auto twoNumbers = [&](std::int32_t position, char separator) {
-        return TwoNumbersText(ReadByte(image, position), separator, ReadByte(image, position + 1));
-    };
-    const auto weather = [&](ScreenKind kind) { return WeatherOf(image, EnvironmentBlockPos(area, kind)); };
-    Json departure{{"airport", ShownText(walked.DepartureId)},
-                   {"elevation_ft", ReadSignedWord(image, DepartureElevationPos(area))},
-                   {"runway", DepartureRunway(image, walked)},
-                   {"runways", RunwayNames(walked.Runways.DepartureRunwayList)},
-                   {"weather", weather(ScreenKind::Departure)}};
-    Json destination{{"airport", ShownText(walked.DestinationId)},
-                     {"elevation_ft", ReadSignedWord(image, DestinationElevationPos(area))},
-                     {"runway", ArrivalRunway(walked)},
-                     {"runways", RunwayNames(walked.Runways.ArrivalRunwayList)},
-                     {"weather", weather(ScreenKind::Destination)}};
-    return Json{{"index", entry.Index},
-                {"name", ShownText(entry.Name)},
-                {"date", twoNumbers(EnvDatePos(area), '/')},
-                {"time", twoNumbers(EnvTimePos(area), ':')},
-                {"flight_level", ReadWord(image, at.FlightLevelPos)},
-                {"departure", std::move(departure)},
-                {"enroute", Json{{"weather", weather(ScreenKind::EnRoute)}}},
-                {"destination", std::move(destination)}};
+nlohmann::json ExportAssignment(const FileImageBytes& image, const DirectoryEntry& entry) {
+    return Exported<nlohmann::json>(image, entry);
+}
+
+nlohmann::ordered_json ExportAssignmentInOrder(const FileImageBytes& image, const DirectoryEntry& entry) {
+    return Exported<nlohmann::ordered_json>(image, entry);
+}
+
+nlohmann::json ExportHead(const FileImageBytes& image, const DirectoryEntry& entry,
+                          const WalkedRecord& walked) {
+    return Head<nlohmann::json>(image, entry, walked);
+}
+
+nlohmann::json ExportAirport(const FileImageBytes& image, const WalkedRecord& walked, ScreenKind kind) {
+    return Airport<nlohmann::json>(image, walked, kind);
+}
+
+nlohmann::json ExportWeatherValue(const FileImageBytes& image, std::int64_t position, WeatherValue kind) {
+    return Value<nlohmann::json>(image, position, kind);
 }

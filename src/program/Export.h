@@ -4,6 +4,8 @@
 
 #include "assignment/FileImage.h"
 #include "assignment/Loading.h"
+#include "assignment/RecordLayout.h"
+#include "assignment/RecordWalk.h"
 
 #include <nlohmann/json.hpp>
 
@@ -23,4 +25,21 @@ std::string DocumentFileName(const std::string& fileName);
 //    "destination": {the same as the departure}}
 // with weather {"altimeter_inhg", "temperature_c", "clouds": [2 layers], "winds": [surface, 1, 2, 3]}. A
 // runway is null, and the runways empty, for an airport without runways.
-nlohmann::ordered_json ExportAssignment(const FileImageBytes& image, const DirectoryEntry& entry);
+nlohmann::json ExportAssignment(const FileImageBytes& image, const DirectoryEntry& entry);
+// The same with its members in the order of the screens, as the export writes it.
+nlohmann::ordered_json ExportAssignmentInOrder(const FileImageBytes& image, const DirectoryEntry& entry);
+
+// Parts of the same, for a caller that needs only some of them (the import compares with just the values a
+// document gives): the members before the phases; an airport's members ("airport", "elevation_ft",
+// "runway", "runways") for the departure or the destination; one value of a weather block, from the word
+// or byte at `position`.
+nlohmann::json ExportHead(const FileImageBytes& image, const DirectoryEntry& entry,
+                          const WalkedRecord& walked);
+nlohmann::json ExportAirport(const FileImageBytes& image, const WalkedRecord& walked, ScreenKind kind);
+enum class WeatherValue {
+    Altimeter, // two decimals
+    Byte,      // the temperature, a density, a speed
+    Height,    // whole feet
+    Direction, // whole degrees
+};
+nlohmann::json ExportWeatherValue(const FileImageBytes& image, std::int64_t position, WeatherValue kind);

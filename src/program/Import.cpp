@@ -97,8 +97,7 @@ struct Target {
     std::size_t Number = 0; // its place in the document's list
     std::string Path;
     DirectoryEntry Entry;
-    Json Was;
-    WalkedRecord Walked;
+    WalkedRecord Walked;               // in the image being changed
     std::vector<std::int64_t> Touched; // every byte a field of it stored
 };
 
@@ -192,12 +191,22 @@ struct Importing {
         return text;
     }
 
+    // What the export gives for a weather value as loaded (the parts of a record stay where they were).
+    Json WeatherWas(ValueKind kind, std::int64_t position) const {
+        const WeatherValue as = kind == ValueKind::Altimeter   ? WeatherValue::Altimeter
+                                : kind == ValueKind::Height    ? WeatherValue::Height
+                                : kind == ValueKind::Direction ? WeatherValue::Direction
+                                                               : WeatherValue::Byte;
+        return ExportWeatherValue(Original, position, as);
+    }
+
     // A value given for a field: left alone when it is what the export gives for the bytes as loaded,
-    // else judged and stored as typing it would store it.
-    void Value(Target& target, const Json& object, const Json& was, const std::string& parent,
+    // else judged and stored as typing it would store it. `was` holds the export's member; without it
+    // (a weather value) the export's value is worked out, and only for a member the document gives.
+    void Value(Target& target, const Json& object, const Json* was, const std::string& parent,
                const char* name, ValueKind kind, std::int64_t position) {
         const auto given = object.find(name);
-        if (given == object.end() || *given == was.at(name)) return;
+        if (given == object.end() || *given == (was ? was->at(name) : WeatherWas(kind, position))) return;
         const std::string path = Member(parent, name);
         const auto text = TypedText(*given, kind, path);
         if (!text) return;
@@ -265,10 +274,10 @@ struct Importing {
     }
 
     // A cloud density is chosen with the picker, 0 to 10, and stored as it is.
-    void Density(Target& target, const Json& object, const Json& was, const std::string& path,
-                 std::int64_t position) {
+    void Density(Target& target, const Json& object, const std::string& path, std::int64_t position) {
         const auto given = object.find("density_tenths");
-        if (given == object.end() || *given == was.at("density_tenths")) return;
+        if (given == object.end() || *given == ExportWeatherValue(Original, position, WeatherValue::Byte))
+            return;
         const std::string member = Member(path, "density_tenths");
         if (!given->is_number_integer()) {
             Problem(member, (given->is_number() ? Shown(*given) + " is not a whole number"
@@ -286,7 +295,7 @@ struct Importing {
         Stored(target, position, 1, member);
     }
 
-    void Layers(Target& target, const Json& weather, const Json& was, std::int32_t block, bool clouds,
+    void Layers(Target& target, const Json& weather, std::int32_t block, bool clouds,
                 const std::string& path) {
         const char* name = clouds ? "clouds" : "winds";
         const auto given = weather.find(name);
@@ -304,42 +313,39 @@ struct Importing {
         }
         for (std::size_t layer = 0; layer < given->size(); ++layer) {
             const Json& entry = (*given)[layer];
-            const Json& entryWas = was.at(name)[layer];
             const std::string layerPath = Element(member, layer);
             if (!IsObject(entry, layerPath)) continue;
             const std::int32_t at = block + (clouds ? CloudLayerOffset(static_cast<std::int32_t>(layer))
                                                     : WindLayerOffset(static_cast<std::int32_t>(layer)));
             if (clouds) {
                 UnknownMembers(entry, layerPath, {"top_ft", "bottom_ft", "density_tenths"});
-                Value(target, entry, entryWas, layerPath, "top_ft", ValueKind::Height, at + TopOffset);
-                Value(target, entry, entryWas, layerPath, "bottom_ft", ValueKind::Height, at + BottomOffset);
-                Density(target, entry, entryWas, layerPath, at + DensityOffset);
+                Value(target, entry, nullptr, layerPath, "top_ft", ValueKind::Height, at + TopOffset);
+                Value(target, entry, nullptr, layerPath, "bottom_ft", ValueKind::Height, at + BottomOffset);
+                Density(target, entry, layerPath, at + DensityOffset);
             } else {
                 UnknownMembers(entry, layerPath, {"top_ft", "bottom_ft", "direction_deg", "speed_kn"});
-                Value(target, entry, entryWas, layerPath, "top_ft", ValueKind::Height, at + TopOffset);
-                Value(target, entry, entryWas, layerPath, "bottom_ft", ValueKind::Height, at + BottomOffset);
-                Value(target, entry, entryWas, layerPath, "direction_deg", ValueKind::Direction,
+                Value(target, entry, nullptr, layerPath, "top_ft", ValueKind::Height, at + TopOffset);
+                Value(target, entry, nullptr, layerPath, "bottom_ft", ValueKind::Height, at + BottomOffset);
+                Value(target, entry, nullptr, layerPath, "direction_deg", ValueKind::Direction,
                       at + DirectionOffset);
-                Value(target, entry, entryWas, layerPath, "speed_kn", ValueKind::Speed, at + SpeedOffset);
+                Value(target, entry, nullptr, layerPath, "speed_kn", ValueKind::Speed, at + SpeedOffset);
             }
         }
     }
 
-    void Weather(Target& target, const Json& phase, const Json& was, ScreenKind kind,
-                 const std::string& path) {
+    void Weather(Target& target, const Json& phase, ScreenKind kind, const std::string& path) {
         const auto given = phase.find("weather");
         if (given == phase.end()) return;
         const std::string member = Member(path, "weather");
         if (!IsObject(*given, member)) return;
-        const Json& weatherWas = was.at("weather");
         const std::int32_t block = EnvironmentBlockPos(target.Walked.Positions.EnvAreaPos, kind);
         UnknownMembers(*given, member, {"altimeter_inhg", "temperature_c", "clouds", "winds"});
-        Value(target, *given, weatherWas, member, "altimeter_inhg", ValueKind::Altimeter,
+        Value(target, *given, nullptr, member, "altimeter_inhg", ValueKind::Altimeter,
               block + AltimeterOffset);
-        Value(target, *given, weatherWas, member, "temperature_c", ValueKind::Temperature,
+        Value(target, *given, nullptr, member, "temperature_c", ValueKind::Temperature,
               block + TemperatureOffset);
-        Layers(target, *given, weatherWas, block, true, member);
-        Layers(target, *given, weatherWas, block, false, member);
+        Layers(target, *given, block, true, member);
+        Layers(target, *given, block, false, member);
     }
 
     // A runway is given by its name among the airport's runways, as the picker shows them.
@@ -393,21 +399,26 @@ struct Importing {
         }
     }
 
-    void Phase(Target& target, const Json& assignment, const char* name, ScreenKind kind) {
+    void Phase(Target& target, const WalkedRecord& loaded, const Json& assignment, const char* name,
+               ScreenKind kind) {
         const auto given = assignment.find(name);
         if (given == assignment.end()) return;
         const std::string path = Member(target.Path, name);
         if (!IsObject(*given, path)) return;
-        const Json& was = target.Was.at(name);
         if (kind == ScreenKind::EnRoute) {
             UnknownMembers(*given, path, {"weather"});
         } else {
             UnknownMembers(*given, path, {"airport", "elevation_ft", "runway", "runways", "weather"});
-            for (const char* identifying : {"airport", "elevation_ft", "runways"})
-                Identifies(*given, was, identifying, path);
-            Runway(target, *given, was, kind, path);
+            // What the export gives for the airport as loaded, made only when one of its members is given.
+            if (given->contains("airport") || given->contains("elevation_ft") || given->contains("runways") ||
+                given->contains("runway")) {
+                const Json was = ExportAirport(Original, loaded, kind);
+                for (const char* identifying : {"airport", "elevation_ft", "runways"})
+                    Identifies(*given, was, identifying, path);
+                Runway(target, *given, was, kind, path);
+            }
         }
-        Weather(target, *given, was, kind, path);
+        Weather(target, *given, kind, path);
     }
 
     // The offered entry that an assignment of the document names, or nothing after its problem was noted.
@@ -424,18 +435,22 @@ struct Importing {
                 Problem(indexPath, Shown(*index) + " is not a whole number");
                 return std::nullopt;
             }
-            for (const DirectoryEntry& entry : Directory) {
-                const bool same = index->is_number_unsigned()
-                                      ? index->get<std::uint64_t>() == static_cast<std::uint64_t>(entry.Index)
-                                      : index->get<std::int64_t>() == entry.Index;
-                if (!same) continue;
-                if (!entry.Offered) break;
-                if (name != assignment.end() && OfferedNamed({entry}, name->get<std::string>()).empty()) {
-                    Problem(Member(path, "name"), Shown(*name) + " does not match the file's " +
-                                                      Shown(Json(ShownText(entry.Name))));
-                    return std::nullopt;
+            // Directory holds the entries in index order.
+            const bool inRange =
+                index->is_number_unsigned()
+                    ? index->get<std::uint64_t>() < Directory.size()
+                    : index->get<std::int64_t>() >= 0 &&
+                          index->get<std::int64_t>() < static_cast<std::int64_t>(Directory.size());
+            if (inRange) {
+                const DirectoryEntry& entry = Directory[index->get<std::size_t>()];
+                if (entry.Offered) {
+                    if (name != assignment.end() && OfferedNamed({entry}, name->get<std::string>()).empty()) {
+                        Problem(Member(path, "name"), Shown(*name) + " does not match the file's " +
+                                                          Shown(Json(ShownText(entry.Name))));
+                        return std::nullopt;
+                    }
+                    return entry;
                 }
-                return entry;
             }
             Problem(indexPath, Shown(*index) + " is not the index of an offered assignment of " + FileName);
             return std::nullopt;
@@ -481,16 +496,20 @@ struct Importing {
         target.Number = number;
         target.Path = path;
         target.Entry = *entry;
-        target.Was = ExportAssignment(Original, *entry);
         target.Walked = WalkChosenRecord(Image, entry->RecordOffset);
+        const WalkedRecord loaded = WalkChosenRecord(Original, entry->RecordOffset);
+        // What the export gives for the members before the phases, made only when one of them is given.
+        const bool anyHead =
+            assignment.contains("date") || assignment.contains("time") || assignment.contains("flight_level");
+        const Json was = anyHead ? ExportHead(Original, *entry, loaded) : Json();
         const std::int32_t area = target.Walked.Positions.EnvAreaPos;
-        Value(target, assignment, target.Was, path, "date", ValueKind::Date, EnvDatePos(area));
-        Value(target, assignment, target.Was, path, "time", ValueKind::Time, EnvTimePos(area));
-        Value(target, assignment, target.Was, path, "flight_level", ValueKind::FlightLevel,
+        Value(target, assignment, &was, path, "date", ValueKind::Date, EnvDatePos(area));
+        Value(target, assignment, &was, path, "time", ValueKind::Time, EnvTimePos(area));
+        Value(target, assignment, &was, path, "flight_level", ValueKind::FlightLevel,
               target.Walked.Positions.FlightLevelPos);
-        Phase(target, assignment, "departure", ScreenKind::Departure);
-        Phase(target, assignment, "enroute", ScreenKind::EnRoute);
-        Phase(target, assignment, "destination", ScreenKind::Destination);
+        Phase(target, loaded, assignment, "departure", ScreenKind::Departure);
+        Phase(target, loaded, assignment, "enroute", ScreenKind::EnRoute);
+        Phase(target, loaded, assignment, "destination", ScreenKind::Destination);
         targets.push_back(std::move(target));
     }
 

@@ -3,8 +3,10 @@
 
 #include "AssignmentBuilder.h"
 #include "program/Batch.h"
+#include "program/Export.h"
 #include "program/Import.h"
 #include "support/FaultyFileOps.h"
+#include "support/LoadedFile.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -292,6 +294,9 @@ TEST(Batch, ExportGivesTheEditorsViewOfEveryField) {
     // The members come in the order of the screens, not sorted.
     EXPECT_LT(exported.Out.find("\"index\""), exported.Out.find("\"name\""));
     EXPECT_LT(exported.Out.find("\"name\""), exported.Out.find("\"date\""));
+    // The one assignment as a value, for a program that builds a document from it, is the same.
+    const LoadedFile loaded = LoadBytes(ReadBytesFromFile(file));
+    EXPECT_EQ(ExportAssignment(loaded.Image, ReadDirectory(loaded.Image).at(0)), first);
 }
 
 TEST(Batch, ExportOfOneAssignmentByIndexOrName) {

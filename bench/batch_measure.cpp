@@ -1,0 +1,211 @@
+// The batch commands against the floor of what they must do: each a whole process on the largest file
+// (57,340 bytes, 255 assignments), timed from its start to its end against a minimal program that makes a
+// durable copy of the same file (read it, write it to a new file, fsync that, rename it over the copy),
+// side by side in one run.
+//   batch_measure ENVEDIT [RUNS]
+// Prints the median of RUNS runs (15 by default) for each and the ratio to the copy. The minimal program
+// is this binary itself, run as "batch_measure --durable-copy FILE".
+
+#include "BenchFiles.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <spawn.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+[[noreturn]] void Fail(const std::string& what) {
+    std::fprintf(stderr, "batch_measure: %s: %s\n", what.c_str(), std::strerror(errno));
+    std::exit(1);
+}
+
+// The floor: the least a program must do to replace a file durably with its own bytes.
+int DurableCopy(const std::string& file) {
+    const std::string temp = file + ".NEW", copy = file + ".COPY";
+    const int in = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) Fail("open " + file);
+    static char buffer[65536];
+    const ssize_t size = ::read(in, buffer, sizeof buffer);
+    if (size < 0 || ::close(in) != 0) Fail("read " + file);
+    const int out = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (out < 0) Fail("create " + temp);
+    if (::write(out, buffer, static_cast<std::size_t>(size)) != size) Fail("write " + temp);
+    if (::fsync(out) != 0 || ::close(out) != 0) Fail("fsync " + temp);
+    if (::rename(temp.c_str(), copy.c_str()) != 0) Fail("rename " + temp);
+    return 0;
+}
+
+void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) Fail("create " + path);
+    if (::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) Fail("write " + path);
+    if (::close(fd) != 0) Fail("close " + path);
+}
+
+// Runs the program to its end with standard output to `output` (or /dev/null) and gives the time taken
+// in microseconds; the run must end with `status`.
+double Timed(const std::vector<std::string>& argv, int status, const char* output = "/dev/null") {
+    std::vector<char*> pointers;
+    for (const std::string& word : argv)
+        pointers.push_back(const_cast<char*>(word.c_str()));
+    pointers.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    if (posix_spawn_file_actions_init(&actions) != 0 ||
+        posix_spawn_file_actions_addopen(&actions, 1, output, O_WRONLY | O_CREAT | O_TRUNC, 0644) != 0 ||
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0) != 0)
+        Fail("spawn actions");
+    const auto start = std::chrono::steady_clock::now();
+    pid_t child = 0;
+    if (posix_spawn(&child, pointers[0], &actions, nullptr, pointers.data(), environ) != 0)
+        Fail("spawn " + argv[0]);
+    int got = 0;
+    if (::waitpid(child, &got, 0) != child) Fail("wait");
+    const auto end = std::chrono::steady_clock::now();
+    posix_spawn_file_actions_destroy(&actions);
+    if (!WIFEXITED(got) || WEXITSTATUS(got) != status) {
+        std::fprintf(stderr, "batch_measure: %s %s ended with %d, not %d\n", argv[0].c_str(), argv[1].c_str(),
+                     WIFEXITED(got) ? WEXITSTATUS(got) : -1, status);
+        std::exit(1);
+    }
+    return std::chrono::duration<double, std::micro>(end - start).count();
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// The document that sets the altimeter of every assignment: the export with one value changed in each.
+std::string EveryAltimeterChanged(const std::string& exported) {
+    std::string document = exported;
+    const std::string key = "\"altimeter_inhg\": ";
+    for (std::size_t at = document.find(key); at != std::string::npos; at = document.find(key, at + 1)) {
+        const std::size_t value = at + key.size();
+        const std::size_t end = document.find_first_of(",\n}", value);
+        document.replace(value, end - value, "30.01");
+    }
+    return document;
+}
+
+// What a script that sets every altimeter sends: the altimeters alone, each assignment by its index.
+std::string AltimetersOnly(int assignments) {
+    nlohmann::json list = nlohmann::json::array();
+    for (int index = 0; index < assignments; ++index) {
+        nlohmann::json assignment;
+        assignment["index"] = index;
+        for (const char* phase : {"departure", "enroute", "destination"})
+            assignment[phase]["weather"]["altimeter_inhg"] = 29.95;
+        list.push_back(std::move(assignment));
+    }
+    nlohmann::json document;
+    document["assignments"] = std::move(list);
+    return document.dump();
+}
+
+std::string ReadText(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) Fail("open " + path);
+    std::string text;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0) Fail("read " + path);
+        if (got == 0) break;
+        text.append(buffer, static_cast<std::size_t>(got));
+    }
+    if (::close(fd) != 0) Fail("close " + path);
+    return text;
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--durable-copy") return DurableCopy(argv[2]);
+    if (argc < 2 || argc > 3) {
+        std::fprintf(stderr, "usage: batch_measure ENVEDIT [RUNS]\n");
+        return 2;
+    }
+    char self[4096];
+    const ssize_t selfLength = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    if (selfLength <= 0) Fail("readlink /proc/self/exe");
+    self[selfLength] = '\0';
+    char* resolved = ::realpath(argv[1], nullptr);
+    if (resolved == nullptr) Fail("realpath " + std::string(argv[1]));
+    const std::string envedit = resolved;
+    std::free(resolved);
+    const int runs = argc == 3 ? std::atoi(argv[2]) : 15;
+    if (runs < 1) {
+        std::fprintf(stderr, "batch_measure: RUNS must be at least 1\n");
+        return 2;
+    }
+
+    // The files lie in a fresh folder, on the file system of the current folder.
+    char folder[] = "batch-measure-XXXXXX";
+    if (::mkdtemp(folder) == nullptr) Fail("mkdtemp");
+    const std::string dir = folder;
+    const std::string file = dir + "/LARGEST.FAL", exported = dir + "/export.json",
+                      changing = dir + "/every-altimeter.json", altimeters = dir + "/altimeters.json",
+                      one = dir + "/one.json";
+    const std::vector<std::uint8_t> largest = LargestBenchFile().Bytes;
+    WriteFile(file, largest);
+    Timed({envedit, "--export", file}, 0, exported.c_str());
+    const std::string changed = EveryAltimeterChanged(ReadText(exported));
+    WriteFile(changing, std::vector<std::uint8_t>(changed.begin(), changed.end()));
+    const std::string small = AltimetersOnly(255);
+    WriteFile(altimeters, std::vector<std::uint8_t>(small.begin(), small.end()));
+    // One field of one assignment: what an import costs beyond the save itself.
+    const std::string oneChange = R"({"assignments": [{"index": 0, "time": "01:02"}]})";
+    WriteFile(one, std::vector<std::uint8_t>(oneChange.begin(), oneChange.end()));
+
+    std::vector<double> copy, check, exporting, importSame, importChanging, importAltimeters, importOne;
+    for (int run = 0; run < runs; ++run) {
+        copy.push_back(Timed({self, "--durable-copy", file}, 0));
+        check.push_back(Timed({envedit, "--check", file}, 0));
+        exporting.push_back(Timed({envedit, "--export", file}, 0));
+        importSame.push_back(Timed({envedit, "--import", file, exported}, 0));
+        importChanging.push_back(Timed({envedit, "--import", file, changing}, 0));
+        WriteFile(file, largest);
+        if (::unlink((dir + "/LARGEST.OLD").c_str()) != 0) Fail("unlink the backup");
+        importAltimeters.push_back(Timed({envedit, "--import", file, altimeters}, 0));
+        WriteFile(file, largest);
+        if (::unlink((dir + "/LARGEST.OLD").c_str()) != 0) Fail("unlink the backup");
+        importOne.push_back(Timed({envedit, "--import", file, one}, 0));
+        // The next run changes the same file again, and finds no backup to delete, as the first did.
+        WriteFile(file, largest);
+        if (::unlink((dir + "/LARGEST.OLD").c_str()) != 0) Fail("unlink the backup");
+    }
+    const double floor = Median(copy);
+    std::printf("%-64s %10s %8s\n", "largest file, 57,340 bytes, 255 assignments", "median", "ratio");
+    const auto row = [&](const char* what, const std::vector<double>& times) {
+        std::printf("%-64s %8.0f us %7.2fx\n", what, Median(times), Median(times) / floor);
+    };
+    row("durable copy by a minimal program (read, write, fsync, rename)", copy);
+    row("envedit --check", check);
+    row("envedit --export", exporting);
+    row("envedit --import, the export unchanged (nothing saved)", importSame);
+    row("envedit --import, the export with every altimeter changed", importChanging);
+    row("envedit --import, a document of the altimeters alone", importAltimeters);
+    row("envedit --import, one time changed (about the save alone)", importOne);
+    std::printf("(%d runs, each program run as a whole process; target: at most 1.50x; documents of %zu,\n"
+                " %zu and %zu bytes)\n",
+                runs, ReadText(exported).size(), changed.size(), small.size());
+
+    for (const std::string& name :
+         {file, exported, changing, altimeters, one, dir + "/LARGEST.OLD", file + ".COPY"})
+        if (::unlink(name.c_str()) != 0 && errno != ENOENT) Fail("unlink " + name);
+    if (::rmdir(dir.c_str()) != 0) Fail("rmdir " + dir);
+    return 0;
+}
