@@ -3,7 +3,8 @@
 // what the input holds and to 57,340), the file's bytes, then the key script, one key per byte. Most
 // script bytes stand for the keys that move through the editor and type its values; the two highest byte
 // values announce that the next byte is any ordinary or any extended key. A script that begins with the
-// byte ImportMarker is no script: the bytes after it are a document for the batch import.
+// byte ImportMarker is no script: the bytes after it are a document for the batch import; one that begins
+// with MetarMarker is a METAR report for both screens of the file's first offered assignment.
 
 #include "console/Terminal.h"
 
@@ -19,6 +20,7 @@ inline constexpr std::uint8_t AnyOrdinaryKey = 0xFE;
 inline constexpr std::uint8_t AnyExtendedKey = 0xFF;
 // Stands for Enter in a script otherwise, which the encoder always writes as the alphabet's first byte.
 inline constexpr std::uint8_t ImportMarker = 0xFD;
+inline constexpr std::uint8_t MetarMarker = 0xFC; // Enter, too, in a script otherwise
 
 inline constexpr std::array<KeyPress, 36> ScriptAlphabet = {{
     {13, false},  {13, false},  {13, false},  {13, false},  {8, false},   {8, false},
@@ -33,6 +35,7 @@ struct FuzzInput {
     std::vector<std::uint8_t> File;
     std::vector<KeyPress> Keys;          // what the user types after taking the default file name
     std::optional<std::string> Document; // instead of keys: a document imported into the file
+    std::optional<std::string> Report;   // instead of keys: a METAR report imported into the file
 };
 
 inline FuzzInput DecodeFuzzInput(const std::uint8_t* data, std::size_t size) {
@@ -44,6 +47,10 @@ inline FuzzInput DecodeFuzzInput(const std::uint8_t* data, std::size_t size) {
     input.File.assign(data + 2, data + 2 + length);
     if (2 + length < size && data[2 + length] == ImportMarker) {
         input.Document = std::string(data + 3 + length, data + size);
+        return input;
+    }
+    if (2 + length < size && data[2 + length] == MetarMarker) {
+        input.Report = std::string(data + 3 + length, data + size);
         return input;
     }
     for (std::size_t i = 2 + length; i < size; ++i) {
@@ -66,6 +73,11 @@ inline std::vector<std::uint8_t> EncodeFuzzInput(const FuzzInput& input) {
     if (input.Document) {
         bytes.push_back(ImportMarker);
         bytes.insert(bytes.end(), input.Document->begin(), input.Document->end());
+        return bytes;
+    }
+    if (input.Report) {
+        bytes.push_back(MetarMarker);
+        bytes.insert(bytes.end(), input.Report->begin(), input.Report->end());
         return bytes;
     }
     for (const KeyPress& key : input.Keys) {

@@ -211,15 +211,15 @@ std::optional<WritableMask> ImportAllowed(const std::vector<std::uint8_t>& loade
     return mask;
 }
 
-void RunImportOne(const FuzzInput& input) {
+// A batch command that may change the file (--import, --metar) run on the input's file; then what it left.
+void RunBatchOne(const FuzzInput& input, const std::vector<const char*>& args, const std::string& stdinText) {
     RemoveRunFiles();
     WriteWhole("USA.FAL", input.File);
-    const char* const args[] = {"envedit", "--import", "USA.FAL", "-"};
-    std::istringstream in(*input.Document);
+    std::istringstream in(stdinText);
     std::ostringstream out, err;
     int status = 0;
     try {
-        status = RunCommand(ParseCommandLine(4, args), in, out, err);
+        status = RunCommand(ParseCommandLine(static_cast<int>(args.size()), args.data()), in, out, err);
     } catch (const std::exception& error) {
         Finding(std::string("exception out of the import: ") + error.what());
     }
@@ -248,10 +248,18 @@ void RunImportOne(const FuzzInput& input) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (::fchdir(folderFd) != 0) Finding("cannot enter the temporary folder");
     const FuzzInput input = DecodeFuzzInput(data, size);
-    if (input.Document)
-        RunImportOne(input);
-    else
+    if (input.Document) {
+        RunBatchOne(input, {"envedit", "--import", "USA.FAL", "-"}, *input.Document);
+    } else if (input.Report) {
+        // The report is taken for both airports: a station that matches neither is refused like any other.
+        const std::string report = *input.Report;
+        RunBatchOne(input,
+                    {"envedit", "--metar", "USA.FAL", "0", "--time", "--departure", report.c_str(),
+                     "--destination", report.c_str()},
+                    "");
+    } else {
         RunOne(input);
+    }
     if (::fchdir(startFd) != 0) Finding("cannot go back to the starting folder");
     return 0;
 }

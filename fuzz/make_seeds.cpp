@@ -52,8 +52,10 @@ int written = 0;
 bool failed = false;
 
 void Seed(const std::string& folder, const std::vector<std::uint8_t>& file, const Script& script,
-          std::optional<std::string> document = std::nullopt) {
+          std::optional<std::string> document = std::nullopt,
+          std::optional<std::string> report = std::nullopt) {
     FuzzInput input;
+    input.Report = std::move(report);
     input.File = file;
     if (input.File.size() > MaxFuzzFileBytes) input.File.resize(MaxFuzzFileBytes);
     input.Keys = script.Keys;
@@ -211,6 +213,19 @@ int main(int argc, char** argv) {
         importInto(BuildAssignmentFile(fileSpec).Bytes,
                    R"({"assignments": [{"index": 0, "time": "23:59"}, {"index": 2, "flight_level": 200},
                    {"index": 3, "time": "23:59", "destination": {"runway": "15R"}}]})");
+    }
+
+    {
+        // METAR reports for an assignment whose two airports share the identifier, so that one report
+        // fits both screens.
+        RecordSpec record;
+        record.DestinationId = record.DepartureId;
+        const std::vector<std::uint8_t> file = BuildAssignmentFile(OneRecord(record)).Bytes;
+        for (const char* report : {"METAR KJFK 231651Z 22012G20KT 10SM -RA SCT035 BKN050 18/09 A3012 RMK AO2",
+                                   "KJFK 231651Z AUTO 05005MPS 9999 VV002 M02/M03 Q0998 NOSIG",
+                                   "SPECI COR KJFK 010000Z VRB02KT 1 1/2SM R04L/1200FT CAVOK 30/20 A2992 $",
+                                   "KJFK 231651Z 00000KT FEW010 SCT020 BKN030CB OVC040 255/00 Q1013"})
+            Seed(folder, file, Script{}, std::nullopt, std::string(report));
     }
 
     std::printf("make_seeds: %d seeds in %s\n", written, folder.c_str());
