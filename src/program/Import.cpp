@@ -16,7 +16,6 @@
 #include <map>
 #include <memory>
 #include <ostream>
-#include <set>
 #include <vector>
 
 namespace {
@@ -50,7 +49,7 @@ std::string Element(const std::string& path, std::size_t index) {
     return path + "[" + std::to_string(index) + "]";
 }
 
-// "30 is a number", "null is null" said plainly: "is null".
+// What a value is, for a message: "30 is a number", and for null just "is null".
 std::string IsA(const Json& value) {
     if (value.is_null()) return "is null";
     const std::string shown = Shown(value) + " is ";
@@ -91,8 +90,8 @@ struct Write {
     std::string Path;
 };
 
-// One assignment of the document: which entry it names, what the export gives for its bytes as loaded,
-// and where its fields lie in the image being changed.
+// One assignment of the document: which entry it names, where its fields lie in the image being changed
+// and which bytes it stored.
 struct Target {
     std::size_t Number = 0; // its place in the document's list
     std::string Path;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build tree into a fresh prefix and checks what a user gets: the two programs in bin/,
-# runnable, and their manual pages in share/man/man1/, readable with man without warnings.
+# runnable (the editor in a terminal and its batch commands without one), and their manual pages in
+# share/man/man1/, readable with man without warnings.
 # Usage: check_install.sh BUILD_DIR MANUAL_PAGE_CHECK
 set -uo pipefail
 build=$1
@@ -39,6 +40,22 @@ status=$?
 if [ $status -ne 1 ] || [ "$(cat "$prefix/stderr")" != "envedit: needs a terminal" ]; then
     echo "bin/envedit without a terminal: status $status, standard error:"
     cat "$prefix/stderr"
+    failed=1
+fi
+# The batch commands run from the prefix too, on a sample written by the installed writer.
+mkdir "$prefix/work" && "$prefix/bin/make_sample_file" "$prefix/work" >/dev/null || failed=1
+version=$("$prefix/bin/envedit" --version </dev/null)
+if [[ ! "$version" =~ ^envedit\ [0-9]+\.[0-9]+\.[0-9]+$ ]]; then
+    echo "bin/envedit --version gives: $version"
+    failed=1
+fi
+entries=$("$prefix/bin/envedit" --list "$prefix/work/USA.FAL" </dev/null | wc -l)
+if [ "$entries" -ne 10 ]; then
+    echo "bin/envedit --list lists $entries entries of the sample, not 10"
+    failed=1
+fi
+if ! "$prefix/bin/envedit" --export "$prefix/work/USA.FAL" 0 </dev/null | grep -q '"KJFK New York - KBOS Boston"'; then
+    echo "bin/envedit --export does not give the sample's first assignment"
     failed=1
 fi
 bash "$(dirname "$0")/../e2e/guide_cases.sh" "$prefix/bin/envedit" case_installed_session \
