@@ -15,7 +15,11 @@ void ClearSaveWindow(Console& console) {
     console.WriteRepeated(' ', ScreenColumns * 20);
 }
 
-void ShowClosingPanel(Console& console, const std::string& fileName, const SaveNames& names) {
+std::string BackupNameFrom(const std::string& fileName, const SaveNames& names) {
+    return WithoutLastThree(fileName) + names.BackupSuffix;
+}
+
+void ShowClosingPanel(Console& console, const std::string& fileShown, const std::string& backupShown) {
     console.TextColour(Yellow);
     DrawPanel(console, BoxSpec{15, 66, 5, 8, Cyan});
     console.TextColour(Black);
@@ -23,14 +27,13 @@ void ShowClosingPanel(Console& console, const std::string& fileName, const SaveN
     console.Write(KeyBell);
     console.Write("Assignment File ");
     console.TextColour(Blue);
-    WriteRightAligned(console, fileName, 12);
+    WriteRightAligned(console, fileShown, 12);
     console.TextColour(Black);
     console.Write(" is now modified  - ");
     console.GotoXY(17, 7);
     console.Write("Original Assignment file renamed to ");
     console.TextColour(Blue);
-    WriteRightAligned(console, WithoutLastThree(fileName), 9);
-    console.Write(names.BackupSuffix);
+    WriteRightAligned(console, backupShown, 12);
     console.GotoXY(1, 20);
     console.TextBackground(LightGrey);
     console.TextColour(Black);

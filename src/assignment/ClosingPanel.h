@@ -9,5 +9,10 @@
 // The window goes blue before the file steps begin.
 void ClearSaveWindow(Console& console);
 
-// Names the saved file as the user typed it (FileName) and its backup, and waits for Enter.
-void ShowClosingPanel(Console& console, const std::string& fileName, const SaveNames& names);
+// The backup's name as made from the name the user typed (FileName): the name less its last three
+// characters, and the backup's suffix.
+std::string BackupNameFrom(const std::string& fileName, const SaveNames& names);
+
+// Names the saved file and its backup as given, each right-aligned in 12 columns (a longer name is written
+// in full), and waits for Enter.
+void ShowClosingPanel(Console& console, const std::string& fileShown, const std::string& backupShown);

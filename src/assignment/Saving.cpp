@@ -6,7 +6,9 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <optional>
 #include <set>
+#include <sys/stat.h>
 
 namespace {
 bool IsUpper(char ch) {
@@ -45,26 +47,35 @@ std::string FolderOf(const std::string& name) {
     return name.substr(0, slash);
 }
 
-// The permission bits of the previous file, which the new one keeps.
-mode_t PreviousMode(FileOps& files, const std::string& name) {
-    const int fd = files.Open(name, O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) RuntimeError(errno, "open " + name);
+// The permission bits the previous file has now, which the new one keeps; nothing when they cannot be read,
+// as when another program removed the file meanwhile. Reading them takes the file's name, not the right to
+// read the file.
+std::optional<mode_t> PreviousMode(FileOps& files, const std::string& name) {
+    const int fd = files.Open(name, O_PATH | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
     struct stat status;
-    if (files.Fstat(fd, &status) != 0) {
-        const int error = errno;
-        files.Close(fd); // the failed query is what is reported
-        RuntimeError(error, "mode of " + name);
-    }
-    if (files.Close(fd) != 0) RuntimeError(errno, "close " + name);
+    const bool known = files.Fstat(fd, &status) == 0;
+    // A descriptor opened for its path alone holds nothing that a failed close could lose.
+    static_cast<void>(files.Close(fd));
+    if (!known) return std::nullopt;
     return status.st_mode & 0777;
 }
 
-// Writes the loaded bytes to a fresh temporary file and makes them durable. On any failure the partial file
-// is removed again, so that no half-written content is ever left under a name.
-void WriteTemporary(FileOps& files, const std::string& temp, mode_t mode, const FileImageBytes& image,
+// The bits a file gets when it is made afresh.
+mode_t DefaultMode() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+// Writes the loaded bytes to a fresh temporary file and makes them durable. A partial file is removed
+// again, so that no half-written content is ever left under a name; once the content is whole in the file,
+// the file stays whatever fails after, for it may then be the only copy of the edits.
+void WriteTemporary(FileOps& files, const SaveNames& names, const FileImageBytes& image,
                     std::uint16_t loadedCount) {
+    const std::string& temp = names.Temp;
     // A fresh file, never an existing one emptied: a stale temporary name could be a link to the very file
-    // being saved.
+    // being saved. Nobody else may read it before it has its final permission bits.
     constexpr int CreateFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC;
     int fd = files.Open(temp, CreateFlags, 0600);
     if (fd < 0 && errno == EEXIST) {
@@ -73,39 +84,53 @@ void WriteTemporary(FileOps& files, const std::string& temp, mode_t mode, const 
     }
     if (fd < 0) RuntimeError(errno, "create " + temp);
 
-    const auto fail = [&](int error, const std::string& what, bool closed) {
+    const auto discard = [&](int error, const std::string& what) {
         // The first failure is the one reported; closing and removing the partial file are only tidying.
-        if (!closed) files.Close(fd);
+        files.Close(fd);
         files.Unlink(temp);
         RuntimeError(error, what + " " + temp);
     };
-    if (files.Fchmod(fd, mode) != 0) fail(errno, "chmod", false);
     std::size_t written = 0;
     while (written < loadedCount) {
         const ssize_t put = files.Write(fd, image.data() + written, loadedCount - written);
         if (put < 0 && errno == EINTR) continue;
-        if (put < 0) fail(errno, "write", false);
+        if (put < 0) discard(errno, "write");
         // A disk that takes nothing without saying why is full.
-        if (put == 0) fail(ENOSPC, "write", false);
+        if (put == 0) discard(ENOSPC, "write");
         written += static_cast<std::size_t>(put);
     }
-    if (files.Fsync(fd) != 0) fail(errno, "fsync", false);
-    if (files.Close(fd) != 0) fail(errno, "close", true);
+
+    // The edits are in the temporary file before anything is asked of the previous one, which may be gone.
+    const std::optional<mode_t> previous = PreviousMode(files, names.Disk);
+    const mode_t mode = previous ? *previous : DefaultMode();
+    const auto keep = [&](int error, const std::string& what, bool closed) {
+        if (!closed) files.Close(fd); // the first failure is the one reported
+        RuntimeError(error, what + " " + temp, temp);
+    };
+    if (files.Fchmod(fd, mode) != 0) keep(errno, "chmod", false);
+    if (files.Fsync(fd) != 0) keep(errno, "fsync", false);
+    if (files.Close(fd) != 0) keep(errno, "close", true);
 }
 
 // A rename onto an existing name fails, as on the file system this program was made for: a backup that
 // could not be deleted is never replaced behind the user's back.
-void RefuseExistingTarget(FileOps& files, const std::string& from, const std::string& to) {
-    const int fd = files.Open(to, O_PATH | O_NOFOLLOW | O_CLOEXEC);
+void RefuseExistingTarget(FileOps& files, const SaveNames& names) {
+    const int fd = files.Open(names.Backup, O_PATH | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return; // absent, or unreachable: the rename itself reports what is wrong
-    if (files.Close(fd) != 0) RuntimeError(errno, "close " + to);
-    RuntimeError(EEXIST, "rename " + from + " to " + to);
+    if (files.Close(fd) != 0) RuntimeError(errno, "close " + names.Backup, names.Temp);
+    RuntimeError(EEXIST, "rename " + names.Disk + " to " + names.Backup, names.Temp);
+}
+
+// Answers of a file system that cannot flush a folder, after renames that went through: there is nothing
+// more to be had from it, and the save is done. (ENOTSUP is EOPNOTSUPP on Linux.)
+bool FolderFlushUnsupported(int error) {
+    return error == EINVAL || error == ENOTSUP || error == EROFS;
 }
 
 void SyncFolder(FileOps& files, const std::string& folder) {
     const int fd = files.Open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) RuntimeError(errno, "open folder " + folder);
-    if (files.Fsync(fd) != 0) {
+    if (files.Fsync(fd) != 0 && !FolderFlushUnsupported(errno)) {
         const int error = errno;
         files.Close(fd); // the failed sync is what is reported
         RuntimeError(error, "fsync folder " + folder);
@@ -113,19 +138,19 @@ void SyncFolder(FileOps& files, const std::string& folder) {
     if (files.Close(fd) != 0) RuntimeError(errno, "close folder " + folder);
 }
 
-// The file steps, in an order that never leaves the previous content without a copy: the new content is
-// complete and on disk before the previous file is moved aside, and the move is a rename.
+// The file steps, in an order that never leaves the previous content without a copy, nor the new content
+// once it is written: the new content is complete and on disk before the previous file is moved aside, the
+// move is a rename, and every failure from then on leaves the temporary file and names it.
 void ReplaceFile(FileOps& files, const SaveNames& names, const FileImageBytes& image,
                  std::uint16_t loadedCount) {
-    const mode_t mode = PreviousMode(files, names.Disk);
-    WriteTemporary(files, names.Temp, mode, image, loadedCount);
+    WriteTemporary(files, names, image, loadedCount);
     if (FileExists(files, names.Backup) && files.Unlink(names.Backup) != 0)
-        RuntimeError(errno, "delete " + names.Backup);
-    RefuseExistingTarget(files, names.Disk, names.Backup);
+        RuntimeError(errno, "delete " + names.Backup, names.Temp);
+    RefuseExistingTarget(files, names);
     if (files.Rename(names.Disk, names.Backup) != 0)
-        RuntimeError(errno, "rename " + names.Disk + " to " + names.Backup);
+        RuntimeError(errno, "rename " + names.Disk + " to " + names.Backup, names.Temp);
     if (files.Rename(names.Temp, names.Disk) != 0)
-        RuntimeError(errno, "rename " + names.Temp + " to " + names.Disk);
+        RuntimeError(errno, "rename " + names.Temp + " to " + names.Disk, names.Temp);
     const std::set<std::string> folders{FolderOf(names.Disk), FolderOf(names.Temp), FolderOf(names.Backup)};
     for (const std::string& folder : folders)
         SyncFolder(files, folder);

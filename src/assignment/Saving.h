@@ -23,6 +23,7 @@ SaveNames FormSaveNames(const std::string& diskName);
 
 // Writes the first loadedCount bytes of the image as the new content of diskName, keeping the previous
 // content as the backup, and gives the names it used. Signals that end the program are held meanwhile.
-// A failed file operation stops the program with its run-time error.
+// A failed file operation stops the program with its run-time error; a failure after the new content was
+// written whole leaves it in the temporary file, and the report names that file.
 SaveNames SaveFileSteps(FileOps& files, const std::string& diskName, const FileImageBytes& image,
                         std::uint16_t loadedCount);

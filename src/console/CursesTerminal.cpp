@@ -3,6 +3,7 @@
 #include "console/Cp437.h"
 #include "console/Keys.h"
 #include "system/ProgramStop.h"
+#include "system/SignalHold.h"
 
 #include <algorithm>
 #include <array>
@@ -16,6 +17,7 @@
 #include <system_error>
 #include <termios.h>
 #include <unistd.h>
+#include <vector>
 
 #define NCURSES_NOMACROS
 #include <curses.h>
@@ -122,10 +124,10 @@ std::string SizeNotice(int columns, int rows) {
 // ---- Signals ----
 
 namespace {
-// Ctrl-\ (SIGQUIT) is a key a user may press as well: it ends the run as Ctrl-C does, not with the
-// terminal left in the program's modes.
-constexpr std::array<int, 4> StopSignals = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
-constexpr std::array<int, 4> CrashSignals = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE};
+// Every signal that would end the program ends the run as Ctrl-C does (Ctrl-\ too, a key a user may press
+// as well), never with the terminal left in the program's modes. The faults the program causes itself
+// cannot wait for the next key: they give the terminal back at once.
+constexpr std::array<int, 5> CrashSignals = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
 
 volatile std::sig_atomic_t stopSignal = 0;
 
@@ -207,6 +209,11 @@ void AddCommonKeySequences() {
 
 // ---- The terminal ----
 
+namespace {
+// Whether the terminal type can place the cursor anywhere; defined at the end of this file.
+bool CanPositionCursor();
+} // namespace
+
 struct CursesTerminal::Curses {
     SCREEN* screen = nullptr;
     bool utf8 = false;
@@ -217,8 +224,12 @@ struct CursesTerminal::Curses {
     bool maskSet = false;
     sigset_t previousMask{};
     sigset_t waitMask{}; // the mask while waiting for input: the stop signals get through
-    std::array<struct sigaction, StopSignals.size()> previousStop{};
-    std::array<bool, StopSignals.size()> stopInstalled{};
+    std::vector<int> stopSignals = EndingSignals();
+    std::vector<struct sigaction> previousStop = std::vector<struct sigaction>(stopSignals.size());
+    std::vector<char> stopInstalled = std::vector<char>(stopSignals.size());
+    // A write beyond the file-size limit must fail (EFBIG) rather than end the program.
+    bool fileSizeIgnored = false;
+    struct sigaction previousFileSize {};
     std::array<struct sigaction, CrashSignals.size()> previousCrash{};
     std::array<bool, CrashSignals.size()> crashInstalled{};
 
@@ -338,17 +349,19 @@ CursesTerminal::CursesTerminal() : curses_(std::make_unique<Curses>()) {
         sigset_t stops;
         if (::sigemptyset(&stops) != 0)
             throw std::system_error(errno, std::generic_category(), "building a signal set");
-        for (std::size_t i = 0; i < StopSignals.size(); ++i) {
+        for (std::size_t i = 0; i < c.stopSignals.size(); ++i) {
             struct sigaction current {};
-            if (::sigaction(StopSignals[i], nullptr, &current) != 0)
+            if (::sigaction(c.stopSignals[i], nullptr, &current) != 0)
                 throw std::system_error(errno, std::generic_category(), "reading a signal's handling");
             if (current.sa_handler == SIG_IGN) continue;
             // No SA_RESTART: the signal must cut a wait for input short.
-            Install(StopSignals[i], OnStopSignal, 0, c.previousStop[i]);
+            Install(c.stopSignals[i], OnStopSignal, 0, c.previousStop[i]);
             c.stopInstalled[i] = true;
-            if (::sigaddset(&stops, StopSignals[i]) != 0)
+            if (::sigaddset(&stops, c.stopSignals[i]) != 0)
                 throw std::system_error(errno, std::generic_category(), "building a signal set");
         }
+        Install(SIGXFSZ, SIG_IGN, 0, c.previousFileSize);
+        c.fileSizeIgnored = true;
         for (std::size_t i = 0; i < CrashSignals.size(); ++i) {
             Install(CrashSignals[i], OnCrash, SA_RESETHAND, c.previousCrash[i]);
             c.crashInstalled[i] = true;
@@ -363,6 +376,12 @@ CursesTerminal::CursesTerminal() : curses_(std::make_unique<Curses>()) {
         c.maskSet = true;
         c.waitMask = c.previousMask;
 
+        // Without cursor addressing (TERM=dumb) the screen could only be written as one long scroll.
+        if (!CanPositionCursor()) {
+            const char* type = std::getenv("TERM");
+            throw TerminalUnavailable(std::string("the terminal \"") + (type != nullptr ? type : "") +
+                                      "\" cannot position the cursor");
+        }
         c.screen = ::newterm(nullptr, stdout, stdin);
         if (c.screen == nullptr) {
             const char* type = std::getenv("TERM");
@@ -414,13 +433,16 @@ void CursesTerminal::Restore() {
     // marks a run that is ending anyway.
     if (c.maskSet) static_cast<void>(::sigprocmask(SIG_SETMASK, &c.previousMask, nullptr));
     c.maskSet = false;
-    for (std::size_t i = 0; i < StopSignals.size(); ++i)
-        if (c.stopInstalled[i]) static_cast<void>(::sigaction(StopSignals[i], &c.previousStop[i], nullptr));
+    for (std::size_t i = 0; i < c.stopSignals.size(); ++i)
+        if (c.stopInstalled[i] != 0)
+            static_cast<void>(::sigaction(c.stopSignals[i], &c.previousStop[i], nullptr));
     for (std::size_t i = 0; i < CrashSignals.size(); ++i)
         if (c.crashInstalled[i])
             static_cast<void>(::sigaction(CrashSignals[i], &c.previousCrash[i], nullptr));
-    c.stopInstalled = {};
+    if (c.fileSizeIgnored) static_cast<void>(::sigaction(SIGXFSZ, &c.previousFileSize, nullptr));
+    c.stopInstalled.assign(c.stopInstalled.size(), 0);
     c.crashInstalled = {};
+    c.fileSizeIgnored = false;
 }
 
 // Only the cells that changed since the last present are put into curses, and only in the rows the
@@ -490,6 +512,10 @@ void CursesTerminal::Resized() {
     Check(::werase(stdscr), "werase");
     if (presented_) DrawAll();
     Update();
+}
+
+int CursesTerminal::EndingSignal() const {
+    return stopSignal;
 }
 
 CursesTerminal::Woken CursesTerminal::WaitForInput(int milliseconds) {
@@ -563,3 +589,23 @@ void CursesTerminal::Delay(int milliseconds) {
         TakeInput(WaitForInput(static_cast<int>(left)));
     }
 }
+
+// ---- The terminal's description ----
+
+// term.h names every capability of a terminal as a macro ("columns", "lines", ...): it comes last, after
+// all the code that could use those words.
+#include <term.h>
+
+namespace {
+// Looks the terminal type up on its own, without taking the terminal over or writing to it. A type that
+// cannot be looked up counts as able here: newterm then refuses it with its own message.
+bool CanPositionCursor() {
+    int status = 0;
+    if (::setupterm(nullptr, STDOUT_FILENO, &status) != OK) return true;
+    const char* cup = ::tigetstr("cup");
+    const bool able = cup != nullptr && cup != reinterpret_cast<char*>(-1);
+    // Freeing the description looked up cannot fail in a way that matters: newterm makes its own.
+    static_cast<void>(::del_curterm(cur_term));
+    return able;
+}
+} // namespace

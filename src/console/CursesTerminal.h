@@ -1,8 +1,9 @@
 #pragma once
 // The real terminal: the emulated 80 x 25 PC screen drawn with ncursesw at the top-left of the terminal,
 // keys read as the PC keyboard reports them. It owns the terminal's modes from construction to Restore()
-// (or destruction), and turns SIGINT, SIGQUIT, SIGTERM and SIGHUP into a ProgramStop with exit code 128 + the
-// signal's number, thrown from the next key read or delay, so that the terminal is restored on the way out.
+// (or destruction), and turns every signal that would end the program (EndingSignals) into a ProgramStop
+// with exit code 128 + the signal's number, thrown from the next key read or delay, so that the terminal is
+// restored on the way out. SIGXFSZ is ignored meanwhile.
 // This and its source are the only files that know about curses.
 //
 // A terminal of exactly 24 lines shows the screen less its top row (FirstRowShown).
@@ -59,6 +60,10 @@ public:
 
     // Gives the terminal back as it was found: modes, screen, signal handling. Safe to call twice.
     void Restore();
+
+    // The signal that ended the run, or that arrived as it ended; 0 for none. Once the terminal is given
+    // back, the program is to end by it (EndBySignal), so that whoever started it sees the signal.
+    int EndingSignal() const;
 
     void Present(const ScreenCells& cells, RowSet changed, int cursorColumn, int cursorRow) override;
     KeyPress ReadKey() override;

@@ -14,6 +14,9 @@ std::string StopText(std::string_view message);
 [[noreturn]] void StopWithMessage(Console& console, int column, int row, std::string_view message,
                                   int milliseconds);
 
+// A file that another session holds locked (FileLock) is left to it.
+inline constexpr std::string_view FileInUseMessage = " *** Assignment File in use by another envedit ! *** ";
+
 // A record whose layout leads outside FileImage, or whose route is too long to hold, cannot be edited.
 inline constexpr std::string_view DamagedRecordMessage =
     " *** Assignment record damaged - cannot be edited ! *** ";

@@ -10,6 +10,7 @@
 #include "environment/EnvironmentScreen.h"
 #include "repair/RouteLength.h"
 #include "repair/WaypointAltitudes.h"
+#include "system/FileLock.h"
 #include "system/FileLookup.h"
 #include "system/ProgramStop.h"
 
@@ -42,6 +43,11 @@ void AskFileName(ProgramState& state, Console& console) {
     // The name as typed wins when it exists; otherwise the file is looked for ignoring letter case.
     const auto found = FindOnDisk(typed.empty() ? state.FileName : typed);
     state.DiskName = found.value_or(state.FileName);
+}
+
+// The file as the messages name it: as typed, or as it is on disk when a link led to it.
+std::string ShownName(const ProgramState& state) {
+    return state.ThroughLink ? state.DiskName : state.FileName;
 }
 
 void CheckFileSize(ProgramState& state, Console& console) {
@@ -96,10 +102,21 @@ void RunSteps(ProgramState& state, Console& console) {
         console.TextColour(Yellow);
         StopWithMessage(console, 21, 9, " *** Assignment File not found ! *** ", 4000);
     }
+    // A name that is a link is saved as the file it leads to, beside that file, so that the link stays.
+    const std::string found = state.DiskName;
+    state.DiskName = FollowLinks(found);
+    state.ThroughLink = state.DiskName != found;
+    // Held until the run ends, past the save: another session must neither load what this one is about to
+    // replace nor delete the backup this one makes.
+    const FileLock lock = FileLock::Take(*state.Files, state.DiskName);
+    if (lock.Result() == LockResult::InUse) {
+        console.TextColour(Yellow);
+        StopWithMessage(console, 14, 9, FileInUseMessage, 4000);
+    }
     CheckFileSize(state, console);
 
     state.LoadedCount = LoadAssignmentFile(*state.Files, state.DiskName, state.FileImage);
-    state.AssignmentList = BuildAssignmentList(state.FileImage, state.FileName, console);
+    state.AssignmentList = BuildAssignmentList(state.FileImage, ShownName(state), console);
     state.CurrentAssignment = ChooseAssignment(state.AssignmentList, console);
     state.Positions.SelectedOffset = state.AssignmentList[state.CurrentAssignment].RecordOffset;
     RefuseDamagedRecord(state, console);
@@ -127,7 +144,10 @@ void RunSteps(ProgramState& state, Console& console) {
 
     ClearSaveWindow(console);
     const SaveNames names = SaveFileSteps(*state.Files, state.DiskName, state.FileImage, state.LoadedCount);
-    ShowClosingPanel(console, state.FileName, names);
+    if (state.ThroughLink)
+        ShowClosingPanel(console, names.Disk, names.Backup);
+    else
+        ShowClosingPanel(console, state.FileName, BackupNameFrom(state.FileName, names));
     console.SetWindow(1, 1, ScreenColumns, ScreenRows);
     console.TextBackground(Black);
     console.TextColour(LightGrey);

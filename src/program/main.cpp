@@ -5,6 +5,7 @@
 #include "console/CursesTerminal.h"
 #include "program/MainLine.h"
 #include "program/ProgramState.h"
+#include "system/SignalHold.h"
 
 #include <clocale>
 #include <cstdio>
@@ -20,6 +21,7 @@ int main() {
     // The user's locale decides whether the terminal gets Unicode or line-drawing and ASCII.
     std::setlocale(LC_ALL, "");
     int exitCode = 0;
+    int endingSignal = 0;
     std::string report;
     try {
         const auto state = std::make_unique<ProgramState>(); // FileImage alone is 57 KB
@@ -35,6 +37,7 @@ int main() {
             report = "envedit: internal error: unknown exception";
         }
         terminal.Restore();
+        endingSignal = terminal.EndingSignal();
     } catch (const TerminalUnavailable& error) {
         exitCode = 1;
         report = std::string("envedit: ") + error.what();
@@ -43,5 +46,7 @@ int main() {
         report = std::string("envedit: internal error: ") + error.what();
     }
     if (!report.empty()) std::fprintf(stderr, "%s\n", report.c_str());
+    // A run that a signal ended ends by that signal, so that a shell or script that started it stops too.
+    if (endingSignal != 0) EndBySignal(endingSignal);
     return exitCode;
 }

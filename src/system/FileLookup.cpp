@@ -1,9 +1,12 @@
 #include "system/FileLookup.h"
 
+#include "system/ProgramStop.h"
+
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -68,9 +71,42 @@ std::optional<std::string> FindOnDisk(const std::string& name) {
     return path;
 }
 
+namespace {
+// As many links as the system itself follows in one name.
+constexpr int MaxLinks = 40;
+
+std::string ReadLink(const std::string& link) {
+    std::string target(256, '\0');
+    for (;;) {
+        const ssize_t length = ::readlink(link.c_str(), target.data(), target.size());
+        if (length < 0) RuntimeError(errno, "read link " + link);
+        // A target that fills the buffer may have been cut short: it is read again into a larger one.
+        if (static_cast<std::size_t>(length) < target.size()) {
+            target.resize(static_cast<std::size_t>(length));
+            return target;
+        }
+        target.resize(target.size() * 2);
+    }
+}
+} // namespace
+
+std::string FollowLinks(const std::string& name) {
+    std::string path = name;
+    for (int followed = 0;; ++followed) {
+        struct stat status;
+        if (::lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return path;
+        if (followed == MaxLinks) RuntimeError(ELOOP, "follow links from " + name);
+        const std::string target = ReadLink(path);
+        const auto slash = path.rfind('/');
+        // A relative target is joined to the link's folder as written, ".." and all, never tidied: the
+        // joined path then resolves exactly as the link did, through links among the folders too.
+        path = target.starts_with('/') || slash == std::string::npos ? target
+                                                                     : path.substr(0, slash + 1) + target;
+    }
+}
+
 bool FileExists(FileOps& files, const std::string& name) {
-    const std::string taken = name.substr(0, 40);
-    const int fd = files.Open(taken, O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+    const int fd = files.Open(name, O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return false;
     struct stat status;
     const bool regular = files.Fstat(fd, &status) == 0 && S_ISREG(status.st_mode);

@@ -11,6 +11,15 @@
 // the one directory entry that matches ignoring ASCII letter case. Nothing when no entry or several match.
 std::optional<std::string> FindOnDisk(const std::string& name);
 
+// The file that `name` finally refers to, for a name that is a symbolic link: the link is followed, link
+// after link, each relative target taken from the folder of the link that holds it, so that the result
+// names the file itself in its own folder, where its companions of a save belong. Links among the folders
+// of a name are left as they are: they lead to the same folder either way. A name that is no link comes
+// back as it is, and so does one that leads to nothing (the open that follows reports that). A loop of
+// links, or a link that cannot be read, stops the program with its run-time error.
+std::string FollowLinks(const std::string& name);
+
 // True when the file can be opened for reading and writing and is a regular file; a failed open is no
-// error. The name is taken to at most 40 characters.
+// error. The name is taken whole: a typed name has at most 40 characters already, and the names a save
+// makes beside a linked file may be longer.
 bool FileExists(FileOps& files, const std::string& name);

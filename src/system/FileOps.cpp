@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace {
@@ -22,6 +23,7 @@ public:
     int Rename(const std::string& from, const std::string& to) override {
         return std::rename(from.c_str(), to.c_str());
     }
+    int Flock(int fd, int operation) override { return ::flock(fd, operation); }
 };
 } // namespace
 

@@ -20,6 +20,7 @@ public:
     virtual int Close(int fd) = 0;
     virtual int Unlink(const std::string& path) = 0;
     virtual int Rename(const std::string& from, const std::string& to) = 0;
+    virtual int Flock(int fd, int operation) = 0;
 };
 
 // The real file system.

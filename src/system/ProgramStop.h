@@ -11,3 +11,7 @@ struct ProgramStop {
 
 // A failed file operation: "Runtime error N: <what>: <system's text>", exit code N (errno).
 [[noreturn]] void RuntimeError(int errorNumber, const std::string& what);
+
+// The same for a failure that left the new content whole in a file of its own: the report ends by naming
+// that file, "...; the new content is kept in USA.NEW", so that the user can take it from there.
+[[noreturn]] void RuntimeError(int errorNumber, const std::string& what, const std::string& keptIn);

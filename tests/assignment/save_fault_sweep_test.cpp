@@ -1,7 +1,9 @@
-// A run loads the file, puts its record right in memory and saves it. Every file operation of the run is
-// made to fail in turn, the n-th for n = 1, 2, ... until a run gets through untouched; after each run the
-// previous content must still be on disk, whole, under the file's name or the backup's. Operations are
-// counted from the start of the run, so the faults of the loading are swept as well as those of the save.
+// A run locks the file, loads it, puts its record right in memory and saves it. Every file operation of the
+// run is made to fail in turn, the n-th for n = 1, 2, ... until a run gets through untouched; after each run
+// the previous content must still be on disk, whole, under the file's name or the backup's, and once the new
+// content was written whole it must be on disk too, under the file's name or, named in the report, the
+// temporary one. Operations are counted from the start of the run, so the faults of the lock and the
+// loading are swept as well as those of the save.
 
 #include "AssignmentBuilder.h"
 #include "assignment/Loading.h"
@@ -10,6 +12,7 @@
 #include "support/FaultyFileOps.h"
 #include "support/LoadedFile.h"
 #include "support/TempFolder.h"
+#include "system/FileLock.h"
 #include "system/ProgramStop.h"
 
 #include <cerrno>
@@ -72,6 +75,10 @@ public:
         probe_.push_back(false);
         return inner_.Rename(from, to);
     }
+    int Flock(int fd, int operation) override {
+        Note(fd);
+        return inner_.Flock(fd, operation);
+    }
 
 private:
     void Note(int fd) { probe_.push_back(probeFds_.count(fd) != 0); }
@@ -117,7 +124,7 @@ Bytes PreviousContent() {
 }
 
 // The error numbers handed out in turn, so that the exit code shows which fault it came from.
-constexpr int ErrorNumbers[] = {EIO, ENOSPC, EACCES, EROFS, EDQUOT, EPERM, EMFILE, ENXIO};
+constexpr int ErrorNumbers[] = {EIO, ENOSPC, EACCES, EROFS, EDQUOT, EPERM, EMFILE, ENXIO, EFBIG};
 
 std::string Describe(const Outcome& outcome) {
     std::string text = "exit " + std::to_string(outcome.ExitCode) + " (" + outcome.Report + "); operations:";
@@ -161,6 +168,9 @@ protected:
         ProbeSpotter spotter(faulty);
         Outcome outcome;
         try {
+            // As the main line holds it: from before the load to the end of the save.
+            const FileLock lock = FileLock::Take(spotter, "USA.FAL");
+            if (lock.Result() != LockResult::Taken) throw std::logic_error("the sweep's file is not locked");
             LoadedFile file = LoadFromDisk(spotter, "USA.FAL");
             const auto offers = OfferedAssignments(file.Image);
             const RecordLayout layout = LocateSoundRecord(file.Image, offers.at(0).RecordOffset);
@@ -209,10 +219,35 @@ protected:
         }
     }
 
+    // Once the new content is whole in the temporary file (the fault came after the last write of a clean
+    // run), no failure removes it: it is under the file's name, or under the temporary one and the report
+    // says so.
+    void ExpectEditsKept(const Outcome& outcome) const {
+        std::size_t lastWrite = 0;
+        for (std::size_t i = 0; i < cleanLog_.size(); ++i)
+            if (cleanLog_[i].Kind == FileOpKind::Write) lastWrite = i + 1;
+        ASSERT_NE(lastWrite, 0u);
+        if (outcome.FirstFault <= lastWrite) return;
+        const Disk& disk = outcome.After;
+        if (disk.File == saved_) return;
+        EXPECT_EQ(disk.Temporary, saved_) << Describe(outcome);
+        EXPECT_NE(outcome.Report.find("; the new content is kept in USA.NEW"), std::string::npos)
+            << Describe(outcome);
+    }
+
     // A failed operation ends the run with its error number as the exit code, named in the report. A
     // failed existence test instead means "not there": the run then goes on as it would without the file,
-    // or reports the error that follows from it.
+    // or reports the error that follows from it. A folder that answers the flush after the renames with
+    // "not supported" or "read-only" has nothing more to give: the save is done.
     void ExpectEndedByTheFault(const Outcome& outcome, int errorNumber) const {
+        const bool folderFlush = outcome.FirstFault != 0 &&
+                                 outcome.Log[outcome.FirstFault - 1].Kind == FileOpKind::Fsync &&
+                                 outcome.Log[outcome.FirstFault - 1].Names == ".";
+        if (folderFlush && (errorNumber == EINVAL || errorNumber == ENOTSUP || errorNumber == EROFS)) {
+            EXPECT_EQ(outcome.ExitCode, 0) << Describe(outcome);
+            EXPECT_TRUE(Saved(outcome.After)) << Describe(outcome);
+            return;
+        }
         if (outcome.ExitCode == 0) {
             EXPECT_TRUE(outcome.FirstFaultWasProbe) << Describe(outcome);
             EXPECT_TRUE(Untouched(outcome.After) || Saved(outcome.After)) << Describe(outcome);
@@ -246,6 +281,7 @@ TEST_P(SaveFaultSweep, EachOperationFailingInTurnLosesNothing) {
         SCOPED_TRACE("operation " + std::to_string(n) + " failed with " + std::to_string(error));
         ExpectEndedByTheFault(outcome, error);
         ExpectNothingLost(outcome);
+        ExpectEditsKept(outcome);
         // The new content is either complete under the temporary name or gone.
         EXPECT_TRUE(!outcome.After.Temporary || *outcome.After.Temporary == saved_) << Describe(outcome);
     }
@@ -264,6 +300,7 @@ TEST_P(SaveFaultSweep, EveryOperationFromTheNthOnFailingLosesNothing) {
         SCOPED_TRACE("operations from " + std::to_string(n) + " on failed with " + std::to_string(error));
         ExpectEndedByTheFault(outcome, error);
         ExpectNothingLost(outcome);
+        ExpectEditsKept(outcome);
     }
 }
 

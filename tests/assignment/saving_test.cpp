@@ -12,6 +12,7 @@
 #include "support/ScreenText.h"
 #include "support/TempFolder.h"
 #include "system/ProgramStop.h"
+#include "system/SignalHold.h"
 
 #include <cerrno>
 #include <csignal>
@@ -100,7 +101,7 @@ struct ScreenSaver {
         try {
             ClearSaveWindow(Screen);
             result.Names = SaveFileSteps(files, Files.DiskName, Files.File.Image, Files.File.LoadedCount);
-            ShowClosingPanel(Screen, FileName, result.Names);
+            ShowClosingPanel(Screen, FileName, BackupNameFrom(FileName, result.Names));
         } catch (const ProgramStop& stop) {
             result.ExitCode = stop.ExitCode;
             result.Report = stop.Report;
@@ -382,29 +383,29 @@ TEST(SaveWithBackup, EachFailingStepLeavesTheDiskInItsStateAndReportsItsNumber) 
         std::string Report;
         DiskState After;
     };
+    // Once the new content is whole in USA.NEW, a failure leaves it there and the report says so.
+    const std::string kept = "; the new content is kept in USA.NEW";
     const Case cases[] = {
-        {"mode of the previous file: open", FileOpKind::Open, "USA.FAL", Mode::Fail, EACCES,
-         "open USA.FAL: Permission denied", DiskState::Before},
-        {"mode of the previous file: query", FileOpKind::Fstat, "USA.FAL", Mode::Fail, EIO,
-         "mode of USA.FAL: Input/output error", DiskState::Before},
         {"create", FileOpKind::Open, "USA.NEW", Mode::Fail, ENOSPC, "create USA.NEW: No space left on device",
          DiskState::Before},
-        {"permission bits", FileOpKind::Fchmod, "USA.NEW", Mode::Fail, EPERM,
-         "chmod USA.NEW: Operation not permitted", DiskState::Before},
         {"write", FileOpKind::Write, "USA.NEW", Mode::Fail, EIO, "write USA.NEW: Input/output error",
          DiskState::Before},
         {"zero write", FileOpKind::Write, "USA.NEW", Mode::Zero, ENOSPC,
          "write USA.NEW: No space left on device", DiskState::Before},
-        {"fsync", FileOpKind::Fsync, "USA.NEW", Mode::Fail, EIO, "fsync USA.NEW: Input/output error",
+        {"file too large", FileOpKind::Write, "USA.NEW", Mode::Fail, EFBIG, "write USA.NEW: File too large",
          DiskState::Before},
-        {"close", FileOpKind::Close, "USA.NEW", Mode::Fail, EIO, "close USA.NEW: Input/output error",
-         DiskState::Before},
+        {"permission bits", FileOpKind::Fchmod, "USA.NEW", Mode::Fail, EPERM,
+         "chmod USA.NEW: Operation not permitted" + kept, DiskState::Written},
+        {"fsync", FileOpKind::Fsync, "USA.NEW", Mode::Fail, EIO, "fsync USA.NEW: Input/output error" + kept,
+         DiskState::Written},
+        {"close", FileOpKind::Close, "USA.NEW", Mode::Fail, EIO, "close USA.NEW: Input/output error" + kept,
+         DiskState::Written},
         {"delete the older backup", FileOpKind::Unlink, "USA.OLD", Mode::Fail, EACCES,
-         "delete USA.OLD: Permission denied", DiskState::Written},
+         "delete USA.OLD: Permission denied" + kept, DiskState::Written},
         {"rename to the backup", FileOpKind::Rename, "USA.FAL -> USA.OLD", Mode::Fail, EBUSY,
-         "rename USA.FAL to USA.OLD: Device or resource busy", DiskState::OldDeleted},
+         "rename USA.FAL to USA.OLD: Device or resource busy" + kept, DiskState::OldDeleted},
         {"rename to the file's name", FileOpKind::Rename, "USA.NEW -> USA.FAL", Mode::Fail, EROFS,
-         "rename USA.NEW to USA.FAL: Read-only file system", DiskState::Moved},
+         "rename USA.NEW to USA.FAL: Read-only file system" + kept, DiskState::Moved},
         {"folder open", FileOpKind::Open, ".", Mode::Fail, EACCES, "open folder .: Permission denied",
          DiskState::Done},
         {"folder fsync", FileOpKind::Fsync, ".", Mode::Fail, EIO, "fsync folder .: Input/output error",
@@ -427,6 +428,77 @@ TEST(SaveWithBackup, EachFailingStepLeavesTheDiskInItsStateAndReportsItsNumber) 
                   StateName(c.After));
         EXPECT_EQ(saver.Terminal.Bells(), 0) << "no closing panel";
         EXPECT_EQ(saver.Terminal.KeysLeft(), 1u);
+    }
+}
+
+// The permission bits are read once the new content is written; when they cannot be read the save goes
+// on, and the new file gets what a file made afresh gets.
+TEST(SaveFileSteps, PermissionBitsThatCannotBeReadGiveTheNewFileTheDefaultOnes) {
+    const mode_t previousMask = ::umask(027);
+    for (const FileOpKind kind : {FileOpKind::Open, FileOpKind::Fstat}) {
+        SCOPED_TRACE(KindName(kind));
+        const std::size_t n = OperationNumber(kind, "USA.FAL");
+        ASSERT_NE(n, 0u);
+        EXPECT_GT(n, OperationNumber(FileOpKind::Write, "USA.NEW")) << "asked only after the write";
+        TempFolder folder;
+        PrepareDisk();
+        ASSERT_EQ(::chmod("USA.FAL", 0604), 0);
+        ScreenSaver saver("USA.FAL", "USA.FAL");
+        FaultyFileOps files;
+        files.FailAt(n, EACCES);
+        const SaveResult result = saver.Save(files);
+        EXPECT_EQ(files.Faults(), 1u);
+        EXPECT_EQ(result.ExitCode, 0) << result.Report;
+        EXPECT_EQ(StateName(StateOfDisk(PreviousContent(), OlderBackup, saver.Files.NewContent)),
+                  StateName(DiskState::Done));
+        struct stat status;
+        ASSERT_EQ(::stat("USA.FAL", &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, 0640u);
+        EXPECT_EQ(saver.Terminal.Bells(), 1) << "the closing panel";
+    }
+    ::umask(previousMask);
+}
+
+// Another program removed the file while it was being edited: the edits are written all the same, the save
+// stops at the rename that misses the file, and the new content waits in the temporary file.
+TEST(SaveFileSteps, AFileRemovedMeanwhileLeavesTheEditsInTheTemporaryFile) {
+    const mode_t previousMask = ::umask(022);
+    TempFolder folder;
+    WriteBytesToFile("USA.FAL", PreviousContent());
+    ASSERT_EQ(::chmod("USA.FAL", 0600), 0);
+    const Saver saver("USA.FAL");
+    ASSERT_EQ(::unlink("USA.FAL"), 0);
+    const SaveResult result = saver.SaveFiles();
+    EXPECT_EQ(result.ExitCode, ENOENT);
+    EXPECT_EQ(result.Report, "Runtime error 2: rename USA.FAL to USA.OLD: No such file or directory; the new "
+                             "content is kept in USA.NEW");
+    EXPECT_EQ(Content("USA.NEW"), saver.NewContent);
+    EXPECT_EQ(FolderEntries(), (std::set<std::string>{"USA.NEW"}));
+    struct stat status;
+    ASSERT_EQ(::stat("USA.NEW", &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0644u) << "0666 less the umask";
+    ::umask(previousMask);
+}
+
+// Some file systems cannot flush a folder, or refuse to for want of writing, though the renames went
+// through: the save is done, and the closing panel shows.
+TEST(SaveWithBackup, AFolderThatCannotBeFlushedStillEndsTheSave) {
+    for (const int error : {EINVAL, ENOTSUP, EROFS}) {
+        SCOPED_TRACE(error);
+        const std::size_t n = OperationNumber(FileOpKind::Fsync, ".");
+        ASSERT_NE(n, 0u);
+        TempFolder folder;
+        PrepareDisk();
+        ScreenSaver saver("USA.FAL", "USA.FAL");
+        FaultyFileOps files;
+        files.FailAt(n, error);
+        const SaveResult result = saver.Save(files);
+        EXPECT_EQ(files.Faults(), 1u);
+        EXPECT_EQ(result.ExitCode, 0) << result.Report;
+        EXPECT_EQ(StateName(StateOfDisk(PreviousContent(), OlderBackup, saver.Files.NewContent)),
+                  StateName(DiskState::Done));
+        EXPECT_EQ(saver.Terminal.Bells(), 1) << "the closing panel";
+        EXPECT_EQ(saver.Terminal.KeysLeft(), 0u);
     }
 }
 
@@ -481,10 +553,13 @@ TEST(SaveFileSteps, FailingAnyOperationNeverLosesThePreviousContent) {
         const FileOpRecord& failed = files.Log().at(n - 1);
         const DiskState state = StateOfDisk(PreviousContent(), OlderBackup, saver.NewContent);
         EXPECT_NE(state, DiskState::Other) << KindName(failed.Kind) << " " << failed.Names;
-        // Only the probes for an older backup may fail without ending the save: a failed probe means the
-        // backup is left alone, and the rename onto it is then refused.
+        // Only the probes for an older backup and the query of the previous file's permission bits may
+        // fail without ending the save: a failed probe means the backup is left alone, and the rename onto
+        // it is then refused; bits that cannot be read give the new file the default ones.
         if (failed.Names == "USA.OLD" && failed.Kind != FileOpKind::Unlink) {
             EXPECT_TRUE(result.ExitCode == 0 || result.ExitCode == EEXIST) << result.Report;
+        } else if (failed.Names == "USA.FAL") {
+            EXPECT_EQ(result.ExitCode, 0) << KindName(failed.Kind) << ": " << result.Report;
         } else {
             EXPECT_EQ(result.ExitCode, EIO) << KindName(failed.Kind) << " " << failed.Names;
         }
@@ -501,7 +576,8 @@ TEST(SaveFileSteps, ABackupThatCannotBeDeletedIsNeverReplaced) {
     const Saver saver("USA.FAL");
     const SaveResult result = saver.SaveFiles();
     EXPECT_EQ(result.ExitCode, EEXIST);
-    EXPECT_EQ(result.Report, "Runtime error 17: rename USA.FAL to USA.OLD: File exists");
+    EXPECT_EQ(result.Report,
+              "Runtime error 17: rename USA.FAL to USA.OLD: File exists; the new content is kept in USA.NEW");
     EXPECT_EQ(Content("USA.FAL"), PreviousContent());
     EXPECT_EQ(Content("USA.NEW"), saver.NewContent);
     EXPECT_TRUE(std::filesystem::is_directory("USA.OLD"));
@@ -543,7 +619,7 @@ void CountSignal(int) {
     deliveredSignals = deliveredSignals + 1;
 }
 
-// Passes everything on, and sends the program SIGINT, SIGQUIT, SIGTERM and SIGHUP from inside its first
+// Passes everything on, and sends the program every signal that would end it from inside its first
 // rename.
 class SignallingFileOps final : public FileOps {
 public:
@@ -557,12 +633,13 @@ public:
     int Unlink(const std::string& p) override { return inner_.Unlink(p); }
     int Rename(const std::string& from, const std::string& to) override {
         if (renamesDone == 0)
-            for (int signal : {SIGINT, SIGQUIT, SIGTERM, SIGHUP})
+            for (int signal : EndingSignals())
                 std::raise(signal);
         const int result = inner_.Rename(from, to);
         renamesDone = renamesDone + 1;
         return result;
     }
+    int Flock(int fd, int operation) override { return inner_.Flock(fd, operation); }
 
 private:
     FileOps& inner_ = SystemFileOps();
@@ -571,8 +648,9 @@ private:
 bool AnyHeld() {
     sigset_t mask;
     if (::sigprocmask(SIG_BLOCK, nullptr, &mask) != 0) return true;
-    return ::sigismember(&mask, SIGINT) == 1 || ::sigismember(&mask, SIGQUIT) == 1 ||
-           ::sigismember(&mask, SIGTERM) == 1 || ::sigismember(&mask, SIGHUP) == 1;
+    for (int signal : EndingSignals())
+        if (::sigismember(&mask, signal) == 1) return true;
+    return false;
 }
 } // namespace
 
@@ -580,9 +658,9 @@ TEST(SaveFileSteps, SignalsDuringTheFileStepsWaitUntilTheyAreDone) {
     struct sigaction counting {};
     counting.sa_handler = CountSignal;
     ::sigemptyset(&counting.sa_mask);
-    struct sigaction previous[4];
-    const int signals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
-    for (int i = 0; i < 4; ++i)
+    const std::vector<int> signals = EndingSignals();
+    std::vector<struct sigaction> previous(signals.size());
+    for (std::size_t i = 0; i < signals.size(); ++i)
         ASSERT_EQ(::sigaction(signals[i], &counting, &previous[i]), 0);
     deliveredSignals = 0;
     renamesBeforeDelivery = -1;
@@ -596,7 +674,7 @@ TEST(SaveFileSteps, SignalsDuringTheFileStepsWaitUntilTheyAreDone) {
         EXPECT_EQ(saver.SaveFiles(files).ExitCode, 0);
         EXPECT_EQ(StateOfDisk(PreviousContent(), OlderBackup, saver.NewContent), DiskState::Done);
     }
-    EXPECT_EQ(deliveredSignals, 4) << "delivered once the hold ended";
+    EXPECT_EQ(deliveredSignals, static_cast<int>(signals.size())) << "delivered once the hold ended";
     EXPECT_EQ(renamesBeforeDelivery, 2) << "not between the renames";
     EXPECT_FALSE(AnyHeld()) << "the previous mask is back";
 
@@ -610,6 +688,6 @@ TEST(SaveFileSteps, SignalsDuringTheFileStepsWaitUntilTheyAreDone) {
         EXPECT_EQ(saver.SaveFiles(files).ExitCode, EIO);
     }
     EXPECT_FALSE(AnyHeld());
-    for (int i = 0; i < 4; ++i)
+    for (std::size_t i = 0; i < signals.size(); ++i)
         ASSERT_EQ(::sigaction(signals[i], &previous[i], nullptr), 0);
 }

@@ -10,12 +10,14 @@
 #   $E2E_FIXTURE_WRITER         the writer of the cases' own fixtures (make_e2e_fixture FOLDER NAME).
 #   $E2E_WORK                   the program's current folder: put fixture files here before e2e_start.
 #   e2e_skip MESSAGE            skips the case: prints MESSAGE, exits 77.
-#   e2e_start [-x COLUMNS] [-y ROWS] [-t TERM] [-l LANG] [-u UID] [-j]
+#   e2e_start [-x COLUMNS] [-y ROWS] [-t TERM] [-l LANG] [-u UID] [-f BYTES] [-j] [-k]
 #                               starts envedit in a fresh pane (default 80 x 25, xterm-256color, C.UTF-8)
 #                               and waits until it has started; with -u as that user and group (setpriv,
-#                               which needs root); with -j under job control, as from a shell's prompt.
-#                               A later call ends the earlier run first. Without tmux the case is
-#                               skipped here.
+#                               which needs root); with -f under a file-size limit of BYTES (prlimit);
+#                               with -j under job control, as from a shell's prompt.
+#                               A later call ends the earlier run first, and the terminal server with it
+#                               unless -k keeps the server and the other sessions a case started there
+#                               (e2e_tmux new-session -s NAME ...). Without tmux the case is skipped here.
 #   e2e_wait_stopped            (with -j) until the program has been stopped (Ctrl-Z) and the shell has
 #                               the terminal; its modes then are in $E2E_ROOT/stty.stopped.
 #   e2e_resume                  (with -j) continues the stopped program in the foreground, as fg does.
@@ -136,16 +138,18 @@ e2e_skip() {
 }
 
 e2e_start() {
-    local columns=80 rows=25 term=xterm-256color lang=C.UTF-8 run_as="" jobs="" option
+    local columns=80 rows=25 term=xterm-256color lang=C.UTF-8 run_as="" limit="" jobs="" keep="" option
     OPTIND=1
-    while getopts "x:y:t:l:u:j" option; do
+    while getopts "x:y:t:l:u:f:jk" option; do
         case $option in
         x) columns=$OPTARG ;;
         y) rows=$OPTARG ;;
         t) term=$OPTARG ;;
         l) lang=$OPTARG ;;
         u) run_as="setpriv --reuid=$OPTARG --regid=$OPTARG --clear-groups" ;;
+        f) limit="prlimit --fsize=$OPTARG" ;;
         j) jobs=1 ;;
+        k) keep=1 ;;
         *) e2e_fail "e2e_start: unknown option" ;;
         esac
     done
@@ -154,7 +158,11 @@ e2e_start() {
         exit 77
     fi
     e2e_kill_program
-    e2e_tmux kill-server 2>/dev/null
+    if [ -n "$keep" ]; then
+        e2e_tmux kill-session -t e2e 2>/dev/null
+    else
+        e2e_tmux kill-server 2>/dev/null
+    fi
     rm -f "$E2E_ROOT"/pid "$E2E_ROOT"/exit "$E2E_ROOT"/stty.* "$E2E_ROOT"/resume "$E2E_STDERR"
     [ -z "$jobs" ] || mkfifo "$E2E_ROOT/resume" || e2e_fail "cannot make the fifo to resume by"
     # Another user runs a copy of the program and its leak suppressions from a folder it may reach,
@@ -167,26 +175,31 @@ e2e_start() {
             e2e_fail "cannot copy the program for another user"
         E2E_PROGRAM=$E2E_ROOT/user/$(basename "$E2E_ENVEDIT") suppressions=$E2E_ROOT/user/lsan.supp
     fi
+    run_as="$limit${limit:+ }$run_as"
     # The pane runs a small script: the terminal's modes before, the program (exec'd from a shell that
     # first notes its process id), its exit code, the modes after. Only what is named here reaches it.
-    # The script outlives a closed terminal (its hangup trap runs once the program has ended), so that
-    # the program's exit is still noted; the program itself starts with the default handling of SIGHUP.
+    # The script outlives a closed terminal (its hangup trap runs once the program has ended), and Ctrl-C
+    # or Ctrl-\ that reach it with the program, so that the program's exit, by the signal, is still noted;
+    # the program itself starts with the default handling of these signals.
     # Under job control a program stopped by Ctrl-Z (status 128 + SIGTSTP) waits, as at a shell's
-    # prompt, until the case resumes it.
+    # prompt, until the case resumes it. A shell that traps SIGINT breaks off the loop or function whose
+    # job died of SIGINT, so the status is taken up by the next command, which then finds it in $?.
     cat >"$E2E_ROOT/pane.sh" <<'EOF'
-trap : HUP
+trap : HUP INT QUIT
 stty -a >"$E2E_ROOT/stty.before"
 cd "$E2E_WORK" || exit 1
 [ -z "$E2E_JOBS" ] || set -m
-bash -c 'echo $$ >"$E2E_ROOT/pid.new" && mv "$E2E_ROOT/pid.new" "$E2E_ROOT/pid" && exec $E2E_RUN_AS "$E2E_PROGRAM"' 2>"$E2E_STDERR"
-status=$?
-while [ -n "$E2E_JOBS" ] && [ $status -eq 148 ]; do
+resume_while_stopped() {
+    [ -n "$E2E_JOBS" ] && [ "$1" -eq 148 ] || return "$1"
     stty -a >"$E2E_ROOT/stty.stopped.new" && mv "$E2E_ROOT/stty.stopped.new" "$E2E_ROOT/stty.stopped"
     read -r _ <"$E2E_ROOT/resume"
     rm -f "$E2E_ROOT/stty.stopped"
     fg >/dev/null
-    status=$?
-done
+    resume_while_stopped $?
+}
+bash -c 'echo $$ >"$E2E_ROOT/pid.new" && mv "$E2E_ROOT/pid.new" "$E2E_ROOT/pid" && exec $E2E_RUN_AS "$E2E_PROGRAM"' 2>"$E2E_STDERR"
+resume_while_stopped $?
+status=$?
 stty -a >"$E2E_ROOT/stty.after"
 echo $status >"$E2E_ROOT/exit.new" && mv "$E2E_ROOT/exit.new" "$E2E_ROOT/exit"
 EOF

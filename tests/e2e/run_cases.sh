@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # End-to-end cases of whole runs: the program's own stops after the prompt, an editing run over the three
-# screens to the saved file and its backup, PgDn straight to saving, the repair path, and a read-only file
-# opened by an unprivileged user.
+# screens to the saved file and its backup, PgDn straight to saving, the repair path, a read-only file
+# opened by an unprivileged user; and the runs that other programs and the system get in the way of: a
+# file-size limit, the file removed during the session, a second session on the same file, a file reached
+# through a symbolic link.
 # Usage: run_cases.sh ENVEDIT CASE SAMPLE_WRITER FIXTURE_WRITER
 set -u
 source "$(dirname "$0")/harness.sh"
@@ -279,6 +281,155 @@ case_read_only_file() {
     e2e_keys C-c
     e2e_wait_exit
     e2e_check "exit code" 130 "$E2E_EXIT"
+}
+
+# The stop of a run whose terminal is given back: no screen of the program's left.
+expect_screen_gone() {
+    local text
+    for text in "Assignment File Name" "Assignment Name:" "Environment Data" "Continue with"; do
+        if e2e_screen_has "$text"; then e2e_fail "the program's screen is still shown"; fi
+    done
+}
+
+# Chooses the second assignment of edit.fal, types 3/7 into the date of the departure screen and leaves
+# the screen at once with PgDn; puts the same change into the expected bytes, $E2E_ROOT/EDIT.FAL.expected.
+edit_date_and_save() {
+    cp "$E2E_ROOT/EDIT.FAL.original" "$E2E_ROOT/EDIT.FAL.expected"
+    put_bytes "$E2E_ROOT/EDIT.FAL.expected" $((ENV + 2)) 3 7
+    open_file edit.fal
+    wait_in 30 8 "ALPHA KMSP Minneapolis - KDTW Detroit   "
+    e2e_keys Down
+    wait_in 30 8 "BRAVO KMSP Minneapolis - KORD Chicago   "
+    e2e_keys Enter
+    wait_in 10 4 "12/24"
+    e2e_keys BSpace
+    e2e_type 3/7
+    e2e_keys Enter
+    wait_in 10 4 "  3/7"
+    "${@:-true}"
+    e2e_keys PageDown
+}
+
+# The files of the folder, less the folder's own entry (its time changes when a file comes and goes).
+files_state() {
+    e2e_folder_state | grep -v '^\. '
+}
+
+# A file-size limit smaller than the file: the write of the temporary file fails (EFBIG, not SIGXFSZ),
+# the partial file is removed, nothing is renamed, and the run ends with the run-time error.
+case_file_size_limit() {
+    command -v prlimit >/dev/null || e2e_skip "prlimit is missing: cannot set a file-size limit"
+    fixture edit
+    keep_original EDIT.FAL
+    local before
+    before=$(files_state)
+    e2e_start -f 1000
+    edit_date_and_save
+    e2e_wait_exit
+    e2e_check "exit code" 27 "$E2E_EXIT"
+    e2e_check "standard error" "Runtime error 27: write EDIT.NEW: File too large" "$(cat "$E2E_STDERR")"
+    e2e_check_terminal_restored
+    expect_screen_gone
+    e2e_check "the files" "$before" "$(files_state)"
+}
+
+remove_the_file() {
+    rm "$E2E_WORK/EDIT.FAL" || e2e_fail "cannot remove the file under the program"
+}
+
+# Another program removes the file while a screen is open: the edits are written all the same, with the
+# permission bits a new file gets; the save stops at the rename that misses the file and says where the
+# new content is.
+case_file_removed_meanwhile() {
+    fixture edit
+    keep_original EDIT.FAL
+    chmod 600 "$E2E_WORK/EDIT.FAL"
+    e2e_start
+    edit_date_and_save remove_the_file
+    e2e_wait_exit
+    e2e_check "exit code" 2 "$E2E_EXIT"
+    e2e_check "standard error" \
+        "Runtime error 2: rename EDIT.FAL to EDIT.OLD: No such file or directory; the new content is kept in EDIT.NEW" \
+        "$(cat "$E2E_STDERR")"
+    e2e_check_terminal_restored
+    expect_screen_gone
+    e2e_check "the files in the folder" "EDIT.NEW" "$(cd "$E2E_WORK" && echo *)"
+    check_same_file "the new content" "$E2E_ROOT/EDIT.FAL.expected" "$E2E_WORK/EDIT.NEW"
+    e2e_check "the new file's mode, 0666 less the umask" "$(printf '%o' $((0666 & ~$(umask))))" \
+        "$(stat -c %a "$E2E_WORK/EDIT.NEW")"
+}
+
+# A first session of its own, in another pane of the same terminal server; its exit code goes to
+# $E2E_ROOT/first.exit.
+first_start() {
+    e2e_tmux new-session -d -s first -x 80 -y 25 \
+        env -i PATH="$PATH" HOME="$E2E_ROOT" TERM=xterm-256color LANG=C.UTF-8 \
+        LSAN_OPTIONS="suppressions=$E2E_HERE/lsan.supp:print_suppressions=0" \
+        bash -c "cd '$E2E_WORK' && '$E2E_ENVEDIT' 2>'$E2E_ROOT/first.stderr'; echo \$? >'$E2E_ROOT/first.exit'" ||
+        e2e_fail "tmux could not start the first session"
+}
+
+first_screen_has() {
+    e2e_tmux capture-pane -p -t first | grep -qF -- "$1"
+}
+
+first_wait_text() {
+    e2e_until "'$1' on the first session's screen" first_screen_has "$1"
+}
+
+# A second envedit on a file that a first one has open on a screen stops right after the existence check
+# with its own message, touching nothing; the first saves as if alone, and once it has ended the file is
+# free again.
+case_file_in_use() {
+    fixture edit
+    keep_original EDIT.FAL
+    local before
+    before=$(e2e_folder_state)
+    first_start
+    first_wait_text "Assignment File Name (Default: USA.FAL):"
+    e2e_tmux send-keys -t first edit.fal Enter
+    first_wait_text "ALPHA KMSP Minneapolis - KDTW Detroit"
+    e2e_tmux send-keys -t first Enter
+    first_wait_text "Environment Data for KMSP"
+
+    e2e_start -k
+    open_file edit.fal
+    expect_stop 14 9 " *** Assignment File in use by another envedit ! *** " "$(on $Yellow $LightGrey)" "$before"
+    expect_screen_gone
+
+    e2e_tmux send-keys -t first PageDown
+    first_wait_text "Continue with <CR>..."
+    e2e_tmux send-keys -t first Enter
+    e2e_until "the first session to end" test -s "$E2E_ROOT/first.exit"
+    e2e_check "the first session's exit code" 0 "$(cat "$E2E_ROOT/first.exit")"
+    e2e_check "the first session's standard error" "" "$(cat "$E2E_ROOT/first.stderr")"
+    check_same_file "the first session's backup" "$E2E_ROOT/EDIT.FAL.original" "$E2E_WORK/EDIT.OLD"
+
+    e2e_start
+    open_file edit.fal
+    wait_in 30 8 "ALPHA KMSP Minneapolis - KDTW Detroit   "
+    e2e_keys C-c
+    e2e_wait_exit
+    e2e_check "exit code once the file is free" 130 "$E2E_EXIT"
+}
+
+# EDIT.FAL is a link to ../data/EDIT.FAL: the save writes the temporary file and the backup beside the
+# target, renames there, and keeps the link, which now shows the new content; the closing panel names the
+# files as they are on disk.
+case_saved_through_link() {
+    local data=$E2E_ROOT/data
+    fixture edit
+    keep_original EDIT.FAL
+    mkdir "$data" && mv "$E2E_WORK/EDIT.FAL" "$data/EDIT.FAL" && ln -s ../data/EDIT.FAL "$E2E_WORK/EDIT.FAL" ||
+        e2e_fail "cannot make the link"
+    e2e_start
+    edit_date_and_save
+    finish_closing_panel ../data/EDIT.FAL ../data/EDIT.
+    e2e_check "the link" "../data/EDIT.FAL" "$(readlink "$E2E_WORK/EDIT.FAL")"
+    e2e_check "the files beside the link" "EDIT.FAL" "$(cd "$E2E_WORK" && echo *)"
+    e2e_check "the files beside the target" "EDIT.FAL EDIT.OLD" "$(cd "$data" && echo *)"
+    check_same_file "the saved file" "$E2E_ROOT/EDIT.FAL.expected" "$data/EDIT.FAL"
+    check_same_file "the backup" "$E2E_ROOT/EDIT.FAL.original" "$data/EDIT.OLD"
 }
 
 e2e_main "$@"

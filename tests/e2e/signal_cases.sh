@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # End-to-end cases of the ways out by signal past the prompt: Ctrl-C, Ctrl-\, SIGTERM and SIGHUP in the
 # chooser, on a screen in the middle of typing a value after other values were changed, and during the
-# wait of the repair path; and a terminal closed under the program. Every one ends the program with the
-# terminal's modes as they were, its screen gone, and the folder exactly as it was: nothing is saved.
+# wait of the repair path; every other signal that would end the program at the prompt, in the chooser, on
+# a screen, while typing and on the closing panel; and a terminal closed under the program. Every one ends
+# the program with the terminal's modes as they were, its screen gone, and the folder exactly as it was:
+# nothing is saved (on the closing panel, the save is complete).
 # Ctrl-Z under job control stops the program with the terminal given back, and fg carries on.
 # Usage: signal_cases.sh ENVEDIT CASE SAMPLE_WRITER FIXTURE_WRITER
 set -u
@@ -88,6 +90,77 @@ for place in chooser screen repair_wait; do
         eval "case_${place}_${how}() { signal_case $place $how; }"
     done
 done
+
+# Every other signal that would end the program, sent by another process, ends it the same way: at the
+# prompt, in the chooser, on a screen with a field waiting, half way through typing a value, and on the
+# closing panel. The shell sees the signal itself (128 + its number), the terminal's modes are as they
+# were, the program's screen is gone and nothing is written; on the closing panel the save is complete.
+# Every signal is sent while a value is typed, and each at one other place in turn, so that a case costs
+# a few seconds rather than a minute.
+EndingSignals=(HUP INT QUIT TERM USR1 USR2 PIPE ALRM STKFLT XCPU VTALRM PROF IO PWR SYS TRAP RTMIN RTMIN+1 RTMAX)
+OtherPlaces=(prompt chooser field closing_panel)
+
+# The departure screen, its date changed and the time waiting.
+reach_field() {
+    reach_chooser
+    e2e_keys Enter
+    wait_in 10 4 "12/24"
+    e2e_keys BSpace
+    e2e_type 1/2
+    e2e_keys Enter
+    wait_in 10 4 "  1/2"
+    wait_style 48 4 "$(on $Yellow $Cyan)"
+}
+
+reach_closing_panel() {
+    reach_chooser
+    e2e_keys Enter
+    wait_in 10 4 "12/24"
+    e2e_keys PageDown
+    wait_in 1 20 " Continue with <CR>... "
+}
+
+ending_signal_case() {
+    local place=$1 signal=$2 before
+    rm -rf "${E2E_WORK:?}"/*
+    fixture edit
+    keep_original EDIT.FAL
+    before=$(e2e_folder_state)
+    "reach_$place"
+    e2e_signal "$signal"
+    e2e_wait_exit
+    e2e_check "SIG$signal at the $place: exit status" $((128 + $(kill -l "$signal"))) "$E2E_EXIT"
+    e2e_check_terminal_restored
+    for text in "Assignment File Name" "Assignment Name:" "Environment Data" "Continue with"; do
+        if e2e_screen_has "$text"; then e2e_fail "SIG$signal at the $place: the program's screen is still shown"; fi
+    done
+    if [ "$place" = closing_panel ]; then
+        e2e_check "SIG$signal at the $place: standard error" "" "$(cat "$E2E_STDERR")"
+        check_same_file "the saved file" "$E2E_ROOT/EDIT.FAL.original" "$E2E_WORK/EDIT.FAL"
+        check_same_file "the backup" "$E2E_ROOT/EDIT.FAL.original" "$E2E_WORK/EDIT.OLD"
+        e2e_check "the files in the folder" "EDIT.FAL EDIT.OLD" "$(cd "$E2E_WORK" && echo *)"
+    else
+        expect_nothing_saved "$before"
+    fi
+}
+
+case_every_signal_while_typing() {
+    local signal
+    for signal in "${EndingSignals[@]}"; do ending_signal_case screen "$signal"; done
+}
+
+# The signals whose turn it is at one of the other places.
+signals_at() {
+    local i
+    for i in "${!EndingSignals[@]}"; do
+        [ "${OtherPlaces[i % ${#OtherPlaces[@]}]}" != "$1" ] || ending_signal_case "$1" "${EndingSignals[i]}"
+    done
+}
+
+case_signals_at_prompt() { signals_at prompt; }
+case_signals_in_chooser() { signals_at chooser; }
+case_signals_on_a_field() { signals_at field; }
+case_signals_on_closing_panel() { signals_at closing_panel; }
 
 # Ctrl-\ at the prompt, beside the other signals there (start_cases.sh).
 case_prompt_ctrl_backslash() {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # End-to-end cases of the start of a run: the banner and the file-name prompt on the real terminal, the
-# not-found stop, line editing, the ways out by signal, the size notice, colours and characters.
+# not-found stop, line editing, the ways out by signal, the size notice, colours and characters, and the
+# terminals it refuses.
 # Usage: start_cases.sh ENVEDIT CASE [SAMPLE_WRITER]
 set -u
 source "$(dirname "$0")/harness.sh"
@@ -305,6 +306,17 @@ case_unknown_terminal_type() {
     e2e_check "standard error" 'envedit: needs a terminal: cannot use the terminal type "no-such-terminal"' \
         "$(cat "$E2E_STDERR")"
     e2e_check_terminal_restored
+}
+
+# A terminal that cannot place the cursor is refused at start as an unknown one is, before anything is
+# drawn: the pane stays empty.
+case_dumb_terminal() {
+    e2e_start -t dumb
+    e2e_wait_exit
+    e2e_check "exit code" 1 "$E2E_EXIT"
+    e2e_check "standard error" 'envedit: the terminal "dumb" cannot position the cursor' "$(cat "$E2E_STDERR")"
+    e2e_check_terminal_restored
+    e2e_check "what the pane shows" "" "$(e2e_screen | grep -v '^Pane is dead' | tr -d ' \n')"
 }
 
 e2e_main "$@"

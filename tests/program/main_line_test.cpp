@@ -1,13 +1,17 @@
 #include "AssignmentBuilder.h"
 #include "console/Console.h"
+#include "console/Keys.h"
 #include "console/ScriptedTerminal.h"
 #include "program/MainLine.h"
 #include "support/FaultyFileOps.h"
 #include "support/ScreenText.h"
 #include "support/TempFolder.h"
+#include "system/FileLock.h"
 #include "system/FileLookup.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -24,6 +28,21 @@ RunResult RunWith(ScriptedTerminal& terminal, ProgramState& state) {
     RunResult run;
     run.ExitCode = RunMainLine(state, console, run.Report);
     return run;
+}
+
+// A file of one offered assignment.
+std::vector<std::uint8_t> OneAssignment() {
+    FileSpec fileSpec;
+    fileSpec.Entries = {EntrySpec{"LOCK TEST", RecordSpec{}, std::nullopt}};
+    return BuildAssignmentFile(fileSpec).Bytes;
+}
+
+// The keys of a run that takes the default name and the one assignment, types 3/7 into the date of the
+// departure screen, saves at once with PgDn and closes the closing panel.
+void ScriptEditAndSave(ScriptedTerminal& terminal) {
+    terminal.Enter().Enter();
+    terminal.Key(KeyBackspace).Type("3/7").Enter();
+    terminal.Ext(KeyPgDn).Enter();
 }
 
 std::vector<std::uint8_t> FileOfSize(std::size_t size) {
@@ -217,7 +236,9 @@ TEST(MainLine, FailedFileOperationIsARuntimeErrorWithItsNumber) {
     TempFolder folder;
     WriteBytesToFile("USA.FAL", FileOfSize(100));
     FaultyFileOps files;
-    files.FailAt(4, EACCES); // the existence test opens, queries and closes; then the size query opens
+    // The existence test opens, queries and closes; the lock opens, locks, and checks that the name still
+    // leads to the locked file (a query, an open, a query and a close); then the size query opens.
+    files.FailAt(10, EACCES);
     ScriptedTerminal terminal;
     terminal.Enter();
     ProgramState state;
@@ -225,4 +246,114 @@ TEST(MainLine, FailedFileOperationIsARuntimeErrorWithItsNumber) {
     const RunResult run = RunWith(terminal, state);
     EXPECT_EQ(run.ExitCode, EACCES);
     EXPECT_EQ(run.Report, "Runtime error 13: open USA.FAL: Permission denied");
+}
+
+// ----- The lock -----
+
+TEST(MainLine, AFileInUseByAnotherSessionStopsRightAfterTheExistenceCheck) {
+    TempFolder folder;
+    WriteBytesToFile("USA.FAL", OneAssignment());
+    const FileLock other = FileLock::Take(SystemFileOps(), "USA.FAL");
+    ASSERT_EQ(other.Result(), LockResult::Taken);
+    ScriptedTerminal terminal;
+    ScriptEditAndSave(terminal);
+    FaultyFileOps files;
+    ProgramState state;
+    state.Files = &files;
+    const RunResult run = RunWith(terminal, state);
+    EXPECT_EQ(run.ExitCode, 0);
+    EXPECT_EQ(run.Report, "*** Assignment File in use by another envedit ! ***");
+    EXPECT_EQ(terminal.Bells(), 1);
+    ASSERT_EQ(terminal.Delays().size(), 1u);
+    EXPECT_EQ(terminal.Delays()[0].Milliseconds, 4000);
+    const ScreenCells& shown = terminal.Delays()[0].Screen;
+    // Window row 9 is screen row 14; the message is centred, yellow on the light grey of the input area.
+    EXPECT_EQ(RowText(shown, 14, 14, 53), " *** Assignment File in use by another envedit ! *** ");
+    EXPECT_TRUE(AllAttr(shown, 14, 14, 53, Attr(Yellow, LightGrey)));
+    EXPECT_EQ(terminal.KeysLeft(), 8u) << "only the prompt's Enter was read";
+    for (const FileOpRecord& record : files.Log())
+        EXPECT_NE(record.Kind, FileOpKind::Read) << "nothing is loaded";
+    EXPECT_EQ(ReadBytesFromFile("USA.FAL"), OneAssignment());
+    EXPECT_EQ(std::filesystem::exists("USA.OLD"), false);
+}
+
+TEST(MainLine, ALockTheFileSystemCannotGiveStopsNothing) {
+    TempFolder folder;
+    WriteBytesToFile("USA.FAL", OneAssignment());
+    ScriptedTerminal terminal;
+    ScriptEditAndSave(terminal);
+    FaultyFileOps files;
+    files.FailAt(5, ENOLCK); // after the existence test's three operations and the lock's open
+    ProgramState state;
+    state.Files = &files;
+    const RunResult run = RunWith(terminal, state);
+    ASSERT_EQ(files.Log().at(4).Kind, FileOpKind::Flock);
+    EXPECT_EQ(run.ExitCode, 0) << run.Report;
+    EXPECT_EQ(run.Report, "");
+    EXPECT_NE(ReadBytesFromFile("USA.FAL"), OneAssignment()) << "saved";
+    EXPECT_EQ(ReadBytesFromFile("USA.OLD"), OneAssignment());
+}
+
+TEST(MainLine, TheLockIsHeldFromBeforeTheLoadToAfterTheSave) {
+    TempFolder folder;
+    WriteBytesToFile("USA.FAL", OneAssignment());
+    ScriptedTerminal terminal;
+    ScriptEditAndSave(terminal);
+    FaultyFileOps files;
+    ProgramState state;
+    state.Files = &files;
+    const RunResult run = RunWith(terminal, state);
+    ASSERT_EQ(run.ExitCode, 0) << run.Report;
+    const std::vector<FileOpRecord>& log = files.Log();
+    const std::size_t locked = files.Find(FileOpKind::Flock, "USA.FAL");
+    const std::size_t read = files.Find(FileOpKind::Read, "USA.FAL");
+    const std::size_t renamed = files.Find(FileOpKind::Rename, "USA.NEW -> USA.FAL");
+    ASSERT_NE(locked, 0u);
+    ASSERT_NE(renamed, 0u);
+    EXPECT_LT(locked, read);
+    // The lock's descriptor is the last one of the file to be closed, after the save's last rename.
+    std::size_t lastClose = 0;
+    for (std::size_t i = 0; i < log.size(); ++i)
+        if (log[i].Kind == FileOpKind::Close && log[i].Names == "USA.FAL") lastClose = i + 1;
+    EXPECT_GT(lastClose, renamed);
+    EXPECT_EQ(log.back().Kind, FileOpKind::Close);
+    EXPECT_EQ(log.back().Names, "USA.FAL");
+}
+
+// ----- A file reached through a symbolic link -----
+
+TEST(MainLine, AFileReachedThroughALinkIsSavedBesideItsTargetAndTheLinkStays) {
+    TempFolder folder;
+    std::filesystem::create_directories("work");
+    std::filesystem::create_directories("data");
+    WriteBytesToFile("data/Real.fal", OneAssignment());
+    ASSERT_EQ(::symlink("../data/Real.fal", "work/USA.FAL"), 0);
+    ASSERT_EQ(::chdir("work"), 0);
+    ScriptedTerminal terminal;
+    terminal.KeepKeyScreens(true);
+    ScriptEditAndSave(terminal);
+    ProgramState state;
+    const RunResult run = RunWith(terminal, state);
+    ASSERT_EQ(::chdir(".."), 0);
+    ASSERT_EQ(run.ExitCode, 0) << run.Report;
+    EXPECT_EQ(state.DiskName, "../data/Real.fal");
+    ASSERT_TRUE(std::filesystem::is_symlink("work/USA.FAL"));
+    EXPECT_EQ(std::filesystem::read_symlink("work/USA.FAL"), "../data/Real.fal");
+    EXPECT_NE(ReadBytesFromFile("data/Real.fal"), OneAssignment()) << "the target has the new content";
+    EXPECT_EQ(ReadBytesFromFile("work/USA.FAL"), ReadBytesFromFile("data/Real.fal"));
+    EXPECT_EQ(ReadBytesFromFile("data/Real.old"), OneAssignment()) << "the backup lies beside the target";
+    std::vector<std::string> work, data;
+    for (const auto& entry : std::filesystem::directory_iterator("work"))
+        work.push_back(entry.path().filename().string());
+    for (const auto& entry : std::filesystem::directory_iterator("data"))
+        data.push_back(entry.path().filename().string());
+    std::sort(data.begin(), data.end());
+    EXPECT_EQ(work, std::vector<std::string>{"USA.FAL"});
+    EXPECT_EQ(data, (std::vector<std::string>{"Real.fal", "Real.old"}));
+    // The closing panel names the files as they are on disk (window rows 6 and 7: screen rows 11 and 12).
+    const ScreenCells& panel = terminal.KeyScreens().back();
+    const std::string line1 = "Assignment File ../data/Real.fal is now modified  - ";
+    const std::string line2 = "Original Assignment file renamed to ../data/Real.old";
+    EXPECT_EQ(RowText(panel, 17, 11, static_cast<int>(line1.size())), line1);
+    EXPECT_EQ(RowText(panel, 17, 12, static_cast<int>(line2.size())), line2);
 }

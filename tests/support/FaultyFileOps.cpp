@@ -28,6 +28,8 @@ const char* KindName(FileOpKind kind) {
         return "unlink";
     case FileOpKind::Rename:
         return "rename";
+    case FileOpKind::Flock:
+        return "flock";
     }
     return "?";
 }
@@ -138,4 +140,9 @@ int FaultyFileOps::Unlink(const std::string& path) {
 int FaultyFileOps::Rename(const std::string& from, const std::string& to) {
     if (Next(FileOpKind::Rename, from + " -> " + to) != nullptr) return -1;
     return inner_.Rename(from, to);
+}
+
+int FaultyFileOps::Flock(int fd, int operation) {
+    if (Next(FileOpKind::Flock, NameOf(fd)) != nullptr) return -1;
+    return inner_.Flock(fd, operation);
 }

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-enum class FileOpKind { Open, Read, Write, Fstat, Fchmod, Fsync, Close, Unlink, Rename };
+enum class FileOpKind { Open, Read, Write, Fstat, Fchmod, Fsync, Close, Unlink, Rename, Flock };
 
 // One operation as it was asked for: its kind and the names it concerns ("USA.NEW", "USA.FAL -> USA.OLD");
 // an operation on a descriptor names the file the descriptor was opened for.
@@ -60,6 +60,7 @@ public:
     int Close(int fd) override;
     int Unlink(const std::string& path) override;
     int Rename(const std::string& from, const std::string& to) override;
+    int Flock(int fd, int operation) override;
 
 private:
     // Logs the operation and gives the fault that applies to it, if any.
