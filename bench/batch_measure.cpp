@@ -4,7 +4,9 @@
 // side by side in one run.
 //   batch_measure ENVEDIT [RUNS]
 // Prints the median of RUNS runs (15 by default) for each and the ratio to the copy. The minimal program
-// is this binary itself, run as "batch_measure --durable-copy FILE".
+// is durable_copy (durable_copy.c, the C library alone: a C++ program would also pay for loading its
+// run-time library, about a third of the copy's time on a small machine); its --save form, the least a
+// save with a backup does, is measured beside it.
 
 #include "BenchFiles.h"
 
@@ -26,26 +28,13 @@
 
 extern char** environ;
 
+// The floor's program, built beside this one.
+const std::string DurableCopy = DURABLE_COPY;
+
 namespace {
 [[noreturn]] void Fail(const std::string& what) {
     std::fprintf(stderr, "batch_measure: %s: %s\n", what.c_str(), std::strerror(errno));
     std::exit(1);
-}
-
-// The floor: the least a program must do to replace a file durably with its own bytes.
-int DurableCopy(const std::string& file) {
-    const std::string temp = file + ".NEW", copy = file + ".COPY";
-    const int in = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) Fail("open " + file);
-    static char buffer[65536];
-    const ssize_t size = ::read(in, buffer, sizeof buffer);
-    if (size < 0 || ::close(in) != 0) Fail("read " + file);
-    const int out = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (out < 0) Fail("create " + temp);
-    if (::write(out, buffer, static_cast<std::size_t>(size)) != size) Fail("write " + temp);
-    if (::fsync(out) != 0 || ::close(out) != 0) Fail("fsync " + temp);
-    if (::rename(temp.c_str(), copy.c_str()) != 0) Fail("rename " + temp);
-    return 0;
 }
 
 void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
@@ -55,9 +44,10 @@ void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) 
     if (::close(fd) != 0) Fail("close " + path);
 }
 
-// Runs the program to its end with standard output to `output` (or /dev/null) and gives the time taken
-// in microseconds; the run must end with `status`.
-double Timed(const std::vector<std::string>& argv, int status, const char* output = "/dev/null") {
+// Runs the program to its end with standard output to `output` (or /dev/null), in `folder` when one is
+// given, and gives the time taken in microseconds; the run must end with `status`.
+double Timed(const std::vector<std::string>& argv, int status, const char* output = "/dev/null",
+             const char* folder = nullptr) {
     std::vector<char*> pointers;
     for (const std::string& word : argv)
         pointers.push_back(const_cast<char*>(word.c_str()));
@@ -65,7 +55,8 @@ double Timed(const std::vector<std::string>& argv, int status, const char* outpu
     posix_spawn_file_actions_t actions;
     if (posix_spawn_file_actions_init(&actions) != 0 ||
         posix_spawn_file_actions_addopen(&actions, 1, output, O_WRONLY | O_CREAT | O_TRUNC, 0644) != 0 ||
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0) != 0)
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0) != 0 ||
+        (folder != nullptr && posix_spawn_file_actions_addchdir_np(&actions, folder) != 0))
         Fail("spawn actions");
     const auto start = std::chrono::steady_clock::now();
     pid_t child = 0;
@@ -133,15 +124,10 @@ std::string ReadText(const std::string& path) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 3 && std::string(argv[1]) == "--durable-copy") return DurableCopy(argv[2]);
     if (argc < 2 || argc > 3) {
         std::fprintf(stderr, "usage: batch_measure ENVEDIT [RUNS]\n");
         return 2;
     }
-    char self[4096];
-    const ssize_t selfLength = ::readlink("/proc/self/exe", self, sizeof self - 1);
-    if (selfLength <= 0) Fail("readlink /proc/self/exe");
-    self[selfLength] = '\0';
     char* resolved = ::realpath(argv[1], nullptr);
     if (resolved == nullptr) Fail("realpath " + std::string(argv[1]));
     const std::string envedit = resolved;
@@ -156,11 +142,12 @@ int main(int argc, char** argv) {
     char folder[] = "batch-measure-XXXXXX";
     if (::mkdtemp(folder) == nullptr) Fail("mkdtemp");
     const std::string dir = folder;
-    const std::string file = dir + "/LARGEST.FAL", exported = dir + "/export.json",
+    const std::string file = dir + "/LARGEST.FAL", saved = dir + "/SAVED.FAL", exported = dir + "/export.json",
                       changing = dir + "/every-altimeter.json", altimeters = dir + "/altimeters.json",
                       one = dir + "/one.json";
     const std::vector<std::uint8_t> largest = LargestBenchFile().Bytes;
     WriteFile(file, largest);
+    WriteFile(saved, largest);
     Timed({envedit, "--export", file}, 0, exported.c_str());
     const std::string changed = EveryAltimeterChanged(ReadText(exported));
     WriteFile(changing, std::vector<std::uint8_t>(changed.begin(), changed.end()));
@@ -170,9 +157,10 @@ int main(int argc, char** argv) {
     const std::string oneChange = R"({"assignments": [{"index": 0, "time": "01:02"}]})";
     WriteFile(one, std::vector<std::uint8_t>(oneChange.begin(), oneChange.end()));
 
-    std::vector<double> copy, check, exporting, importSame, importChanging, importAltimeters, importOne;
+    std::vector<double> copy, save, check, exporting, importSame, importChanging, importAltimeters, importOne;
     for (int run = 0; run < runs; ++run) {
-        copy.push_back(Timed({self, "--durable-copy", file}, 0));
+        copy.push_back(Timed({DurableCopy, file}, 0));
+        save.push_back(Timed({DurableCopy, "--save", "SAVED.FAL"}, 0, "/dev/null", dir.c_str()));
         check.push_back(Timed({envedit, "--check", file}, 0));
         exporting.push_back(Timed({envedit, "--export", file}, 0));
         importSame.push_back(Timed({envedit, "--import", file, exported}, 0));
@@ -193,6 +181,7 @@ int main(int argc, char** argv) {
         std::printf("%-64s %8.0f us %7.2fx\n", what, Median(times), Median(times) / floor);
     };
     row("durable copy by a minimal program (read, write, fsync, rename)", copy);
+    row("save with a backup by a minimal program (renames, folder fsync)", save);
     row("envedit --check", check);
     row("envedit --export", exporting);
     row("envedit --import, the export unchanged (nothing saved)", importSame);
@@ -204,7 +193,8 @@ int main(int argc, char** argv) {
                 runs, ReadText(exported).size(), changed.size(), small.size());
 
     for (const std::string& name :
-         {file, exported, changing, altimeters, one, dir + "/LARGEST.OLD", file + ".COPY"})
+         {file, exported, changing, altimeters, one, dir + "/LARGEST.OLD", file + ".COPY", saved,
+          dir + "/SAVED.FAL.OLD"})
         if (::unlink(name.c_str()) != 0 && errno != ENOENT) Fail("unlink " + name);
     if (::rmdir(dir.c_str()) != 0) Fail("rmdir " + dir);
     return 0;
