@@ -31,6 +31,16 @@ std::string EntryLine(const FileImageBytes& image, const DirectoryEntry& entry, 
            (entry.Offered ? "offered" : "hidden") + '\t' + departure + '\t' + destination + '\t' + state;
 }
 
+bool AnyOffered(const std::vector<DirectoryEntry>& directory) {
+    for (const DirectoryEntry& entry : directory)
+        if (entry.Offered) return true;
+    return false;
+}
+
+// The stop's line for a file without a valid assignment.
+void WriteNoValidAssignment(const ProgramState& state, std::ostream& err) {
+    err << "envedit: " << BatchStopText(NoValidAssignmentMessage(Printable(state.FileName))) << '\n';
+}
 } // namespace
 
 // A number is a directory index, anything else a name.
@@ -57,16 +67,6 @@ std::optional<DirectoryEntry> NamedEntry(const std::vector<DirectoryEntry>& dire
         err << "): give the index\n";
     }
     return std::nullopt;
-}
-
-bool AnyOffered(const std::vector<DirectoryEntry>& directory) {
-    for (const DirectoryEntry& entry : directory)
-        if (entry.Offered) return true;
-    return false;
-}
-
-void WriteNoValidAssignment(const ProgramState& state, std::ostream& err) {
-    err << "envedit: " << BatchStopText(NoValidAssignmentMessage(Printable(state.FileName))) << '\n';
 }
 
 std::string Printable(const std::string& text) {
@@ -131,6 +131,18 @@ std::unique_ptr<ProgramState> OpenBatchFile(const std::string& fileArg, std::ost
     return state;
 }
 
+std::optional<OfferedFile> OpenOfferedFile(const std::string& fileArg, std::ostream& err, FileOps& files,
+                                           std::optional<FileLock>* lock) {
+    auto state = OpenBatchFile(fileArg, err, files, lock);
+    if (!state) return std::nullopt;
+    std::vector<DirectoryEntry> directory = ReadDirectory(state->FileImage);
+    if (!AnyOffered(directory)) {
+        WriteNoValidAssignment(*state, err);
+        return std::nullopt;
+    }
+    return OfferedFile{std::move(state), std::move(directory)};
+}
+
 int RunList(const std::string& fileArg, std::ostream& out, std::ostream& err, FileOps& files) {
     return WithRuntimeErrors(err, [&] {
         const auto state = OpenBatchFile(fileArg, err, files);
@@ -146,19 +158,16 @@ int RunList(const std::string& fileArg, std::ostream& out, std::ostream& err, Fi
 
 int RunCheck(const std::string& fileArg, std::ostream& out, std::ostream& err, FileOps& files) {
     return WithRuntimeErrors(err, [&] {
-        const auto state = OpenBatchFile(fileArg, err, files);
-        if (!state) return BatchTrouble;
-        const std::vector<DirectoryEntry> directory = ReadDirectory(state->FileImage);
-        if (!AnyOffered(directory)) {
-            WriteNoValidAssignment(*state, err);
-            return BatchTrouble;
-        }
+        const auto opened = OpenOfferedFile(fileArg, err, files);
+        if (!opened) return BatchTrouble;
+        const ProgramState& state = *opened->State;
+        const std::vector<DirectoryEntry>& directory = opened->Directory;
         int status = BatchAllWell;
         for (const DirectoryEntry& entry : directory) {
             if (!entry.Offered) continue;
-            const std::string entryState = StateOf(state->FileImage, entry);
+            const std::string entryState = StateOf(state.FileImage, entry);
             if (entryState == "ok") continue;
-            out << EntryLine(state->FileImage, entry, entryState) << '\n';
+            out << EntryLine(state.FileImage, entry, entryState) << '\n';
             status = BatchFinding;
         }
         return status;
@@ -168,13 +177,10 @@ int RunCheck(const std::string& fileArg, std::ostream& out, std::ostream& err, F
 int RunExport(const std::string& fileArg, const std::optional<std::string>& assignment, std::ostream& out,
               std::ostream& err, FileOps& files) {
     return WithRuntimeErrors(err, [&] {
-        const auto state = OpenBatchFile(fileArg, err, files);
-        if (!state) return BatchTrouble;
-        const std::vector<DirectoryEntry> directory = ReadDirectory(state->FileImage);
-        if (!AnyOffered(directory)) {
-            WriteNoValidAssignment(*state, err);
-            return BatchTrouble;
-        }
+        const auto opened = OpenOfferedFile(fileArg, err, files);
+        if (!opened) return BatchTrouble;
+        const ProgramState& state = *opened->State;
+        const std::vector<DirectoryEntry>& directory = opened->Directory;
         std::vector<DirectoryEntry> chosen;
         if (assignment) {
             const auto entry = NamedEntry(directory, *assignment, err);
@@ -187,15 +193,15 @@ int RunExport(const std::string& fileArg, const std::optional<std::string>& assi
         int status = BatchAllWell;
         nlohmann::ordered_json list = nlohmann::ordered_json::array();
         for (const DirectoryEntry& entry : chosen) {
-            if (const auto damage = RecordDamage(state->FileImage, entry.RecordOffset)) {
+            if (const auto damage = RecordDamage(state.FileImage, entry.RecordOffset)) {
                 err << "envedit: assignment " << entry.Index << " (" << ShownText(entry.Name)
                     << ") left out: " << BatchStopText(DamagedRecordMessage) << " (" << *damage << ")\n";
                 status = BatchFinding;
                 continue;
             }
-            list.push_back(ExportAssignmentInOrder(state->FileImage, entry));
+            list.push_back(ExportAssignmentInOrder(state.FileImage, entry));
         }
-        const nlohmann::ordered_json document{{"file", DocumentFileName(state->FileName)},
+        const nlohmann::ordered_json document{{"file", DocumentFileName(state.FileName)},
                                               {"assignments", std::move(list)}};
         // A name given on the command line need not be UTF-8; the document always is.
         out << document.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';

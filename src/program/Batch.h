@@ -47,6 +47,16 @@ int RunExport(const std::string& fileArg, const std::optional<std::string>& assi
 std::unique_ptr<ProgramState> OpenBatchFile(const std::string& fileArg, std::ostream& err, FileOps& files,
                                             std::optional<FileLock>* lock = nullptr);
 
+// A file opened for a command on its offered assignments, and its directory.
+struct OfferedFile {
+    std::unique_ptr<ProgramState> State;
+    std::vector<DirectoryEntry> Directory;
+};
+// OpenBatchFile and the directory read, or nothing after the problem was written to `err`: a file without
+// an offered assignment is refused as the prompt refuses it.
+std::optional<OfferedFile> OpenOfferedFile(const std::string& fileArg, std::ostream& err, FileOps& files,
+                                           std::optional<FileLock>* lock = nullptr);
+
 // Runs a command, turning a run-time error into its line on `err` and status 2.
 template <typename Command>
 int WithRuntimeErrors(std::ostream& err, Command command) {
@@ -63,10 +73,6 @@ std::string Printable(const std::string& text);
 
 // The stop texts as a batch command writes them: without their stars and padding.
 std::string BatchStopText(std::string_view message);
-
-bool AnyOffered(const std::vector<DirectoryEntry>& directory);
-// The stop's line for a file without a valid assignment.
-void WriteNoValidAssignment(const ProgramState& state, std::ostream& err);
 
 // The offered entry that a command line names by its directory index or its name, or nothing after the
 // problem was written to `err`.

@@ -562,15 +562,12 @@ int RunImport(const std::string& fileArg, const nlohmann::json& document, std::o
     return WithRuntimeErrors(err, [&] {
         // Locked from the load to the end of the save, as the editor does it.
         std::optional<FileLock> lock;
-        const auto state = OpenBatchFile(fileArg, err, files, &lock);
-        if (!state) return BatchTrouble;
-        const std::vector<DirectoryEntry> directory = ReadDirectory(state->FileImage);
-        if (!AnyOffered(directory)) {
-            WriteNoValidAssignment(*state, err);
-            return BatchTrouble;
-        }
-        const auto original = std::make_unique<FileImageBytes>(state->FileImage);
-        Importing importing{*original, state->FileImage, directory, Printable(state->FileName), {}, {}};
+        const auto opened = OpenOfferedFile(fileArg, err, files, &lock);
+        if (!opened) return BatchTrouble;
+        ProgramState& state = *opened->State;
+        const std::vector<DirectoryEntry>& directory = opened->Directory;
+        const auto original = std::make_unique<FileImageBytes>(state.FileImage);
+        Importing importing{*original, state.FileImage, directory, Printable(state.FileName), {}, {}};
         std::vector<Target> targets = importing.Document(document);
 
         // The checks run, as before the screens, on every assignment the document changed.
@@ -585,11 +582,11 @@ int RunImport(const std::string& fileArg, const nlohmann::json& document, std::o
                     importing.Problem(target->Path, "the changes move the parts of its record");
                     continue;
                 }
-                if (const auto damage = RecordDamage(state->FileImage, offset)) {
+                if (const auto damage = RecordDamage(state.FileImage, offset)) {
                     importing.Problem(target->Path, "the changes leave its record damaged (" + *damage + ")");
                     continue;
                 }
-                const RecordRepair repair = RepairRecord(state->FileImage, offset);
+                const RecordRepair repair = RepairRecord(state.FileImage, offset);
                 if (repair.Repaired())
                     repairs.push_back("assignment " + std::to_string(target->Entry.Index) + " (" +
                                       ShownText(target->Entry.Name) + ") repaired: " + RepairText(repair));
@@ -601,12 +598,12 @@ int RunImport(const std::string& fileArg, const nlohmann::json& document, std::o
             return BatchFinding;
         }
         if (changed.empty()) {
-            out << "no assignment changed; " << Printable(state->DiskName) << " not saved\n";
+            out << "no assignment changed; " << Printable(state.DiskName) << " not saved\n";
             return BatchAllWell;
         }
         for (const std::string& repair : repairs)
             out << repair << '\n';
-        const SaveNames names = SaveFileSteps(files, state->DiskName, state->FileImage, state->LoadedCount);
+        const SaveNames names = SaveFileSteps(files, state.DiskName, state.FileImage, state.LoadedCount);
         out << Counted(changed.size(), "assignment", "assignments") << " changed, " << repairs.size()
             << " repaired; " << Printable(names.Disk) << " saved, previous version in "
             << Printable(names.Backup) << '\n';

@@ -50,21 +50,18 @@ std::optional<nlohmann::json> ReportWeather(const Phase& phase, const std::strin
 int RunMetar(const MetarRequest& request, std::ostream& out, std::ostream& err, FileOps& files) {
     nlohmann::ordered_json document;
     const int opened = WithRuntimeErrors(err, [&] {
-        const auto state = OpenBatchFile(request.FileArg, err, files);
-        if (!state) return BatchTrouble;
-        const std::vector<DirectoryEntry> directory = ReadDirectory(state->FileImage);
-        if (!AnyOffered(directory)) {
-            WriteNoValidAssignment(*state, err);
-            return BatchTrouble;
-        }
+        const auto opened = OpenOfferedFile(request.FileArg, err, files);
+        if (!opened) return BatchTrouble;
+        const ProgramState& state = *opened->State;
+        const std::vector<DirectoryEntry>& directory = opened->Directory;
         const auto entry = NamedEntry(directory, request.Assignment, err);
         if (!entry) return BatchTrouble;
-        if (const auto damage = RecordDamage(state->FileImage, entry->RecordOffset)) {
+        if (const auto damage = RecordDamage(state.FileImage, entry->RecordOffset)) {
             err << "envedit: assignment " << entry->Index << " (" << ShownText(entry->Name)
                 << "): " << BatchStopText(DamagedRecordMessage) << " (" << *damage << ")\n";
             return BatchTrouble;
         }
-        const nlohmann::ordered_json current = ExportAssignment(state->FileImage, *entry);
+        const nlohmann::ordered_json current = ExportAssignment(state.FileImage, *entry);
 
         nlohmann::ordered_json assignment{{"index", entry->Index}};
         MetarReport report;
@@ -81,7 +78,7 @@ int RunMetar(const MetarRequest& request, std::ostream& out, std::ostream& err, 
             if (!weather) return BatchTrouble;
             assignment["destination"] = {{"weather", *weather}};
         }
-        document = {{"file", DocumentFileName(state->FileName)}, {"assignments", {assignment}}};
+        document = {{"file", DocumentFileName(state.FileName)}, {"assignments", {assignment}}};
         return BatchAllWell;
     });
     if (opened != BatchAllWell) return opened;
