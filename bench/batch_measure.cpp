@@ -142,9 +142,9 @@ int main(int argc, char** argv) {
     char folder[] = "batch-measure-XXXXXX";
     if (::mkdtemp(folder) == nullptr) Fail("mkdtemp");
     const std::string dir = folder;
-    const std::string file = dir + "/LARGEST.FAL", saved = dir + "/SAVED.FAL", exported = dir + "/export.json",
-                      changing = dir + "/every-altimeter.json", altimeters = dir + "/altimeters.json",
-                      one = dir + "/one.json";
+    const std::string file = dir + "/LARGEST.FAL", saved = dir + "/SAVED.FAL",
+                      exported = dir + "/export.json", changing = dir + "/every-altimeter.json",
+                      altimeters = dir + "/altimeters.json", one = dir + "/one.json";
     const std::vector<std::uint8_t> largest = LargestBenchFile().Bytes;
     WriteFile(file, largest);
     WriteFile(saved, largest);
@@ -192,9 +192,8 @@ int main(int argc, char** argv) {
                 " %zu and %zu bytes)\n",
                 runs, ReadText(exported).size(), changed.size(), small.size());
 
-    for (const std::string& name :
-         {file, exported, changing, altimeters, one, dir + "/LARGEST.OLD", file + ".COPY", saved,
-          dir + "/SAVED.FAL.OLD"})
+    for (const std::string& name : {file, exported, changing, altimeters, one, dir + "/LARGEST.OLD",
+                                    file + ".COPY", saved, dir + "/SAVED.FAL.OLD"})
         if (::unlink(name.c_str()) != 0 && errno != ENOENT) Fail("unlink " + name);
     if (::rmdir(dir.c_str()) != 0) Fail("rmdir " + dir);
     return 0;
