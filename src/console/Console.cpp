@@ -1,7 +1,6 @@
 #include "console/Console.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <stdexcept>
 
 Console::Console(Terminal& terminal) : terminal_(terminal) {}
@@ -90,14 +89,6 @@ void Console::WriteInt(long long value, int width) {
     const std::string digits = std::to_string(value);
     if (width > static_cast<int>(digits.size())) WriteRepeated(' ', width - static_cast<int>(digits.size()));
     Write(digits);
-}
-
-void Console::WriteReal(long double value, int width, int decimals) {
-    char text[64];
-    const int length = std::snprintf(text, sizeof text, "%*.*Lf", width, decimals, value);
-    if (length < 0 || length >= static_cast<int>(sizeof text))
-        throw std::logic_error("real value out of the console's range");
-    Write(std::string_view(text, static_cast<std::size_t>(length)));
 }
 
 void Console::WriteLn() {

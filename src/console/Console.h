@@ -42,7 +42,6 @@ public:
     void WriteRepeated(std::uint8_t ch, int count);
     // Right-aligned in width columns; a longer value is written in full.
     void WriteInt(long long value, int width = 0);
-    void WriteReal(long double value, int width, int decimals);
     void WriteLn();
 
     // One key code; an extended key gives 0 first and its second code on the next call.

@@ -54,9 +54,7 @@ TEST(Console, NumbersAreRightAlignedInTheirWidth) {
     console.WriteInt(-10, 5);
     console.WriteInt(123456, 5);
     console.WriteInt(7);
-    console.WriteReal(29.92L, 5, 2);
-    console.WriteReal(3.14159L, 7, 3);
-    EXPECT_EQ(console.TextAt(1, 1, 29), "   12  -10123456729.92  3.142");
+    EXPECT_EQ(console.TextAt(1, 1, 17), "   12  -101234567");
 }
 
 TEST(Console, BellSoundsAndShowsNothing) {
