@@ -67,6 +67,8 @@
 #   e2e_folder_state            a listing of $E2E_WORK with sizes, modes, times and checksums, to compare
 #                               before and after.
 #   e2e_fail MESSAGE            fails the case: prints MESSAGE and the screen.
+# Text
+#   e2e_repeat TEXT COUNT       TEXT COUNT times over, such as a frame's line.
 
 E2E_TIMEOUT=${E2E_TIMEOUT:-10}
 E2E_HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -475,4 +477,11 @@ e2e_check_terminal_restored() {
 
 e2e_folder_state() {
     (cd "$E2E_WORK" && find . -printf '%p %s %m %T@\n' | sort && find . -type f -exec sha256sum {} + | sort)
+}
+
+# Repeats TEXT COUNT times, for the expected lines of frames.
+e2e_repeat() {
+    local text="" i
+    for ((i = 0; i < $2; i++)); do text+=$1; done
+    printf '%s' "$text"
 }

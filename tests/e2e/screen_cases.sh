@@ -8,12 +8,6 @@ set -u
 source "$(dirname "$0")/harness.sh"
 source "$(dirname "$0")/steps.sh"
 
-repeat() {
-    local text="" i
-    for ((i = 0; i < $2; i++)); do text+=$1; done
-    printf '%s' "$text"
-}
-
 # The departure screen of the assignment CHARLIE, whose name has a u with diaeresis (code page 437
 # character 129) and whose heading is "Environment Data for LSZH".
 open_charlie() {
@@ -52,7 +46,7 @@ check_screen_colours() {
     wait_cursor 15 4
     local title=" Flight Assignment ALPHA KMSP Minneapolis - KDTW Detroit "
     wait_in "$(centred "$title")" 1 "$title"
-    e2e_check "frame on $term" "╒$(repeat ═ 76)╕" "$(e2e_text_at 2 7 78)"
+    e2e_check "frame on $term" "╒$(e2e_repeat ═ 76)╕" "$(e2e_text_at 2 7 78)"
     wait_in 42 5 "Temperature:  15 °C"
     check_style "title bar, black on brown" "$(centred "$title")" 1 "$(look "$colours" $Black $Brown)"
     check_style "panel frame, light cyan on cyan" 2 2 "$(look "$colours" $LightCyan $Cyan)"
@@ -92,10 +86,10 @@ case_unicode_characters() {
     open_charlie -l C.UTF-8
     local title=" Flight Assignment CHARLIE LSZH Zürich - EDDF Frankfurt "
     wait_in "$(centred "$title")" 1 "$title"
-    e2e_check "panel top" " ╒$(repeat ═ 76)╕" "$(e2e_text_at 1 7 79)"
+    e2e_check "panel top" " ╒$(e2e_repeat ═ 76)╕" "$(e2e_text_at 1 7 79)"
     e2e_check "panel side" "│" "$(e2e_text_at 2 15 1)"
     e2e_check "panel side" "│" "$(e2e_text_at 79 15 1)"
-    e2e_check "panel bottom" "╘$(repeat ═ 76)╛" "$(e2e_text_at 2 25 78)"
+    e2e_check "panel bottom" "╘$(e2e_repeat ═ 76)╛" "$(e2e_text_at 2 25 78)"
     e2e_check "the corner cell's form feed" "♀" "$(e2e_text_at 80 25 1)"
     e2e_check "temperature label" "Temperature:  15 °C" "$(e2e_text_at 42 10 19)"
     e2e_check "direction label" "Surface Wind Direction:      220 °" "$(e2e_text_at 4 18 34)"
@@ -111,10 +105,10 @@ case_line_drawing_characters() {
     open_charlie -l C
     local title=" Flight Assignment CHARLIE LSZH Zurich - EDDF Frankfurt "
     wait_in "$(centred "$title")" 1 "$title"
-    e2e_check "panel top" " l$(repeat q 76)k" "$(e2e_text_at 1 7 79)"
+    e2e_check "panel top" " l$(e2e_repeat q 76)k" "$(e2e_text_at 1 7 79)"
     e2e_check "panel side" "x" "$(e2e_text_at 2 15 1)"
     e2e_check "panel side" "x" "$(e2e_text_at 79 15 1)"
-    e2e_check "panel bottom" "m$(repeat q 76)j" "$(e2e_text_at 2 25 78)"
+    e2e_check "panel bottom" "m$(e2e_repeat q 76)j" "$(e2e_text_at 2 25 78)"
     e2e_check "the corner cell's form feed" "f" "$(e2e_text_at 80 25 1)"
     e2e_check "temperature label" "Temperature:  15 oC" "$(e2e_text_at 42 10 19)"
     e2e_check "direction label" "Surface Wind Direction:      220 o" "$(e2e_text_at 4 18 34)"
@@ -207,7 +201,7 @@ case_resize_24_lines() {
     e2e_resize 80 25
     ScreenTop=1
     wait_cursor 12 4
-    e2e_check "the screen's top row shown" "╔$(repeat ═ 78)╗" "$(e2e_row 1)"
+    e2e_check "the screen's top row shown" "╔$(e2e_repeat ═ 78)╗" "$(e2e_row 1)"
     e2e_check "the rest as on 24 lines" "$screen" "$(e2e_screen_look | tail -n +2)"
     e2e_resize 80 24
     ScreenTop=2
