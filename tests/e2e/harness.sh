@@ -60,6 +60,8 @@
 #   e2e_wait_screen_look TEXT   until e2e_screen_look gives TEXT: the screen looks as it did.
 #   e2e_wait_exit               until the program has ended; its exit code is then in $E2E_EXIT and what
 #                               it wrote on standard error in the file $E2E_STDERR.
+#   e2e_quit_by_ctrl_c [WHAT]   presses Ctrl-C, waits for the end and checks exit code 130 (128 + SIGINT),
+#                               named WHAT in a failure ("exit code" unless given).
 # Checking
 #   e2e_check WHAT EXPECTED ACTUAL  fails, showing both, unless they are equal.
 #   e2e_check_terminal_restored [FILE]  the terminal's modes (stty -a, less its size) are the same after
@@ -461,6 +463,13 @@ e2e_wait_screen_look() {
 e2e_wait_exit() {
     e2e_until "the program to end" test -s "$E2E_ROOT/exit"
     E2E_EXIT=$(cat "$E2E_ROOT/exit")
+}
+
+# Ctrl-C from the keyboard ends the program by SIGINT, which the pane's shell sees as 128 + 2.
+e2e_quit_by_ctrl_c() {
+    e2e_keys C-c
+    e2e_wait_exit
+    e2e_check "${1:-exit code}" 130 "$E2E_EXIT"
 }
 
 e2e_check() {

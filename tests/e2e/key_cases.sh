@@ -40,9 +40,7 @@ case_chooser() {
     e2e_keys PageUp PageDown Left Right Enter
     local title=" Flight Assignment BRAVO KMSP Minneapolis - KORD Chicago "
     wait_in "$(centred "$title")" 1 "$title"
-    e2e_keys C-c
-    e2e_wait_exit
-    e2e_check "exit code" 130 "$E2E_EXIT"
+    e2e_quit_by_ctrl_c
 }
 
 # Every kind of field on the three screens: a value waiting, the pickers, a line being typed, the

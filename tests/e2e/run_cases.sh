@@ -312,9 +312,7 @@ case_read_only_file() {
     e2e_start "${start_as[@]}"
     open_file readonly.fal
     wait_in 30 8 "ALPHA KMSP Minneapolis - KDTW Detroit   "
-    e2e_keys C-c
-    e2e_wait_exit
-    e2e_check "exit code" 130 "$E2E_EXIT"
+    e2e_quit_by_ctrl_c
 }
 
 # The stop of a run whose terminal is given back: no screen of the program's left.
@@ -442,9 +440,7 @@ case_file_in_use() {
     e2e_start
     open_file edit.fal
     wait_in 30 8 "ALPHA KMSP Minneapolis - KDTW Detroit   "
-    e2e_keys C-c
-    e2e_wait_exit
-    e2e_check "exit code once the file is free" 130 "$E2E_EXIT"
+    e2e_quit_by_ctrl_c "exit code once the file is free"
 }
 
 # EDIT.FAL is a link to ../data/EDIT.FAL: the save writes the temporary file and the backup beside the

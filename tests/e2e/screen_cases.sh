@@ -58,9 +58,7 @@ check_screen_colours() {
     e2e_keys Right
     wait_cursor 53 4
     check_style "field left, white on cyan" 10 4 "$(look "$colours" $White $Cyan)"
-    e2e_keys C-c
-    e2e_wait_exit
-    e2e_check "exit code" 130 "$E2E_EXIT"
+    e2e_quit_by_ctrl_c
     e2e_check_terminal_restored
 }
 

@@ -217,9 +217,7 @@ case_screen_suspend() {
     e2e_type 9
     e2e_keys Enter
     wait_in 10 4 "  1/9"
-    e2e_keys C-c
-    e2e_wait_exit
-    e2e_check "exit code" 130 "$E2E_EXIT"
+    e2e_quit_by_ctrl_c
     e2e_check_terminal_restored
     expect_nothing_saved "$before"
 }

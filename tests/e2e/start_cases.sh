@@ -235,9 +235,7 @@ case_monochrome() {
     e2e_check "panel frame, yellow on cyan" "fg=default bg=default bold=1 reverse" "$(e2e_style_at 12 8)"
     e2e_check "prompt, black on cyan" "fg=default bg=default bold=0 reverse" "$(e2e_style_at 13 9)"
     e2e_check "typed text, blue on light grey" "fg=default bg=default bold=0 reverse" "$(e2e_style_at 54 9)"
-    e2e_keys C-c
-    e2e_wait_exit
-    e2e_check "exit code" 130 "$E2E_EXIT"
+    e2e_quit_by_ctrl_c
 }
 
 # A keystroke costs about what it changes on the screen, not a redraw: two echoed characters come to a few
