@@ -52,8 +52,7 @@ case_pgdn_saves_at_once() {
     keep_original LARGEST.FAL
     local output=$E2E_ROOT/output
     e2e_start
-    open_file largest.fal
-    wait_in 30 8 "ALPHA KMSP Minneapolis - KDTW Detroit   "
+    open_chooser largest.fal
     e2e_keys Enter
     wait_in 27 3 "Environment Data for KMSP"
     wait_in 10 4 "12/24"
@@ -310,8 +309,7 @@ case_read_only_file() {
 
     chmod 644 "$E2E_WORK/READONLY.FAL"
     e2e_start "${start_as[@]}"
-    open_file readonly.fal
-    wait_in 30 8 "ALPHA KMSP Minneapolis - KDTW Detroit   "
+    open_chooser readonly.fal
     e2e_quit_by_ctrl_c
 }
 
@@ -328,10 +326,7 @@ expect_screen_gone() {
 edit_date_and_save() {
     cp "$E2E_ROOT/EDIT.FAL.original" "$E2E_ROOT/EDIT.FAL.expected"
     put_bytes "$E2E_ROOT/EDIT.FAL.expected" $((ENV + 2)) 3 7
-    open_file edit.fal
-    wait_in 30 8 "ALPHA KMSP Minneapolis - KDTW Detroit   "
-    e2e_keys Down
-    wait_in 30 8 "BRAVO KMSP Minneapolis - KORD Chicago   "
+    choose_bravo
     e2e_keys Enter
     wait_in 10 4 "12/24"
     e2e_keys BSpace
@@ -438,8 +433,7 @@ case_file_in_use() {
     check_same_file "the first session's backup" "$E2E_ROOT/EDIT.FAL.original" "$E2E_WORK/EDIT.OLD"
 
     e2e_start
-    open_file edit.fal
-    wait_in 30 8 "ALPHA KMSP Minneapolis - KDTW Detroit   "
+    open_chooser edit.fal
     e2e_quit_by_ctrl_c "exit code once the file is free"
 }
 

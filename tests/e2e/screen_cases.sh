@@ -13,13 +13,11 @@ source "$(dirname "$0")/steps.sh"
 open_charlie() {
     fixture edit
     e2e_start "$@"
-    open_file edit.fal
-    wait_in 30 8 "ALPHA KMSP Minneapolis - KDTW Detroit   "
+    open_chooser edit.fal
     e2e_keys Down Down
     wait_in 49 8 " - EDDF Frankfurt"
     e2e_keys Enter
-    wait_in 27 3 "Environment Data for LSZH"
-    wait_cursor 15 4
+    wait_airport_screen LSZH
 }
 
 # Colours as tmux reads them: with 16 colours or more the PC's bright colours are the terminal's 8..15;
@@ -37,13 +35,11 @@ check_screen_colours() {
     local term=$1 colours=$2
     fixture edit
     e2e_start -t "$term"
-    open_file edit.fal
-    wait_in 30 8 "ALPHA KMSP Minneapolis - KDTW Detroit   "
+    open_chooser edit.fal
     check_style "assignment name, blue on light grey" 30 8 "$(look "$colours" $Blue $LightGrey)"
     check_style "chooser frame, yellow on cyan" 11 7 "$(look "$colours" $Yellow $Cyan)"
     e2e_keys Enter
-    wait_in 27 3 "Environment Data for KMSP"
-    wait_cursor 15 4
+    wait_airport_screen KMSP
     local title=" Flight Assignment ALPHA KMSP Minneapolis - KDTW Detroit "
     wait_in "$(centred "$title")" 1 "$title"
     e2e_check "frame on $term" "╒$(e2e_repeat ═ 76)╕" "$(e2e_text_at 2 7 78)"
@@ -122,8 +118,7 @@ case_resize() {
     fixture edit
     keep_original EDIT.FAL
     e2e_start
-    open_file edit.fal
-    wait_in 30 8 "ALPHA KMSP Minneapolis - KDTW Detroit   "
+    open_chooser edit.fal
     local screen cursor
     screen=$(e2e_screen_look) cursor=$(e2e_cursor)
     e2e_resize 79 25
@@ -137,8 +132,7 @@ case_resize() {
     wait_in 30 8 "BRAVO KMSP Minneapolis - KORD Chicago   "
     e2e_keys Enter
 
-    wait_in 27 3 "Environment Data for KMSP"
-    wait_cursor 15 4
+    wait_airport_screen KMSP
     screen=$(e2e_screen_look) cursor=$(e2e_cursor)
     e2e_resize 80 23
     e2e_wait_text "envedit needs 80 x 24, has 80 x 23 - please enlarge the terminal"
@@ -176,13 +170,7 @@ case_resize_24_lines() {
     keep_original EDIT.FAL
     ScreenTop=2
     e2e_start -y 24
-    open_file edit.fal
-    wait_in 30 8 "ALPHA KMSP Minneapolis - KDTW Detroit   "
-    e2e_keys Down
-    wait_in 30 8 "BRAVO KMSP Minneapolis - KORD Chicago   "
-    e2e_keys Enter
-    wait_in 27 3 "Environment Data for KMSP"
-    wait_cursor 15 4
+    open_bravo_departure
     e2e_keys BSpace
     e2e_type 2/
     wait_in 10 4 "2/"

@@ -23,10 +23,7 @@ reach_prompt() {
 
 reach_chooser() {
     e2e_start
-    open_file edit.fal
-    wait_in 30 8 "ALPHA KMSP Minneapolis - KDTW Detroit   "
-    e2e_keys Down
-    wait_in 30 8 "BRAVO KMSP Minneapolis - KORD Chicago   "
+    choose_bravo
 }
 
 # On the en-route screen, with the date and a density already changed in memory, half way through
@@ -194,11 +191,9 @@ case_screen_suspend() {
     local before
     before=$(e2e_folder_state)
     e2e_start -j
-    open_file edit.fal
-    wait_in 30 8 "ALPHA KMSP Minneapolis - KDTW Detroit   "
+    open_chooser edit.fal
     e2e_keys Enter
-    wait_in 27 3 "Environment Data for KMSP"
-    wait_cursor 15 4
+    wait_airport_screen KMSP
     e2e_keys BSpace
     e2e_type 1/
     wait_in 10 4 "1/"
