@@ -153,13 +153,7 @@ case_resize() {
     e2e_check "the cursor in the value" "$cursor" "$(e2e_cursor)"
     e2e_type 9
     e2e_keys Enter
-    wait_in 10 4 "  1/9"
-    e2e_keys PageDown
-    finish_closing_panel EDIT.FAL EDIT.
-    local expected=$E2E_ROOT/EDIT.FAL.expected
-    cp "$E2E_ROOT/EDIT.FAL.original" "$expected"
-    put_bytes "$expected" $((ENV + 2)) 1 9
-    check_same_file "the saved file" "$expected" "$E2E_WORK/EDIT.FAL"
+    expect_date_saved 1/9
 }
 
 # On a terminal of 24 lines, in the middle of typing a value: too small at 23 lines (the notice, keys not
@@ -194,13 +188,7 @@ case_resize_24_lines() {
     e2e_wait_screen_look "$screen"
     e2e_type 8
     e2e_keys Enter
-    wait_in 10 4 "  2/8"
-    e2e_keys PageDown
-    finish_closing_panel EDIT.FAL EDIT.
-    local expected=$E2E_ROOT/EDIT.FAL.expected
-    cp "$E2E_ROOT/EDIT.FAL.original" "$expected"
-    put_bytes "$expected" $((ENV + 2)) 2 8
-    check_same_file "the saved file" "$expected" "$E2E_WORK/EDIT.FAL"
+    expect_date_saved 2/8
 }
 
 e2e_main "$@"

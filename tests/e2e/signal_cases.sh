@@ -29,12 +29,8 @@ reach_chooser() {
 # On the en-route screen, with the date and a density already changed in memory, half way through
 # typing a new flight level.
 reach_screen() {
-    reach_chooser
-    e2e_keys Enter
-    wait_in 10 4 "12/24"
-    e2e_keys BSpace
-    e2e_type 1/2
-    e2e_keys Enter
+    e2e_start
+    enter_bravo_date 1/2
     wait_in 48 4 "14:30"
     e2e_keys Right Right Right Right Right Right Up
     wait_in 28 9 "    5/10"
@@ -99,12 +95,8 @@ OtherPlaces=(prompt chooser field closing_panel)
 
 # The departure screen, its date changed and the time waiting.
 reach_field() {
-    reach_chooser
-    e2e_keys Enter
-    wait_in 10 4 "12/24"
-    e2e_keys BSpace
-    e2e_type 1/2
-    e2e_keys Enter
+    e2e_start
+    enter_bravo_date 1/2
     wait_in 10 4 "  1/2"
     wait_style 48 4 "$(on $Yellow $Cyan)"
 }

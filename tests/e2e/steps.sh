@@ -16,6 +16,12 @@
 #   wait_airport_screen ICAO    waits for the departure or destination screen of ICAO, the cursor on its
 #                               date waiting.
 #   open_bravo_departure        from the prompt: BRAVO chosen, its departure screen (KMSP) waiting.
+#   enter_value TEXT            opens the field waiting with Backspace, types TEXT and enters it.
+#   enter_bravo_date DATE       from the prompt: BRAVO's departure screen, its date 12/24 entered as DATE.
+#   expected_with_date DATE     writes $E2E_ROOT/EDIT.FAL.expected: the kept EDIT.FAL with the date DATE
+#                               (MONTH/DAY) on BRAVO's departure screen.
+#   expect_date_saved DATE      waits for DATE in the date field, saves with PgDn through the closing
+#                               panel, and checks that EDIT.FAL is now expected_with_date DATE.
 #   wait_in COLUMN WROW TEXT    waits until TEXT shows at that place of the window.
 #   wait_cursor COLUMN WROW     waits until the cursor is there.
 #   style_in COLUMN WROW        the colours of one cell of the window (see e2e_style_at).
@@ -85,6 +91,37 @@ open_bravo_departure() {
     choose_bravo
     e2e_keys Enter
     wait_airport_screen KMSP
+}
+
+# Types TEXT over the value waiting: Backspace opens the field, Enter takes the line.
+enter_value() {
+    e2e_keys BSpace
+    e2e_type "$1"
+    e2e_keys Enter
+}
+
+# From the prompt to BRAVO's departure screen with its date, 12/24, entered anew as DATE.
+enter_bravo_date() {
+    choose_bravo
+    e2e_keys Enter
+    wait_in 10 4 "12/24"
+    enter_value "$1"
+}
+
+# Writes EDIT.FAL.expected: the kept original with BRAVO's date as DATE (month and day at ENV + 2).
+expected_with_date() {
+    local expected=$E2E_ROOT/EDIT.FAL.expected
+    cp "$E2E_ROOT/EDIT.FAL.original" "$expected" || e2e_fail "cannot copy the original for the expected bytes"
+    put_bytes "$expected" $((ENV + 2)) "${1%/*}" "${1#*/}"
+}
+
+# Waits for DATE, right-aligned in the date's five columns, saves with PgDn and checks the saved file.
+expect_date_saved() {
+    wait_in 10 4 "$(printf '%5s' "$1")"
+    e2e_keys PageDown
+    finish_closing_panel EDIT.FAL EDIT.
+    expected_with_date "$1"
+    check_same_file "the saved file" "$E2E_ROOT/EDIT.FAL.expected" "$E2E_WORK/EDIT.FAL"
 }
 
 wait_in() {
