@@ -51,9 +51,7 @@ case_readme_screen() {
         sleep 0.1
     done
     # Leaving from a screen with Ctrl-C writes nothing.
-    e2e_keys C-c
-    e2e_wait_exit
-    e2e_check "exit code after Ctrl-C" 130 "$E2E_EXIT"
+    e2e_quit_by_ctrl_c "exit code after Ctrl-C"
     e2e_check "folder after Ctrl-C" "$before" "$(e2e_folder_state)"
 }
 

@@ -60,6 +60,8 @@
 #   e2e_wait_screen_look TEXT   until e2e_screen_look gives TEXT: the screen looks as it did.
 #   e2e_wait_exit               until the program has ended; its exit code is then in $E2E_EXIT and what
 #                               it wrote on standard error in the file $E2E_STDERR.
+#   e2e_quit_by_ctrl_c [WHAT]   presses Ctrl-C, waits for the end and checks exit code 130 (128 + SIGINT),
+#                               named WHAT in a failure ("exit code" unless given).
 # Checking
 #   e2e_check WHAT EXPECTED ACTUAL  fails, showing both, unless they are equal.
 #   e2e_check_terminal_restored [FILE]  the terminal's modes (stty -a, less its size) are the same after
@@ -67,6 +69,8 @@
 #   e2e_folder_state            a listing of $E2E_WORK with sizes, modes, times and checksums, to compare
 #                               before and after.
 #   e2e_fail MESSAGE            fails the case: prints MESSAGE and the screen.
+# Text
+#   e2e_repeat TEXT COUNT       TEXT COUNT times over, such as a frame's line.
 
 E2E_TIMEOUT=${E2E_TIMEOUT:-10}
 E2E_HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -461,6 +465,13 @@ e2e_wait_exit() {
     E2E_EXIT=$(cat "$E2E_ROOT/exit")
 }
 
+# Ctrl-C from the keyboard ends the program by SIGINT, which the pane's shell sees as 128 + 2.
+e2e_quit_by_ctrl_c() {
+    e2e_keys C-c
+    e2e_wait_exit
+    e2e_check "${1:-exit code}" 130 "$E2E_EXIT"
+}
+
 e2e_check() {
     [ "$2" = "$3" ] || e2e_fail "$1: expected '$2', got '$3'"
 }
@@ -475,4 +486,11 @@ e2e_check_terminal_restored() {
 
 e2e_folder_state() {
     (cd "$E2E_WORK" && find . -printf '%p %s %m %T@\n' | sort && find . -type f -exec sha256sum {} + | sort)
+}
+
+# Repeats TEXT COUNT times, for the expected lines of frames.
+e2e_repeat() {
+    local text="" i
+    for ((i = 0; i < $2; i++)); do text+=$1; done
+    printf '%s' "$text"
 }

@@ -28,8 +28,7 @@ press_extended_keys() {
 case_chooser() {
     fixture edit
     e2e_start
-    open_file edit.fal
-    wait_in 30 8 "ALPHA KMSP Minneapolis - KDTW Detroit   "
+    open_chooser edit.fal
     e2e_type P
     wait_in 30 8 "BRAVO KMSP Minneapolis - KORD Chicago   "
     e2e_type H
@@ -40,9 +39,7 @@ case_chooser() {
     e2e_keys PageUp PageDown Left Right Enter
     local title=" Flight Assignment BRAVO KMSP Minneapolis - KORD Chicago "
     wait_in "$(centred "$title")" 1 "$title"
-    e2e_keys C-c
-    e2e_wait_exit
-    e2e_check "exit code" 130 "$E2E_EXIT"
+    e2e_quit_by_ctrl_c
 }
 
 # Every kind of field on the three screens: a value waiting, the pickers, a line being typed, the
@@ -53,15 +50,9 @@ case_screens() {
     local expected=$E2E_ROOT/EDIT.FAL.expected
     cp "$E2E_ROOT/EDIT.FAL.original" "$expected"
     e2e_start
-    open_file edit.fal
-    wait_in 30 8 "ALPHA KMSP Minneapolis - KDTW Detroit   "
-    e2e_keys Down
-    wait_in 30 8 "BRAVO KMSP Minneapolis - KORD Chicago   "
-    e2e_keys Enter
+    open_bravo_departure
 
     # The date waits: nothing but Backspace opens it.
-    wait_in 27 3 "Environment Data for KMSP"
-    wait_cursor 15 4
     press_other_keys
     e2e_keys Up Down
     e2e_keys BSpace
@@ -110,8 +101,7 @@ case_screens() {
     put_bytes "$expected" "$FLIGHT_LEVEL" $(word_bytes 250)
     wait_cursor 15 4
     e2e_keys Enter
-    wait_in 27 3 "Environment Data for KORD"
-    wait_cursor 15 4
+    wait_airport_screen KORD
     e2e_keys Right Right
     wait_style 72 4 "$(on $Yellow $Cyan)"
     press_other_keys

@@ -52,8 +52,7 @@ case_pgdn_saves_at_once() {
     keep_original LARGEST.FAL
     local output=$E2E_ROOT/output
     e2e_start
-    open_file largest.fal
-    wait_in 30 8 "ALPHA KMSP Minneapolis - KDTW Detroit   "
+    open_chooser largest.fal
     e2e_keys Enter
     wait_in 27 3 "Environment Data for KMSP"
     wait_in 10 4 "12/24"
@@ -139,9 +138,7 @@ editing_run() {
     check_style "a value, white on cyan" 16 5 "$(on $White $Cyan)"
     check_style "the date waiting, yellow on cyan" 10 4 "$(on $Yellow $Cyan)"
     e2e_check "the window outside the panel, blue" "bg=$Blue" "$(background_in 1 10)"
-    e2e_keys BSpace
-    e2e_type 3/7
-    e2e_keys Enter
+    enter_value 3/7
     put_bytes "$expected" $((ENV + 2)) 3 7
     wait_in 48 4 "14:30"
     check_style "the date left, white on cyan" 12 4 "$(on $White $Cyan)"
@@ -154,20 +151,14 @@ editing_run() {
     wait_in 16 5 "29.92"
     check_style "the altimeter waiting" 16 5 "$(on $Yellow $Cyan)"
     check_style "a picker left with Right stays yellow" 72 4 "$(on $Yellow $Cyan)"
-    e2e_keys BSpace
-    e2e_type 30.12
-    e2e_keys Enter
+    enter_value 30.12
     # 82 units a hundredth of an inch, 29.92 inches at 15744.
     put_bytes "$expected" "$dep" $(word_bytes $((15744 + 82 * 20)))
     wait_in 53 5 "   15"
-    e2e_keys BSpace
-    e2e_type 21
-    e2e_keys Enter
+    enter_value 21
     put_bytes "$expected" $((dep + 3)) 21
     wait_in 31 7 " 3999"
-    e2e_keys BSpace
-    e2e_type 5000
-    e2e_keys Enter
+    enter_value 5000
     # 5000 feet are 1524.0 metres.
     put_bytes "$expected" $((dep + 4)) $(word_bytes 1524)
     wait_in 31 8 " 2625"
@@ -184,18 +175,14 @@ editing_run() {
     # The flight level's editor, five columns from column 70, covers the ": " of its label.
     wait_in 58 3 "Flight Level  350"
     wait_in 10 4 "03/07"
-    e2e_keys BSpace
-    e2e_type 240
-    e2e_keys Enter
+    enter_value 240
     put_bytes "$expected" "$FLIGHT_LEVEL" $(word_bytes 240)
     wait_style 10 4 "$(on $Yellow $Cyan)"
     # Left from the date is the Level 3 wind speed; a value typed there leaves the screen.
     e2e_keys Left
     wait_in 70 19 "   55"
     check_style "the last wind speed waiting" 73 19 "$(on $Yellow $Cyan)"
-    e2e_keys BSpace
-    e2e_type 77
-    e2e_keys Enter
+    enter_value 77
     put_bytes "$expected" $((enr + 46)) 77
 
     # Destination screen: another runway, then PgUp.
@@ -232,9 +219,7 @@ editing_run() {
     wait_in 42 18 "Level 3 Wind Direction:"
     e2e_keys Left Left
     wait_style 72 18 "$(on $Yellow $Cyan)"
-    e2e_keys BSpace
-    e2e_type 125
-    e2e_keys Enter
+    enter_value 125
     # 125 x 182.044 = 22755.5, the half rounded down.
     put_bytes "$expected" $((dst + 44)) $(word_bytes 22755)
     wait_style 73 19 "$(on $Yellow $Cyan)"
@@ -310,11 +295,8 @@ case_read_only_file() {
 
     chmod 644 "$E2E_WORK/READONLY.FAL"
     e2e_start "${start_as[@]}"
-    open_file readonly.fal
-    wait_in 30 8 "ALPHA KMSP Minneapolis - KDTW Detroit   "
-    e2e_keys C-c
-    e2e_wait_exit
-    e2e_check "exit code" 130 "$E2E_EXIT"
+    open_chooser readonly.fal
+    e2e_quit_by_ctrl_c
 }
 
 # The stop of a run whose terminal is given back: no screen of the program's left.
@@ -328,17 +310,8 @@ expect_screen_gone() {
 # Chooses the second assignment of edit.fal, types 3/7 into the date of the departure screen and leaves
 # the screen at once with PgDn; puts the same change into the expected bytes, $E2E_ROOT/EDIT.FAL.expected.
 edit_date_and_save() {
-    cp "$E2E_ROOT/EDIT.FAL.original" "$E2E_ROOT/EDIT.FAL.expected"
-    put_bytes "$E2E_ROOT/EDIT.FAL.expected" $((ENV + 2)) 3 7
-    open_file edit.fal
-    wait_in 30 8 "ALPHA KMSP Minneapolis - KDTW Detroit   "
-    e2e_keys Down
-    wait_in 30 8 "BRAVO KMSP Minneapolis - KORD Chicago   "
-    e2e_keys Enter
-    wait_in 10 4 "12/24"
-    e2e_keys BSpace
-    e2e_type 3/7
-    e2e_keys Enter
+    expected_with_date 3/7
+    enter_bravo_date 3/7
     wait_in 10 4 "  3/7"
     "${@:-true}"
     e2e_keys PageDown
@@ -440,11 +413,8 @@ case_file_in_use() {
     check_same_file "the first session's backup" "$E2E_ROOT/EDIT.FAL.original" "$E2E_WORK/EDIT.OLD"
 
     e2e_start
-    open_file edit.fal
-    wait_in 30 8 "ALPHA KMSP Minneapolis - KDTW Detroit   "
-    e2e_keys C-c
-    e2e_wait_exit
-    e2e_check "exit code once the file is free" 130 "$E2E_EXIT"
+    open_chooser edit.fal
+    e2e_quit_by_ctrl_c "exit code once the file is free"
 }
 
 # EDIT.FAL is a link to ../data/EDIT.FAL: the save writes the temporary file and the backup beside the

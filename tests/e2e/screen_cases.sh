@@ -8,24 +8,16 @@ set -u
 source "$(dirname "$0")/harness.sh"
 source "$(dirname "$0")/steps.sh"
 
-repeat() {
-    local text="" i
-    for ((i = 0; i < $2; i++)); do text+=$1; done
-    printf '%s' "$text"
-}
-
 # The departure screen of the assignment CHARLIE, whose name has a u with diaeresis (code page 437
 # character 129) and whose heading is "Environment Data for LSZH".
 open_charlie() {
     fixture edit
     e2e_start "$@"
-    open_file edit.fal
-    wait_in 30 8 "ALPHA KMSP Minneapolis - KDTW Detroit   "
+    open_chooser edit.fal
     e2e_keys Down Down
     wait_in 49 8 " - EDDF Frankfurt"
     e2e_keys Enter
-    wait_in 27 3 "Environment Data for LSZH"
-    wait_cursor 15 4
+    wait_airport_screen LSZH
 }
 
 # Colours as tmux reads them: with 16 colours or more the PC's bright colours are the terminal's 8..15;
@@ -43,16 +35,14 @@ check_screen_colours() {
     local term=$1 colours=$2
     fixture edit
     e2e_start -t "$term"
-    open_file edit.fal
-    wait_in 30 8 "ALPHA KMSP Minneapolis - KDTW Detroit   "
+    open_chooser edit.fal
     check_style "assignment name, blue on light grey" 30 8 "$(look "$colours" $Blue $LightGrey)"
     check_style "chooser frame, yellow on cyan" 11 7 "$(look "$colours" $Yellow $Cyan)"
     e2e_keys Enter
-    wait_in 27 3 "Environment Data for KMSP"
-    wait_cursor 15 4
+    wait_airport_screen KMSP
     local title=" Flight Assignment ALPHA KMSP Minneapolis - KDTW Detroit "
     wait_in "$(centred "$title")" 1 "$title"
-    e2e_check "frame on $term" "╒$(repeat ═ 76)╕" "$(e2e_text_at 2 7 78)"
+    e2e_check "frame on $term" "╒$(e2e_repeat ═ 76)╕" "$(e2e_text_at 2 7 78)"
     wait_in 42 5 "Temperature:  15 °C"
     check_style "title bar, black on brown" "$(centred "$title")" 1 "$(look "$colours" $Black $Brown)"
     check_style "panel frame, light cyan on cyan" 2 2 "$(look "$colours" $LightCyan $Cyan)"
@@ -64,9 +54,7 @@ check_screen_colours() {
     e2e_keys Right
     wait_cursor 53 4
     check_style "field left, white on cyan" 10 4 "$(look "$colours" $White $Cyan)"
-    e2e_keys C-c
-    e2e_wait_exit
-    e2e_check "exit code" 130 "$E2E_EXIT"
+    e2e_quit_by_ctrl_c
     e2e_check_terminal_restored
 }
 
@@ -92,10 +80,10 @@ case_unicode_characters() {
     open_charlie -l C.UTF-8
     local title=" Flight Assignment CHARLIE LSZH Zürich - EDDF Frankfurt "
     wait_in "$(centred "$title")" 1 "$title"
-    e2e_check "panel top" " ╒$(repeat ═ 76)╕" "$(e2e_text_at 1 7 79)"
+    e2e_check "panel top" " ╒$(e2e_repeat ═ 76)╕" "$(e2e_text_at 1 7 79)"
     e2e_check "panel side" "│" "$(e2e_text_at 2 15 1)"
     e2e_check "panel side" "│" "$(e2e_text_at 79 15 1)"
-    e2e_check "panel bottom" "╘$(repeat ═ 76)╛" "$(e2e_text_at 2 25 78)"
+    e2e_check "panel bottom" "╘$(e2e_repeat ═ 76)╛" "$(e2e_text_at 2 25 78)"
     e2e_check "the corner cell's form feed" "♀" "$(e2e_text_at 80 25 1)"
     e2e_check "temperature label" "Temperature:  15 °C" "$(e2e_text_at 42 10 19)"
     e2e_check "direction label" "Surface Wind Direction:      220 °" "$(e2e_text_at 4 18 34)"
@@ -111,10 +99,10 @@ case_line_drawing_characters() {
     open_charlie -l C
     local title=" Flight Assignment CHARLIE LSZH Zurich - EDDF Frankfurt "
     wait_in "$(centred "$title")" 1 "$title"
-    e2e_check "panel top" " l$(repeat q 76)k" "$(e2e_text_at 1 7 79)"
+    e2e_check "panel top" " l$(e2e_repeat q 76)k" "$(e2e_text_at 1 7 79)"
     e2e_check "panel side" "x" "$(e2e_text_at 2 15 1)"
     e2e_check "panel side" "x" "$(e2e_text_at 79 15 1)"
-    e2e_check "panel bottom" "m$(repeat q 76)j" "$(e2e_text_at 2 25 78)"
+    e2e_check "panel bottom" "m$(e2e_repeat q 76)j" "$(e2e_text_at 2 25 78)"
     e2e_check "the corner cell's form feed" "f" "$(e2e_text_at 80 25 1)"
     e2e_check "temperature label" "Temperature:  15 oC" "$(e2e_text_at 42 10 19)"
     e2e_check "direction label" "Surface Wind Direction:      220 o" "$(e2e_text_at 4 18 34)"
@@ -130,8 +118,7 @@ case_resize() {
     fixture edit
     keep_original EDIT.FAL
     e2e_start
-    open_file edit.fal
-    wait_in 30 8 "ALPHA KMSP Minneapolis - KDTW Detroit   "
+    open_chooser edit.fal
     local screen cursor
     screen=$(e2e_screen_look) cursor=$(e2e_cursor)
     e2e_resize 79 25
@@ -145,8 +132,7 @@ case_resize() {
     wait_in 30 8 "BRAVO KMSP Minneapolis - KORD Chicago   "
     e2e_keys Enter
 
-    wait_in 27 3 "Environment Data for KMSP"
-    wait_cursor 15 4
+    wait_airport_screen KMSP
     screen=$(e2e_screen_look) cursor=$(e2e_cursor)
     e2e_resize 80 23
     e2e_wait_text "envedit needs 80 x 24, has 80 x 23 - please enlarge the terminal"
@@ -167,13 +153,7 @@ case_resize() {
     e2e_check "the cursor in the value" "$cursor" "$(e2e_cursor)"
     e2e_type 9
     e2e_keys Enter
-    wait_in 10 4 "  1/9"
-    e2e_keys PageDown
-    finish_closing_panel EDIT.FAL EDIT.
-    local expected=$E2E_ROOT/EDIT.FAL.expected
-    cp "$E2E_ROOT/EDIT.FAL.original" "$expected"
-    put_bytes "$expected" $((ENV + 2)) 1 9
-    check_same_file "the saved file" "$expected" "$E2E_WORK/EDIT.FAL"
+    expect_date_saved 1/9
 }
 
 # On a terminal of 24 lines, in the middle of typing a value: too small at 23 lines (the notice, keys not
@@ -184,13 +164,7 @@ case_resize_24_lines() {
     keep_original EDIT.FAL
     ScreenTop=2
     e2e_start -y 24
-    open_file edit.fal
-    wait_in 30 8 "ALPHA KMSP Minneapolis - KDTW Detroit   "
-    e2e_keys Down
-    wait_in 30 8 "BRAVO KMSP Minneapolis - KORD Chicago   "
-    e2e_keys Enter
-    wait_in 27 3 "Environment Data for KMSP"
-    wait_cursor 15 4
+    open_bravo_departure
     e2e_keys BSpace
     e2e_type 2/
     wait_in 10 4 "2/"
@@ -207,20 +181,14 @@ case_resize_24_lines() {
     e2e_resize 80 25
     ScreenTop=1
     wait_cursor 12 4
-    e2e_check "the screen's top row shown" "╔$(repeat ═ 78)╗" "$(e2e_row 1)"
+    e2e_check "the screen's top row shown" "╔$(e2e_repeat ═ 78)╗" "$(e2e_row 1)"
     e2e_check "the rest as on 24 lines" "$screen" "$(e2e_screen_look | tail -n +2)"
     e2e_resize 80 24
     ScreenTop=2
     e2e_wait_screen_look "$screen"
     e2e_type 8
     e2e_keys Enter
-    wait_in 10 4 "  2/8"
-    e2e_keys PageDown
-    finish_closing_panel EDIT.FAL EDIT.
-    local expected=$E2E_ROOT/EDIT.FAL.expected
-    cp "$E2E_ROOT/EDIT.FAL.original" "$expected"
-    put_bytes "$expected" $((ENV + 2)) 2 8
-    check_same_file "the saved file" "$expected" "$E2E_WORK/EDIT.FAL"
+    expect_date_saved 2/8
 }
 
 e2e_main "$@"

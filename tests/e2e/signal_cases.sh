@@ -23,21 +23,14 @@ reach_prompt() {
 
 reach_chooser() {
     e2e_start
-    open_file edit.fal
-    wait_in 30 8 "ALPHA KMSP Minneapolis - KDTW Detroit   "
-    e2e_keys Down
-    wait_in 30 8 "BRAVO KMSP Minneapolis - KORD Chicago   "
+    choose_bravo
 }
 
 # On the en-route screen, with the date and a density already changed in memory, half way through
 # typing a new flight level.
 reach_screen() {
-    reach_chooser
-    e2e_keys Enter
-    wait_in 10 4 "12/24"
-    e2e_keys BSpace
-    e2e_type 1/2
-    e2e_keys Enter
+    e2e_start
+    enter_bravo_date 1/2
     wait_in 48 4 "14:30"
     e2e_keys Right Right Right Right Right Right Up
     wait_in 28 9 "    5/10"
@@ -102,12 +95,8 @@ OtherPlaces=(prompt chooser field closing_panel)
 
 # The departure screen, its date changed and the time waiting.
 reach_field() {
-    reach_chooser
-    e2e_keys Enter
-    wait_in 10 4 "12/24"
-    e2e_keys BSpace
-    e2e_type 1/2
-    e2e_keys Enter
+    e2e_start
+    enter_bravo_date 1/2
     wait_in 10 4 "  1/2"
     wait_style 48 4 "$(on $Yellow $Cyan)"
 }
@@ -194,11 +183,9 @@ case_screen_suspend() {
     local before
     before=$(e2e_folder_state)
     e2e_start -j
-    open_file edit.fal
-    wait_in 30 8 "ALPHA KMSP Minneapolis - KDTW Detroit   "
+    open_chooser edit.fal
     e2e_keys Enter
-    wait_in 27 3 "Environment Data for KMSP"
-    wait_cursor 15 4
+    wait_airport_screen KMSP
     e2e_keys BSpace
     e2e_type 1/
     wait_in 10 4 "1/"
@@ -217,9 +204,7 @@ case_screen_suspend() {
     e2e_type 9
     e2e_keys Enter
     wait_in 10 4 "  1/9"
-    e2e_keys C-c
-    e2e_wait_exit
-    e2e_check "exit code" 130 "$E2E_EXIT"
+    e2e_quit_by_ctrl_c
     e2e_check_terminal_restored
     expect_nothing_saved "$before"
 }

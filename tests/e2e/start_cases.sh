@@ -9,12 +9,6 @@ source "$(dirname "$0")/harness.sh"
 Prompt="Assignment File Name (Default: USA.FAL): "
 NotFound=" *** Assignment File not found ! *** "
 
-repeat() {
-    local text="" i
-    for ((i = 0; i < $2; i++)); do text+=$1; done
-    printf '%s' "$text"
-}
-
 wait_for_prompt() {
     e2e_wait_text_at 13 9 "$Prompt"
     e2e_wait_cursor 54 9
@@ -42,8 +36,8 @@ expect_signal_end() {
 case_missing_name() {
     e2e_start
     wait_for_prompt
-    e2e_check "banner top" "╔$(repeat ═ 78)╗" "$(e2e_row 1)"
-    e2e_check "banner bottom" "╚$(repeat ═ 78)╝" "$(e2e_row 5)"
+    e2e_check "banner top" "╔$(e2e_repeat ═ 78)╗" "$(e2e_row 1)"
+    e2e_check "banner bottom" "╚$(e2e_repeat ═ 78)╝" "$(e2e_row 5)"
     e2e_type nosuch.fal
     e2e_wait_text_at 54 9 "nosuch.fal"
     e2e_check "cursor after typing" "64 9" "$(e2e_cursor)"
@@ -183,7 +177,7 @@ case_24_lines() {
     e2e_resize 80 25
     e2e_wait_text_at 54 9 "abc"
     e2e_wait_cursor 57 9
-    e2e_check "banner top after enlarging" "╔$(repeat ═ 78)╗" "$(e2e_row 1)"
+    e2e_check "banner top after enlarging" "╔$(e2e_repeat ═ 78)╗" "$(e2e_row 1)"
     e2e_resize 80 24
     e2e_wait_text_at 54 8 "abc         "
     e2e_wait_cursor 57 8
@@ -241,9 +235,7 @@ case_monochrome() {
     e2e_check "panel frame, yellow on cyan" "fg=default bg=default bold=1 reverse" "$(e2e_style_at 12 8)"
     e2e_check "prompt, black on cyan" "fg=default bg=default bold=0 reverse" "$(e2e_style_at 13 9)"
     e2e_check "typed text, blue on light grey" "fg=default bg=default bold=0 reverse" "$(e2e_style_at 54 9)"
-    e2e_keys C-c
-    e2e_wait_exit
-    e2e_check "exit code" 130 "$E2E_EXIT"
+    e2e_quit_by_ctrl_c
 }
 
 # A keystroke costs about what it changes on the screen, not a redraw: two echoed characters come to a few
@@ -270,9 +262,9 @@ case_utf8_frames() {
     e2e_start -l C.UTF-8
     wait_for_prompt
     e2e_check "banner side" "║" "$(e2e_text_at 1 3 1)"
-    e2e_check "panel top" "╒$(repeat ═ 54)╕" "$(e2e_text_at 12 8 56)"
+    e2e_check "panel top" "╒$(e2e_repeat ═ 54)╕" "$(e2e_text_at 12 8 56)"
     e2e_check "panel middle" "│${Prompt}             │" "$(e2e_text_at 12 9 56)"
-    e2e_check "panel bottom" "╘$(repeat ═ 54)╛" "$(e2e_text_at 12 10 56)"
+    e2e_check "panel bottom" "╘$(e2e_repeat ═ 54)╛" "$(e2e_text_at 12 10 56)"
     e2e_keys C-c
     e2e_wait_exit
 }
@@ -282,11 +274,11 @@ case_utf8_frames() {
 case_line_drawing_frames() {
     e2e_start -l C
     wait_for_prompt
-    e2e_check "banner top" "l$(repeat q 78)k" "$(e2e_row 1)"
-    e2e_check "banner bottom" "m$(repeat q 78)j" "$(e2e_row 5)"
-    e2e_check "panel top" "l$(repeat q 54)k" "$(e2e_text_at 12 8 56)"
+    e2e_check "banner top" "l$(e2e_repeat q 78)k" "$(e2e_row 1)"
+    e2e_check "banner bottom" "m$(e2e_repeat q 78)j" "$(e2e_row 5)"
+    e2e_check "panel top" "l$(e2e_repeat q 54)k" "$(e2e_text_at 12 8 56)"
     e2e_check "panel middle" "x${Prompt}             x" "$(e2e_text_at 12 9 56)"
-    e2e_check "panel bottom" "m$(repeat q 54)j" "$(e2e_text_at 12 10 56)"
+    e2e_check "panel bottom" "m$(e2e_repeat q 54)j" "$(e2e_text_at 12 10 56)"
     e2e_screen_colours | sed -n 1p | grep -q $'\x0el' || e2e_fail "the banner frame is not in the line-drawing set"
     e2e_screen_colours | sed -n 9p | grep -q $'Assignment File Name' || e2e_fail "the prompt is not plain text"
     e2e_keys C-c
@@ -345,7 +337,7 @@ case_usage_error() {
     e2e_check "in a terminal: standard error" "envedit: unknown option '--bogus'"$'\n'"$hint" "$(cat "$E2E_STDERR")"
     if e2e_screen_has "Flight Assignment"; then e2e_fail "a usage error drew the banner"; fi
     e2e_check_terminal_restored
-    e2e_start -a "$(repeat x 41)"
+    e2e_start -a "$(e2e_repeat x 41)"
     e2e_wait_exit
     e2e_check "a name of 41 characters: exit code" 2 "$E2E_EXIT"
     e2e_check "a name of 41 characters: standard error" \

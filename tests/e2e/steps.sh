@@ -11,6 +11,17 @@
 #                               $SELECTED_RUNWAY $ARRIVAL_TABLE (byte offsets into the file).
 #   keep_original FILE          copies $E2E_WORK/FILE to $E2E_ROOT/FILE.original, to compare with later.
 #   open_file NAME              waits for the prompt, types NAME (nothing: the default) and Enter.
+#   open_chooser NAME           open_file NAME, then waits for the chooser on the first assignment, ALPHA.
+#   choose_bravo                from the prompt: edit.fal's chooser moved with Down to BRAVO, its second.
+#   wait_airport_screen ICAO    waits for the departure or destination screen of ICAO, the cursor on its
+#                               date waiting.
+#   open_bravo_departure        from the prompt: BRAVO chosen, its departure screen (KMSP) waiting.
+#   enter_value TEXT            opens the field waiting with Backspace, types TEXT and enters it.
+#   enter_bravo_date DATE       from the prompt: BRAVO's departure screen, its date 12/24 entered as DATE.
+#   expected_with_date DATE     writes $E2E_ROOT/EDIT.FAL.expected: the kept EDIT.FAL with the date DATE
+#                               (MONTH/DAY) on BRAVO's departure screen.
+#   expect_date_saved DATE      waits for DATE in the date field, saves with PgDn through the closing
+#                               panel, and checks that EDIT.FAL is now expected_with_date DATE.
 #   wait_in COLUMN WROW TEXT    waits until TEXT shows at that place of the window.
 #   wait_cursor COLUMN WROW     waits until the cursor is there.
 #   style_in COLUMN WROW        the colours of one cell of the window (see e2e_style_at).
@@ -54,6 +65,63 @@ open_file() {
     e2e_wait_cursor 54 $((10 - ScreenTop))
     [ -z "$1" ] || e2e_type "$1"
     e2e_keys Enter
+}
+
+# Opens NAME and waits for the chooser, which starts on the fixtures' first assignment, ALPHA.
+open_chooser() {
+    open_file "$1"
+    wait_in 30 8 "ALPHA KMSP Minneapolis - KDTW Detroit   "
+}
+
+# From the prompt to edit.fal's chooser on BRAVO, its second assignment, the one most cases edit.
+choose_bravo() {
+    open_chooser edit.fal
+    e2e_keys Down
+    wait_in 30 8 "BRAVO KMSP Minneapolis - KORD Chicago   "
+}
+
+# Waits for the screen of the airport ICAO, the cursor after its first field, the date.
+wait_airport_screen() {
+    wait_in 27 3 "Environment Data for $1"
+    wait_cursor 15 4
+}
+
+# From the prompt to BRAVO's departure screen, its date waiting.
+open_bravo_departure() {
+    choose_bravo
+    e2e_keys Enter
+    wait_airport_screen KMSP
+}
+
+# Types TEXT over the value waiting: Backspace opens the field, Enter takes the line.
+enter_value() {
+    e2e_keys BSpace
+    e2e_type "$1"
+    e2e_keys Enter
+}
+
+# From the prompt to BRAVO's departure screen with its date, 12/24, entered anew as DATE.
+enter_bravo_date() {
+    choose_bravo
+    e2e_keys Enter
+    wait_in 10 4 "12/24"
+    enter_value "$1"
+}
+
+# Writes EDIT.FAL.expected: the kept original with BRAVO's date as DATE (month and day at ENV + 2).
+expected_with_date() {
+    local expected=$E2E_ROOT/EDIT.FAL.expected
+    cp "$E2E_ROOT/EDIT.FAL.original" "$expected" || e2e_fail "cannot copy the original for the expected bytes"
+    put_bytes "$expected" $((ENV + 2)) "${1%/*}" "${1#*/}"
+}
+
+# Waits for DATE, right-aligned in the date's five columns, saves with PgDn and checks the saved file.
+expect_date_saved() {
+    wait_in 10 4 "$(printf '%5s' "$1")"
+    e2e_keys PageDown
+    finish_closing_panel EDIT.FAL EDIT.
+    expected_with_date "$1"
+    check_same_file "the saved file" "$E2E_ROOT/EDIT.FAL.expected" "$E2E_WORK/EDIT.FAL"
 }
 
 wait_in() {
