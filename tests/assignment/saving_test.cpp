@@ -9,6 +9,7 @@
 #include "console/ScriptedTerminal.h"
 #include "support/FaultyFileOps.h"
 #include "support/LoadedFile.h"
+#include "support/PassingFileOps.h"
 #include "support/ScreenText.h"
 #include "support/TempFolder.h"
 #include "system/ProgramStop.h"
@@ -621,28 +622,16 @@ void CountSignal(int) {
 
 // Passes everything on, and sends the program every signal that would end it from inside its first
 // rename.
-class SignallingFileOps final : public FileOps {
+class SignallingFileOps final : public PassingFileOps {
 public:
-    int Open(const std::string& p, int f, mode_t m) override { return inner_.Open(p, f, m); }
-    ssize_t Read(int fd, void* b, std::size_t n) override { return inner_.Read(fd, b, n); }
-    ssize_t Write(int fd, const void* b, std::size_t n) override { return inner_.Write(fd, b, n); }
-    int Fstat(int fd, struct stat* s) override { return inner_.Fstat(fd, s); }
-    int Fchmod(int fd, mode_t m) override { return inner_.Fchmod(fd, m); }
-    int Fsync(int fd) override { return inner_.Fsync(fd); }
-    int Close(int fd) override { return inner_.Close(fd); }
-    int Unlink(const std::string& p) override { return inner_.Unlink(p); }
     int Rename(const std::string& from, const std::string& to) override {
         if (renamesDone == 0)
             for (int signal : EndingSignals())
                 std::raise(signal);
-        const int result = inner_.Rename(from, to);
+        const int result = PassingFileOps::Rename(from, to);
         renamesDone = renamesDone + 1;
         return result;
     }
-    int Flock(int fd, int operation) override { return inner_.Flock(fd, operation); }
-
-private:
-    FileOps& inner_ = SystemFileOps();
 };
 
 bool AnyHeld() {
