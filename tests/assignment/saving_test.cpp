@@ -153,6 +153,19 @@ void PrepareDisk() {
     WriteBytesToFile("USA.OLD", OlderBackup);
 }
 
+// The whole save with operation n failing with `error`, a failure the save gets past: it is done all the
+// same, and the closing panel shows.
+void ExpectSaveGetsPast(ScreenSaver& saver, std::size_t n, int error) {
+    FaultyFileOps files;
+    files.FailAt(n, error);
+    const SaveResult result = saver.Save(files);
+    EXPECT_EQ(files.Faults(), 1u);
+    EXPECT_EQ(result.ExitCode, 0) << result.Report;
+    EXPECT_EQ(StateName(StateOfDisk(PreviousContent(), OlderBackup, saver.Files.NewContent)),
+              StateName(DiskState::Done));
+    EXPECT_EQ(saver.Terminal.Bells(), 1) << "the closing panel";
+}
+
 // The number of the first operation of this kind on these names in an undisturbed save.
 std::size_t OperationNumber(FileOpKind kind, const std::string& names) {
     TempFolder folder;
@@ -445,17 +458,10 @@ TEST(SaveFileSteps, PermissionBitsThatCannotBeReadGiveTheNewFileTheDefaultOnes) 
         PrepareDisk();
         ASSERT_EQ(::chmod("USA.FAL", 0604), 0);
         ScreenSaver saver("USA.FAL", "USA.FAL");
-        FaultyFileOps files;
-        files.FailAt(n, EACCES);
-        const SaveResult result = saver.Save(files);
-        EXPECT_EQ(files.Faults(), 1u);
-        EXPECT_EQ(result.ExitCode, 0) << result.Report;
-        EXPECT_EQ(StateName(StateOfDisk(PreviousContent(), OlderBackup, saver.Files.NewContent)),
-                  StateName(DiskState::Done));
+        ExpectSaveGetsPast(saver, n, EACCES);
         struct stat status;
         ASSERT_EQ(::stat("USA.FAL", &status), 0);
         EXPECT_EQ(status.st_mode & 07777, 0640u);
-        EXPECT_EQ(saver.Terminal.Bells(), 1) << "the closing panel";
     }
     ::umask(previousMask);
 }
@@ -491,14 +497,7 @@ TEST(SaveWithBackup, AFolderThatCannotBeFlushedStillEndsTheSave) {
         TempFolder folder;
         PrepareDisk();
         ScreenSaver saver("USA.FAL", "USA.FAL");
-        FaultyFileOps files;
-        files.FailAt(n, error);
-        const SaveResult result = saver.Save(files);
-        EXPECT_EQ(files.Faults(), 1u);
-        EXPECT_EQ(result.ExitCode, 0) << result.Report;
-        EXPECT_EQ(StateName(StateOfDisk(PreviousContent(), OlderBackup, saver.Files.NewContent)),
-                  StateName(DiskState::Done));
-        EXPECT_EQ(saver.Terminal.Bells(), 1) << "the closing panel";
+        ExpectSaveGetsPast(saver, n, error);
         EXPECT_EQ(saver.Terminal.KeysLeft(), 0u);
     }
 }
