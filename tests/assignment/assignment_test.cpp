@@ -41,6 +41,14 @@ std::vector<std::string> OfferedNames(const std::vector<AssignmentNode>& assignm
     return names;
 }
 
+// One assignment, padded to the largest file the editor loads.
+std::vector<std::uint8_t> LargestFile() {
+    FileSpec fileSpec;
+    fileSpec.Entries = {EntrySpec{"ALPHA", TwoWaypoints(), std::nullopt}};
+    fileSpec.PadToSize = 57340;
+    return BuildAssignmentFile(fileSpec).Bytes;
+}
+
 // The file-name prompt leaves blue on light grey behind on the title's window.
 void AsThePromptLeavesIt(Console& console) {
     ShowTitle(console);
@@ -53,10 +61,7 @@ void AsThePromptLeavesIt(Console& console) {
 
 TEST(LoadAssignmentFile, FileOfTheLargestAcceptedSizeLoadsWhole) {
     TempFolder folder;
-    FileSpec fileSpec;
-    fileSpec.Entries = {EntrySpec{"ALPHA", TwoWaypoints(), std::nullopt}};
-    fileSpec.PadToSize = 57340;
-    const std::vector<std::uint8_t> bytes = BuildAssignmentFile(fileSpec).Bytes;
+    const std::vector<std::uint8_t> bytes = LargestFile();
     ASSERT_EQ(bytes.size(), 57340u);
     WriteBytesToFile("USA.FAL", bytes);
 
@@ -75,10 +80,7 @@ TEST(LoadAssignmentFile, FileOfTheLargestAcceptedSizeLoadsWhole) {
 
 TEST(LoadAssignmentFile, ReadsOnAfterPartialReads) {
     TempFolder folder;
-    FileSpec fileSpec;
-    fileSpec.Entries = {EntrySpec{"ALPHA", TwoWaypoints(), std::nullopt}};
-    fileSpec.PadToSize = 57340;
-    const std::vector<std::uint8_t> bytes = BuildAssignmentFile(fileSpec).Bytes;
+    const std::vector<std::uint8_t> bytes = LargestFile();
     WriteBytesToFile("USA.FAL", bytes);
     FaultyFileOps files;
     // Operation 1 is the open; the first three reads each bring half of what was asked for.

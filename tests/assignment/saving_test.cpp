@@ -9,6 +9,7 @@
 #include "console/ScriptedTerminal.h"
 #include "support/FaultyFileOps.h"
 #include "support/LoadedFile.h"
+#include "support/PassingFileOps.h"
 #include "support/ScreenText.h"
 #include "support/TempFolder.h"
 #include "system/ProgramStop.h"
@@ -150,6 +151,19 @@ const Bytes OlderBackup{0x0B, 0xAC, 0x0B};
 void PrepareDisk() {
     WriteBytesToFile("USA.FAL", PreviousContent());
     WriteBytesToFile("USA.OLD", OlderBackup);
+}
+
+// The whole save with operation n failing with `error`, a failure the save gets past: it is done all the
+// same, and the closing panel shows.
+void ExpectSaveGetsPast(ScreenSaver& saver, std::size_t n, int error) {
+    FaultyFileOps files;
+    files.FailAt(n, error);
+    const SaveResult result = saver.Save(files);
+    EXPECT_EQ(files.Faults(), 1u);
+    EXPECT_EQ(result.ExitCode, 0) << result.Report;
+    EXPECT_EQ(StateName(StateOfDisk(PreviousContent(), OlderBackup, saver.Files.NewContent)),
+              StateName(DiskState::Done));
+    EXPECT_EQ(saver.Terminal.Bells(), 1) << "the closing panel";
 }
 
 // The number of the first operation of this kind on these names in an undisturbed save.
@@ -444,17 +458,10 @@ TEST(SaveFileSteps, PermissionBitsThatCannotBeReadGiveTheNewFileTheDefaultOnes) 
         PrepareDisk();
         ASSERT_EQ(::chmod("USA.FAL", 0604), 0);
         ScreenSaver saver("USA.FAL", "USA.FAL");
-        FaultyFileOps files;
-        files.FailAt(n, EACCES);
-        const SaveResult result = saver.Save(files);
-        EXPECT_EQ(files.Faults(), 1u);
-        EXPECT_EQ(result.ExitCode, 0) << result.Report;
-        EXPECT_EQ(StateName(StateOfDisk(PreviousContent(), OlderBackup, saver.Files.NewContent)),
-                  StateName(DiskState::Done));
+        ExpectSaveGetsPast(saver, n, EACCES);
         struct stat status;
         ASSERT_EQ(::stat("USA.FAL", &status), 0);
         EXPECT_EQ(status.st_mode & 07777, 0640u);
-        EXPECT_EQ(saver.Terminal.Bells(), 1) << "the closing panel";
     }
     ::umask(previousMask);
 }
@@ -490,14 +497,7 @@ TEST(SaveWithBackup, AFolderThatCannotBeFlushedStillEndsTheSave) {
         TempFolder folder;
         PrepareDisk();
         ScreenSaver saver("USA.FAL", "USA.FAL");
-        FaultyFileOps files;
-        files.FailAt(n, error);
-        const SaveResult result = saver.Save(files);
-        EXPECT_EQ(files.Faults(), 1u);
-        EXPECT_EQ(result.ExitCode, 0) << result.Report;
-        EXPECT_EQ(StateName(StateOfDisk(PreviousContent(), OlderBackup, saver.Files.NewContent)),
-                  StateName(DiskState::Done));
-        EXPECT_EQ(saver.Terminal.Bells(), 1) << "the closing panel";
+        ExpectSaveGetsPast(saver, n, error);
         EXPECT_EQ(saver.Terminal.KeysLeft(), 0u);
     }
 }
@@ -621,28 +621,16 @@ void CountSignal(int) {
 
 // Passes everything on, and sends the program every signal that would end it from inside its first
 // rename.
-class SignallingFileOps final : public FileOps {
+class SignallingFileOps final : public PassingFileOps {
 public:
-    int Open(const std::string& p, int f, mode_t m) override { return inner_.Open(p, f, m); }
-    ssize_t Read(int fd, void* b, std::size_t n) override { return inner_.Read(fd, b, n); }
-    ssize_t Write(int fd, const void* b, std::size_t n) override { return inner_.Write(fd, b, n); }
-    int Fstat(int fd, struct stat* s) override { return inner_.Fstat(fd, s); }
-    int Fchmod(int fd, mode_t m) override { return inner_.Fchmod(fd, m); }
-    int Fsync(int fd) override { return inner_.Fsync(fd); }
-    int Close(int fd) override { return inner_.Close(fd); }
-    int Unlink(const std::string& p) override { return inner_.Unlink(p); }
     int Rename(const std::string& from, const std::string& to) override {
         if (renamesDone == 0)
             for (int signal : EndingSignals())
                 std::raise(signal);
-        const int result = inner_.Rename(from, to);
+        const int result = PassingFileOps::Rename(from, to);
         renamesDone = renamesDone + 1;
         return result;
     }
-    int Flock(int fd, int operation) override { return inner_.Flock(fd, operation); }
-
-private:
-    FileOps& inner_ = SystemFileOps();
 };
 
 bool AnyHeld() {

@@ -75,17 +75,11 @@ protected:
         }
     }
 
+    // Where field `number` of the ring (below) keeps its value on screen `kind`.
+    std::int32_t PositionOf(int number, int kind) const;
+
     // Right from the first field to field n, passing every field in between.
-    void RightTo(int kind, int n) {
-        const int steps = kind == 2 && n <= 2 ? n : n - 1;
-        for (int i = 0; i < steps; ++i)
-            terminal.Ext(KeyRight);
-    }
-    void Rights(int count) {
-        for (int i = 0; i < count; ++i)
-            terminal.Ext(KeyRight);
-    }
-    void Type(const std::string& text) { terminal.Key(KeyBackspace).Type(text).Enter(); }
+    void RightTo(int kind, int n) { Rights(kind == 2 && n <= 2 ? n : n - 1); }
 
     // A waiting field shows yellow; its last column is x + 4.
     void ExpectWaiting(std::int32_t position, int x, int y) const {
@@ -130,19 +124,18 @@ bool OnScreen(int number, int kind) {
     return number == 0 ? kind == 2 : number == 3 ? kind != 2 : true;
 }
 
-class FieldRing : public FieldSequence, public ::testing::WithParamInterface<int> {
-protected:
-    std::int32_t PositionOf(int number, int kind) const {
-        const int position = Places[number].Position;
-        if (position == -1) return E + 2;
-        if (position == -2) return E + 0;
-        if (position == -3) return chosen.Positions.FlightLevelPos;
-        if (position == -4)
-            return kind == 1 ? chosen.Positions.DepartureRunwayTablePos - 2
-                             : chosen.Positions.ArrivalRunwayTablePos;
-        return B(kind) + position;
-    }
-};
+std::int32_t FieldSequence::PositionOf(int number, int kind) const {
+    const int position = Places[number].Position;
+    if (position == -1) return E + 2;
+    if (position == -2) return E + 0;
+    if (position == -3) return chosen.Positions.FlightLevelPos;
+    if (position == -4)
+        return kind == 1 ? chosen.Positions.DepartureRunwayTablePos - 2
+                         : chosen.Positions.ArrivalRunwayTablePos;
+    return B(kind) + position;
+}
+
+class FieldRing : public FieldSequence, public ::testing::WithParamInterface<int> {};
 
 TEST_P(FieldRing, RightVisitsEveryFieldInOrderAtItsPlace) {
     const int kind = GetParam();
@@ -295,20 +288,40 @@ void PrintTo(const TwoNumbersCase& c, std::ostream* out) {
     if (c.ShownAgain) *out << ", opened again on \"" << c.ShownAgain << '"';
 }
 
-class DateEntry : public FieldSequence, public ::testing::WithParamInterface<TwoNumbersCase> {};
+// The date and the time: two numbers with a separator between them, stored in two bytes of the
+// EnvironmentArea from `Offset`.
+struct TwoNumbersField {
+    int Number; // in the ring
+    std::int32_t Offset;
+};
+constexpr TwoNumbersField DateField{1, 2}; // the month, then the day
+constexpr TwoNumbersField TimeField{2, 0}; // the hours, then the minutes
+
+class TwoNumbersEntry : public FieldSequence {
+protected:
+    // Types the case into the field: the two bytes it leaves, and the field waiting again on what it shows,
+    // or the next field waiting when the entry was taken.
+    void ExpectSplit(const TwoNumbersField& field, const TwoNumbersCase& c) {
+        RightTo(1, field.Number);
+        Type(c.Typed);
+        ASSERT_FALSE(Run(1));
+        EXPECT_EQ(ReadByte(chosen.FileImage, E + field.Offset), c.First);
+        EXPECT_EQ(ReadByte(chosen.FileImage, E + field.Offset + 1), c.Second);
+        const FieldPlace& place = Places[field.Number];
+        if (c.ShownAgain) {
+            ExpectWaiting(E + field.Offset, place.Column, place.Row);
+            EXPECT_EQ(Shown(place.Column, place.Row, 5), c.ShownAgain);
+        } else {
+            const FieldPlace& next = Places[field.Number + 1];
+            ExpectWaiting(PositionOf(next.Number, 1), next.Column, next.Row);
+        }
+    }
+};
+
+class DateEntry : public TwoNumbersEntry, public ::testing::WithParamInterface<TwoNumbersCase> {};
 
 TEST_P(DateEntry, SplitsAtTheSeparator) {
-    const TwoNumbersCase& c = GetParam();
-    Type(c.Typed);
-    ASSERT_FALSE(Run(1));
-    EXPECT_EQ(ReadByte(chosen.FileImage, E + 2), c.First);
-    EXPECT_EQ(ReadByte(chosen.FileImage, E + 3), c.Second);
-    if (c.ShownAgain) {
-        ExpectWaiting(E + 2, 10, 4);
-        EXPECT_EQ(Shown(10, 4, 5), c.ShownAgain);
-    } else {
-        ExpectWaiting(E + 0, 48, 4);
-    }
+    ExpectSplit(DateField, GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -323,21 +336,10 @@ INSTANTIATE_TEST_SUITE_P(
                       TwoNumbersCase{"-1/05", 12, 24, "12/24"}, TwoNumbersCase{"1/-5", 12, 24, "12/24"},
                       TwoNumbersCase{"xy/-5", 12, 24, "12/24"}));
 
-class TimeEntry : public FieldSequence, public ::testing::WithParamInterface<TwoNumbersCase> {};
+class TimeEntry : public TwoNumbersEntry, public ::testing::WithParamInterface<TwoNumbersCase> {};
 
 TEST_P(TimeEntry, SplitsAtTheColon) {
-    const TwoNumbersCase& c = GetParam();
-    RightTo(1, 2);
-    Type(c.Typed);
-    ASSERT_FALSE(Run(1));
-    EXPECT_EQ(ReadByte(chosen.FileImage, E + 0), c.First);
-    EXPECT_EQ(ReadByte(chosen.FileImage, E + 1), c.Second);
-    if (c.ShownAgain) {
-        ExpectWaiting(E + 0, 48, 4);
-        EXPECT_EQ(Shown(48, 4, 5), c.ShownAgain);
-    } else {
-        ExpectWaiting(chosen.Positions.DepartureRunwayTablePos - 2, 70, 4);
-    }
+    ExpectSplit(TimeField, GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(FieldSequence, TimeEntry,
@@ -519,36 +521,34 @@ TEST_F(FieldSequence, DestinationRunwayChoiceReordersTheListAndRewritesTheTable)
         ExpectImage();
     };
 
-    // From runway 0 at the head, Up goes to runway 2, the last node.
-    RightTo(3, 3);
-    terminal.Ext(KeyUp).Key(KeyEnter);
-    ASSERT_TRUE(Run(3));
-    EXPECT_EQ(order(), (std::vector<int>{2, 0, 1}));
-    expectTable({2, 0, 1});
-
-    // The picker now starts at runway 2; Down goes to 0.
-    terminal = ScriptedTerminal();
-    RightTo(3, 3);
-    terminal.Ext(KeyDown).Ext(KeyLeft).Ext(KeyPgUp); // Left leaves it too, towards the date
-    ASSERT_TRUE(Run(3));
-    EXPECT_EQ(order(), (std::vector<int>{0, 2, 1}));
-    expectTable({0, 2, 1});
-
-    // Choosing the last node of the list, runway 1.
-    terminal = ScriptedTerminal();
-    RightTo(3, 3);
-    terminal.Ext(KeyDown).Ext(KeyPgDn);
-    ASSERT_TRUE(Run(3));
-    EXPECT_EQ(order(), (std::vector<int>{1, 0, 2}));
-    expectTable({1, 0, 2});
-
-    // Passing the head again changes nothing.
-    terminal = ScriptedTerminal();
-    RightTo(3, 3);
-    terminal.Ext(KeyRight).Ext(KeyPgDn);
-    ASSERT_TRUE(Run(3));
-    EXPECT_EQ(order(), (std::vector<int>{1, 0, 2}));
-    ExpectImage();
+    // Each step starts where the one before left the list.
+    const struct {
+        const char* What;
+        void (*Keys)(ScriptedTerminal&);
+        std::vector<int> Order;
+    } steps[] = {
+        {"from runway 0 at the head, Up goes to runway 2, the last node",
+         [](ScriptedTerminal& keys) { keys.Ext(KeyUp).Key(KeyEnter); },
+         {2, 0, 1}},
+        {"the picker now starts at runway 2; Down goes to 0, and Left leaves it too, towards the date",
+         [](ScriptedTerminal& keys) { keys.Ext(KeyDown).Ext(KeyLeft).Ext(KeyPgUp); },
+         {0, 2, 1}},
+        {"choosing the last node of the list, runway 1",
+         [](ScriptedTerminal& keys) { keys.Ext(KeyDown).Ext(KeyPgDn); },
+         {1, 0, 2}},
+        {"passing the head again changes nothing",
+         [](ScriptedTerminal& keys) { keys.Ext(KeyRight).Ext(KeyPgDn); },
+         {1, 0, 2}},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.What);
+        RightTo(3, 3);
+        step.Keys(terminal);
+        ASSERT_TRUE(Run(3));
+        EXPECT_EQ(order(), step.Order);
+        expectTable(step.Order);
+        terminal = ScriptedTerminal();
+    }
 }
 
 TEST_F(FieldSequence, AirportsWithoutRunwaysKeepTheirBytesAndTheRingWorks) {

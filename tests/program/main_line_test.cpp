@@ -32,6 +32,20 @@ RunResult RunWith(ScriptedTerminal& terminal, ProgramState& state) {
     return run;
 }
 
+// A run that stopped on a message: exit code 0 after one bell and one wait of `milliseconds`, during which
+// `message` stood from `column` on window row 9 (screen row 14), yellow on the light grey of the input area.
+void ExpectStopMessage(const RunResult& run, const ScriptedTerminal& terminal, int milliseconds, int column,
+                       const std::string& message) {
+    EXPECT_EQ(run.ExitCode, 0);
+    EXPECT_EQ(terminal.Bells(), 1);
+    ASSERT_EQ(terminal.Delays().size(), 1u);
+    EXPECT_EQ(terminal.Delays()[0].Milliseconds, milliseconds);
+    const ScreenCells& shown = terminal.Delays()[0].Screen;
+    const int length = static_cast<int>(message.size());
+    EXPECT_EQ(RowText(shown, column, 14, length), message);
+    EXPECT_TRUE(AllAttr(shown, column, 14, length, Attr(Yellow, LightGrey)));
+}
+
 // A file of one offered assignment.
 std::vector<std::uint8_t> OneAssignment() {
     FileSpec fileSpec;
@@ -87,14 +101,8 @@ TEST(MainLine, MissingFileStopsWithTheNotFoundMessage) {
     terminal.Type("nosuch.fal").Enter();
     ProgramState state;
     const RunResult run = RunWith(terminal, state);
-    EXPECT_EQ(run.ExitCode, 0);
     EXPECT_EQ(state.FileName, "NOSUCH.FAL");
-    EXPECT_EQ(terminal.Bells(), 1);
-    ASSERT_EQ(terminal.Delays().size(), 1u);
-    EXPECT_EQ(terminal.Delays()[0].Milliseconds, 4000);
-    const ScreenCells& shown = terminal.Delays()[0].Screen;
-    EXPECT_EQ(RowText(shown, 21, 14, 37), " *** Assignment File not found ! *** ");
-    EXPECT_EQ(CellOf(shown, 22, 14).Attr, Attr(Yellow, LightGrey));
+    ExpectStopMessage(run, terminal, 4000, 21, " *** Assignment File not found ! *** ");
     EXPECT_EQ(run.Report, "*** Assignment File not found ! ***");
 }
 
@@ -179,14 +187,8 @@ TEST(MainLine, FileOneByteTooLargeIsRefused) {
     terminal.Type("big.fal").Enter();
     ProgramState state;
     const RunResult run = RunWith(terminal, state);
-    EXPECT_EQ(run.ExitCode, 0);
-    EXPECT_EQ(terminal.Bells(), 1);
-    ASSERT_EQ(terminal.Delays().size(), 1u);
-    EXPECT_EQ(terminal.Delays()[0].Milliseconds, 5000);
-    const ScreenCells& shown = terminal.Delays()[0].Screen;
-    EXPECT_EQ(RowText(shown, 7, 14, 67),
-              " *** Assignment File too large - must be less than 55 kBytes ! *** ");
-    EXPECT_EQ(CellOf(shown, 8, 14).Attr, Attr(Yellow, LightGrey));
+    ExpectStopMessage(run, terminal, 5000, 7,
+                      " *** Assignment File too large - must be less than 55 kBytes ! *** ");
     EXPECT_EQ(ReadBytesFromFile("BIG.FAL"), FileOfSize(57341)) << "nothing written";
 }
 
@@ -313,15 +315,9 @@ TEST(MainLine, AFileInUseByAnotherSessionStopsRightAfterTheExistenceCheck) {
     ProgramState state;
     state.Files = &files;
     const RunResult run = RunWith(terminal, state);
-    EXPECT_EQ(run.ExitCode, 0);
     EXPECT_EQ(run.Report, "*** Assignment File in use by another envedit ! ***");
-    EXPECT_EQ(terminal.Bells(), 1);
-    ASSERT_EQ(terminal.Delays().size(), 1u);
-    EXPECT_EQ(terminal.Delays()[0].Milliseconds, 4000);
-    const ScreenCells& shown = terminal.Delays()[0].Screen;
-    // Window row 9 is screen row 14; the message is centred, yellow on the light grey of the input area.
-    EXPECT_EQ(RowText(shown, 14, 14, 53), " *** Assignment File in use by another envedit ! *** ");
-    EXPECT_TRUE(AllAttr(shown, 14, 14, 53, Attr(Yellow, LightGrey)));
+    // Centred on the row.
+    ExpectStopMessage(run, terminal, 4000, 14, " *** Assignment File in use by another envedit ! *** ");
     EXPECT_EQ(terminal.KeysLeft(), 8u) << "only the prompt's Enter was read";
     for (const FileOpRecord& record : files.Log())
         EXPECT_NE(record.Kind, FileOpKind::Read) << "nothing is loaded";

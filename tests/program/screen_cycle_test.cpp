@@ -3,56 +3,40 @@
 
 #include "AssignmentBuilder.h"
 #include "assignment/RecordLayout.h"
-#include "console/Console.h"
-#include "console/ScriptedTerminal.h"
 #include "program/MainLine.h"
+#include "support/ScreenCycle.h"
+#include "support/ScreenFixture.h"
 #include "support/TempFolder.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace {
-constexpr int HeadingRow = 8; // window row 3
-
 struct Fixture {
     BuiltFile File;
-    RecordLayout Layout;
+    FileImageBytes Image;      // the file's bytes as loaded, 0xFF beyond them
+    RecordPositions Positions; // where the record's parts lie, as the screens are given them
 };
 
 Fixture WriteAssignmentFile(const RecordSpec& record) {
     FileSpec fileSpec;
     fileSpec.Entries = {EntrySpec{"CYCLE TEST", record, std::nullopt}};
-    Fixture fixture{BuildAssignmentFile(fileSpec), {}};
+    Fixture fixture{BuildAssignmentFile(fileSpec), {}, {}};
     WriteBytesToFile("USA.FAL", fixture.File.Bytes);
-    FileImageBytes image;
-    image.fill(0xFF);
-    std::copy(fixture.File.Bytes.begin(), fixture.File.Bytes.end(), image.begin());
-    const auto layout = LocateRecord(image, fixture.File.RecordOffsets.at(0));
+    fixture.Image.fill(0xFF);
+    std::copy(fixture.File.Bytes.begin(), fixture.File.Bytes.end(), fixture.Image.begin());
+    const std::int32_t offset = fixture.File.RecordOffsets.at(0);
+    const auto layout = LocateRecord(fixture.Image, offset);
     if (!layout) throw std::logic_error("the builder made a record the editor refuses");
-    fixture.Layout = *layout;
+    fixture.Positions = {offset, layout->E, layout->FlightLevelPos(), layout->DepartureRunwayTablePos(),
+                         layout->ArrivalRunwayTablePos()};
     return fixture;
 }
 
-// The environment screen shown at each key, by the title in its heading; one entry per change of screen.
-std::vector<std::string> ScreensShown(const ScriptedTerminal& terminal) {
-    std::vector<std::string> screens;
-    std::string previous;
-    for (const ScreenCells& cells : terminal.KeyScreens()) {
-        std::string row;
-        for (int column = 1; column <= 80; ++column)
-            row.push_back(
-                static_cast<char>(cells[static_cast<std::size_t>((HeadingRow - 1) * 80 + column - 1)].Char));
-        const std::size_t at = row.find("Environment Data ");
-        std::string title = at == std::string::npos ? "" : row.substr(at + 17, 10);
-        while (!title.empty() && (title.back() == ' ' || title.back() == '\0')) // "for KJFK" and its NUL
-            title.pop_back();
-        if (title != previous && !title.empty()) screens.push_back(title);
-        previous = title;
-    }
-    return screens;
-}
-
-class ScreenCycle : public ::testing::Test {
+class ScreenCycle : public ::testing::Test, public ScriptedScreen {
 protected:
     void SetUp() override {
         fixture = WriteAssignmentFile(RecordSpec{});
@@ -62,7 +46,6 @@ protected:
     }
     int Run() {
         terminal.Enter(); // the closing panel
-        Console console(terminal);
         ProgramState state;
         std::string report;
         const int code = RunMainLine(state, console, report);
@@ -70,15 +53,9 @@ protected:
         EXPECT_EQ(terminal.KeysLeft(), 0u) << "every key of the script was used";
         return code;
     }
-    void Rights(int count) {
-        for (int i = 0; i < count; ++i)
-            terminal.Ext(KeyRight);
-    }
-    void Type(const std::string& text) { terminal.Key(KeyBackspace).Type(text).Enter(); }
 
     TempFolder folder;
     Fixture fixture;
-    ScriptedTerminal terminal;
 };
 
 using Screens = std::vector<std::string>;
@@ -95,22 +72,11 @@ TEST_F(ScreenCycle, PgUpOnAnyScreenGoesBackToTheDepartureScreen) {
     terminal.Enter().Enter().Ext(KeyPgUp); // from screen 3
     terminal.Enter().Ext(KeyPgUp);         // from screen 2
     terminal.Ext(KeyRight);                // screen 1, on to the time
-    const std::size_t pgUp = terminal.KeysLeft();
+    const std::size_t pgUp = NextKey();
     terminal.Ext(KeyPgUp); // from screen 1 to itself
     terminal.Enter().Enter().Enter();
     EXPECT_EQ(Run(), 0);
-    // Consecutive showings of one screen count once here.
-    EXPECT_EQ(ScreensShown(terminal), (Screens{"for KJFK", "Enroute", "for KBOS", "for KJFK", "Enroute",
-                                               "for KJFK", "Enroute", "for KBOS"}));
-    // PgUp on the departure screen draws it again and starts at its first field: the date waits again.
-    const auto colour = [&](std::size_t key, int column) {
-        return terminal.KeyScreens().at(key).at(static_cast<std::size_t>((9 - 1) * 80 + column - 1)).Attr &
-               0x0F;
-    };
-    EXPECT_EQ(colour(pgUp, 52), Yellow) << "the time waits when PgUp is pressed";
-    EXPECT_EQ(colour(pgUp, 14), White);
-    EXPECT_EQ(colour(pgUp + 1, 14), Yellow) << "the date waits after it";
-    EXPECT_EQ(colour(pgUp + 1, 52), White);
+    ExpectPgUpFromEveryScreen(*this, pgUp);
     EXPECT_EQ(ReadBytesFromFile("USA.FAL"), fixture.File.Bytes);
 }
 
@@ -129,87 +95,26 @@ TEST_F(ScreenCycle, PgDnOnTheEnRouteScreenSkipsTheDestination) {
 }
 
 TEST_F(ScreenCycle, AValueTypedIntoTheLastFieldGoesOnToTheNextScreen) {
-    Rights(26);
-    Type("12"); // screen 1, field 27
-    terminal.Enter();
-    Rights(26);
-    Type("13"); // screen 3, field 27: leaving the last screen with it saves
+    ScreenCycleEdits run(fixture.Image, fixture.Positions);
+    run.LastFields(terminal); // leaving the last screen with the destination's value saves
     EXPECT_EQ(Run(), 0);
     EXPECT_EQ(ScreensShown(terminal), (Screens{"for KJFK", "Enroute", "for KBOS"}));
-    std::vector<std::uint8_t> expected = fixture.File.Bytes;
-    expected.at(static_cast<std::size_t>(fixture.Layout.E + 4 + 46)) = 12;
-    expected.at(static_cast<std::size_t>(fixture.Layout.E + 100 + 46)) = 13;
-    EXPECT_EQ(ReadBytesFromFile("USA.FAL"), expected);
+    EXPECT_EQ(ReadBytesFromFile("USA.FAL"), run.ExpectedFile(fixture.File.Bytes.size()));
 }
 
 TEST_F(ScreenCycle, AWholeRunSavesExactlyTheEditedFields) {
-    const RecordLayout& at = fixture.Layout;
-    const std::int32_t e = at.E, b1 = e + 4, b2 = e + 52, b3 = e + 100;
-    std::vector<std::uint8_t> expected = fixture.File.Bytes;
-    const auto byte = [&](std::int32_t position, std::uint8_t value) {
-        expected.at(static_cast<std::size_t>(position)) = value;
-    };
-    const auto word = [&](std::int32_t position, std::uint16_t value) {
-        byte(position, static_cast<std::uint8_t>(value & 0xFF));
-        byte(position + 1, static_cast<std::uint8_t>(value >> 8));
-    };
-
-    // Departure screen: date, runway, altimeter, a cloud top; Enter on to the en-route screen.
-    Type("3/7");
-    terminal.Ext(KeyRight);              // time
-    terminal.Ext(KeyDown).Ext(KeyRight); // runway 04L -> 22R
-    Type("30.12");                       // altimeter
-    terminal.Ext(KeyRight);              // temperature
-    Type("1000");                        // level 1 clouds top
-    terminal.Enter();
-    byte(e + 2, 3);
-    byte(e + 3, 7);
-    byte(at.DepartureRunwayTablePos() - 2, 1);
-    word(b1 + 0, 17384);
-    word(b1 + 4, 305);
-
-    // En-route screen: flight level, time, temperature, a density; Enter on to the destination screen.
-    Type("240");
-    terminal.Ext(KeyRight); // date
-    Type("9:05");
-    terminal.Ext(KeyRight); // altimeter
-    Type("-5");             // temperature: refused, the field opens again
-    Type("20");
-    Rights(2);                      // level 1 clouds top, bottom
-    terminal.Ext(KeyUp).Ext(KeyUp); // density 0 -> 2
-    terminal.Enter();
-    word(at.FlightLevelPos(), 240);
-    byte(e + 0, 9);
-    byte(e + 1, 5);
-    byte(b2 + 3, 20);
-    byte(b2 + 8, 2);
-
-    // Destination screen: the runway and the surface wind; PgUp back to the departure screen.
-    Rights(2);                         // date, time
-    terminal.Ext(KeyUp).Ext(KeyRight); // runway 0 -> 2, the last of the table
-    Rights(10);                        // altimeter .. surface wind bottom
-    Type("270");                       // surface wind direction
-    Type("33");                        // surface wind speed
-    terminal.Ext(KeyPgUp);
-    const std::int32_t table = at.ArrivalRunwayTablePos();
-    for (int n = 0; n < 3; ++n) {
-        const int from = n == 0 ? 2 : n - 1; // the new order 2, 0, 1
-        for (int i = 0; i < 15; ++i)
-            byte(table + 15 * n + i, fixture.File.Bytes.at(static_cast<std::size_t>(table + 15 * from + i)));
-    }
-    word(b3 + 20, 49152);
-    byte(b3 + 22, 33);
-
-    // Departure screen again: Left to the last field, a typed value there goes on to the en-route screen,
-    // and PgDn there saves.
-    terminal.Ext(KeyLeft);
-    Type("99");
-    terminal.Ext(KeyPgDn);
-    byte(b1 + 46, 99);
+    // On the main line the departure screen's last part goes on to the en-route screen, and PgDn there
+    // saves.
+    ScreenCycleEdits run(fixture.Image, fixture.Positions);
+    run.Departure(terminal);
+    run.EnRoute(terminal);
+    run.Destination(terminal);
+    run.DepartureAgain(terminal);
 
     EXPECT_EQ(Run(), 0);
     EXPECT_EQ(ScreensShown(terminal), (Screens{"for KJFK", "Enroute", "for KBOS", "for KJFK", "Enroute"}));
     const std::vector<std::uint8_t> saved = ReadBytesFromFile("USA.FAL");
+    const std::vector<std::uint8_t> expected = run.ExpectedFile(fixture.File.Bytes.size());
     ASSERT_EQ(saved.size(), expected.size());
     for (std::size_t i = 0; i < saved.size(); ++i)
         EXPECT_EQ(int(saved[i]), int(expected[i])) << "byte " << i;

@@ -2,12 +2,22 @@
 
 #include "assignment/Loading.h"
 #include "assignment/RecordLayout.h"
+#include "console/Keys.h"
 #include "console/Panels.h"
 #include "support/ScreenText.h"
 
 #include <algorithm>
 #include <stdexcept>
 #include <utility>
+
+void PressRight(ScriptedTerminal& terminal, int count) {
+    for (int i = 0; i < count; ++i)
+        terminal.Ext(KeyRight);
+}
+
+void TypeValue(ScriptedTerminal& terminal, const std::string& text) {
+    terminal.Key(KeyBackspace).Type(text).Enter();
+}
 
 void ScriptedScreen::OpenPanelWindow() {
     console.SetWindow(1, 6, ScreenColumns, ScreenRows);

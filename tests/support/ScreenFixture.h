@@ -19,6 +19,10 @@
 // Below the title every row is a window row: window row r is screen row r + 5.
 inline constexpr int WindowRowOffset = 5;
 
+// Keys for the screens' fields: Right `count` times; a value typed over a field's text and taken with Enter.
+void PressRight(ScriptedTerminal& terminal, int count);
+void TypeValue(ScriptedTerminal& terminal, const std::string& text);
+
 // The console on a scripted terminal. Positions are window columns and rows. The terminal may be replaced
 // by a fresh script between runs; the console keeps drawing onto the same cells.
 struct ScriptedScreen {
@@ -34,6 +38,11 @@ struct ScriptedScreen {
     // The console as a screen is entered: the title banner drawn, which leaves the window at rows 6-25,
     // then `textColour` on the panel's cyan.
     void ShowTitleForScreen(int textColour = Yellow);
+
+    void Rights(int count) { PressRight(terminal, count); }
+    void Type(const std::string& text) { TypeValue(terminal, text); }
+    // The number the next key added to the script will have in the kept screens.
+    std::size_t NextKey() const { return terminal.KeyScreens().size() + terminal.KeysLeft(); }
 
     std::string Shown(int x, int y, int count) const;
     std::uint8_t AttrAt(int x, int y) const;

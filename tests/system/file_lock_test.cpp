@@ -3,6 +3,7 @@
 
 #include "AssignmentBuilder.h"
 #include "support/FaultyFileOps.h"
+#include "support/PassingFileOps.h"
 #include "support/TempFolder.h"
 #include "system/FileLock.h"
 #include "system/ProgramStop.h"
@@ -28,30 +29,20 @@ bool FreeToLock(const std::string& path) {
 
 // Passes everything on; before each of its first `times` locks, another file is renamed over the name, as
 // the save of a session that held the lock until then does.
-class ReplacingFileOps final : public FileOps {
+class ReplacingFileOps final : public PassingFileOps {
 public:
     ReplacingFileOps(std::string path, int times) : path_(std::move(path)), times_(times) {}
-    int Open(const std::string& p, int f, mode_t m) override { return inner_.Open(p, f, m); }
-    ssize_t Read(int fd, void* b, std::size_t n) override { return inner_.Read(fd, b, n); }
-    ssize_t Write(int fd, const void* b, std::size_t n) override { return inner_.Write(fd, b, n); }
-    int Fstat(int fd, struct stat* s) override { return inner_.Fstat(fd, s); }
-    int Fchmod(int fd, mode_t m) override { return inner_.Fchmod(fd, m); }
-    int Fsync(int fd) override { return inner_.Fsync(fd); }
-    int Close(int fd) override { return inner_.Close(fd); }
-    int Unlink(const std::string& p) override { return inner_.Unlink(p); }
-    int Rename(const std::string& from, const std::string& to) override { return inner_.Rename(from, to); }
     int Flock(int fd, int operation) override {
         if (replaced_ < times_) {
             WriteBytesToFile("REPLACEMENT", {static_cast<std::uint8_t>(replaced_)});
             if (std::rename("REPLACEMENT", path_.c_str()) != 0) return -1;
             ++replaced_;
         }
-        return inner_.Flock(fd, operation);
+        return PassingFileOps::Flock(fd, operation);
     }
     int Replaced() const { return replaced_; }
 
 private:
-    FileOps& inner_ = SystemFileOps();
     std::string path_;
     int times_;
     int replaced_ = 0;
