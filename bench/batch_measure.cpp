@@ -28,10 +28,10 @@
 
 extern char** environ;
 
-// The floor's program, built beside this one.
-const std::string DurableCopy = DURABLE_COPY;
-
 namespace {
+// The floor's program, built beside this one.
+constexpr const char* DurableCopy = DURABLE_COPY;
+
 [[noreturn]] void Fail(const std::string& what) {
     std::fprintf(stderr, "batch_measure: %s: %s\n", what.c_str(), std::strerror(errno));
     std::exit(1);
