@@ -21,7 +21,7 @@ constexpr Phase DestinationPhase{"--destination", "destination", "destination ai
 // The weather a report gives one screen, or nothing after its problem was written to `err`. What the
 // report holds that no field takes is listed on `out`.
 std::optional<nlohmann::json> ReportWeather(const Phase& phase, const std::string& text,
-                                            const nlohmann::ordered_json& assignment, MetarReport& report,
+                                            const nlohmann::json& assignment, MetarReport& report,
                                             std::ostream& out, std::ostream& err) {
     try {
         report = ParseMetar(text);
@@ -29,7 +29,7 @@ std::optional<nlohmann::json> ReportWeather(const Phase& phase, const std::strin
         err << "envedit: " << phase.Option << ": " << Printable(error.what()) << '\n';
         return std::nullopt;
     }
-    const nlohmann::json screen = assignment.at(phase.Member);
+    const nlohmann::json& screen = assignment.at(phase.Member);
     const std::string airport = screen.at("airport").get<std::string>();
     if (report.Station != airport) {
         err << "envedit: " << phase.Option << ": report for " << report.Station << ", " << phase.Role
@@ -61,7 +61,7 @@ int RunMetar(const MetarRequest& request, std::ostream& out, std::ostream& err, 
                 << "): " << BatchStopText(DamagedRecordMessage) << " (" << *damage << ")\n";
             return BatchTrouble;
         }
-        const nlohmann::ordered_json current = ExportAssignment(state.FileImage, *entry);
+        const nlohmann::json current = ExportAssignment(state.FileImage, *entry);
 
         nlohmann::ordered_json assignment{{"index", entry->Index}};
         MetarReport report;
