@@ -38,6 +38,8 @@ struct RecordLayout {
     std::int32_t ArrivalRunwayCount = 0;   // q
     std::int32_t E = 0;                    // EnvironmentArea
 
+    bool operator==(const RecordLayout&) const = default;
+
     std::int32_t RouteDistancePos() const { return S + 21; }
     std::int32_t FlightLevelPos() const { return S + 23; }
     std::int32_t WaypointCountPos() const { return S + 25; }

@@ -32,6 +32,16 @@ struct ArrivalRunwayNode {
     std::array<std::uint8_t, ArrivalRunwayEntrySize> Entry{};
 };
 
+// The Name of the node whose Index is `index`, as the pickers find it: the last match wins, `fallback`
+// when none matches.
+template <typename List>
+std::string RunwayName(const List& list, std::uint8_t index, const std::string& fallback) {
+    std::string name = fallback;
+    for (const auto& node : list)
+        if (node.Index == index) name = node.Name;
+    return name;
+}
+
 struct RunwayLists {
     std::vector<DepartureRunwayNode> DepartureRunwayList;
     std::vector<ArrivalRunwayNode> ArrivalRunwayList;

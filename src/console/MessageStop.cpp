@@ -2,10 +2,10 @@
 
 #include "system/ProgramStop.h"
 
-std::string StopText(std::string_view message) {
-    const auto first = message.find_first_not_of(' ');
+std::string StopText(std::string_view message, std::string_view strip) {
+    const auto first = message.find_first_not_of(strip);
     if (first == std::string_view::npos) return {};
-    const auto last = message.find_last_not_of(' ');
+    const auto last = message.find_last_not_of(strip);
     return std::string(message.substr(first, last - first + 1));
 }
 

@@ -6,8 +6,9 @@
 #include <string>
 #include <string_view>
 
-// The message without the blanks that pad it on the screen, as it is repeated on standard error.
-std::string StopText(std::string_view message);
+// The message without the blanks that pad it on the screen (or the characters of `strip`), as it is
+// repeated on standard error.
+std::string StopText(std::string_view message, std::string_view strip = " ");
 
 // The bell and the message at (column, row) of the window in the current colours, the wait, then the end
 // with exit code 0. The message is repeated on standard error.

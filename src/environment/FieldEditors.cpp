@@ -14,15 +14,6 @@ void WriteEndingAt(Console& console, int x, int y, const std::string& text) {
     console.Write(text);
 }
 
-// The Name of the node whose Index is `index`; the last match wins, `fallback` when none matches.
-template <typename List>
-std::string RunwayName(const List& list, std::uint8_t index, const std::string& fallback) {
-    std::string name = fallback;
-    for (const auto& node : list)
-        if (node.Index == index) name = node.Name;
-    return name;
-}
-
 // Both runway pickers after their start: Up to the previous index, Down to the next, the name looked up
 // again (the previous one kept when no node has the new index). With no runways there is nothing to
 // move to.

@@ -8,11 +8,11 @@
 
 #include <charconv>
 
-namespace {
 std::string Plural(long long count, const std::string& one, const std::string& many) {
     return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
+namespace {
 // What the editor would do with the entry's record: refuse it, repair it before the screens, or edit it.
 std::string StateOf(const FileImageBytes& image, const DirectoryEntry& entry) {
     if (const auto damage = RecordDamage(image, entry.RecordOffset)) return "damaged: " + *damage;
@@ -84,10 +84,7 @@ std::string Printable(const std::string& text) {
 }
 
 std::string BatchStopText(std::string_view message) {
-    const auto first = message.find_first_not_of(" *");
-    if (first == std::string_view::npos) return {};
-    const auto last = message.find_last_not_of(" *");
-    return std::string(message.substr(first, last - first + 1));
+    return StopText(message, " *");
 }
 
 std::vector<DirectoryEntry> OfferedNamed(const std::vector<DirectoryEntry>& directory,

@@ -83,5 +83,8 @@ std::optional<DirectoryEntry> NamedEntry(const std::vector<DirectoryEntry>& dire
 std::vector<DirectoryEntry> OfferedNamed(const std::vector<DirectoryEntry>& directory,
                                          const std::string& name);
 
+// "1 assignment", "2 assignments": the count and the word that goes with it.
+std::string Plural(long long count, const std::string& one, const std::string& many);
+
 // "route length stored S, computed C; N waypoint altitudes", as far as each applies.
 std::string RepairText(const RecordRepair& repair);

@@ -143,7 +143,6 @@ CommandLine ParseCommandLine(int argc, const char* const argv[]) {
     std::optional<CommandKind> batch;
     optind = 0; // a full new start, so that the parser may run more than once
     opterr = 0; // the reports are this program's own
-    bool metarChoice = false;
     for (;;) {
         const int option = getopt_long(argc, pointers.data(), ":h", LongOptions, nullptr);
         if (option == -1) break;
@@ -173,7 +172,6 @@ CommandLine ParseCommandLine(int argc, const char* const argv[]) {
         }
         if (option == OptionDeparture || option == OptionDestination || option == OptionTime ||
             option == OptionPrint) {
-            metarChoice = true;
             if (option == OptionDeparture) command.Departure = optarg;
             if (option == OptionDestination) command.Destination = optarg;
             if (option == OptionTime) command.Time = true;
@@ -207,7 +205,7 @@ CommandLine ParseCommandLine(int argc, const char* const argv[]) {
             throw UsageError("--metar needs a report: --departure REPORT, --destination REPORT or both");
         if (command.Time && !command.Departure)
             throw UsageError("--time takes the time from the departure report: give --departure");
-    } else if (metarChoice) {
+    } else if (command.Departure || command.Destination || command.Time || command.Print) {
         throw UsageError("--departure, --destination, --time and --print go with --metar");
     }
     const std::size_t most = command.Kind == CommandKind::Edit || command.Kind == CommandKind::List ||

@@ -82,10 +82,7 @@ Json DepartureRunway(const FileImageBytes& image, const WalkedRecord& walked) {
     if (list.empty()) return nullptr;
     const std::uint8_t index =
         ReadByte(image, SelectedDepartureRunwayPos(walked.Positions.DepartureRunwayTablePos));
-    std::string name;
-    for (const DepartureRunwayNode& node : list)
-        if (node.Index == index) name = node.Name;
-    return ShownText(name);
+    return ShownText(RunwayName(list, index, ""));
 }
 
 // The destination runway in use is the first entry of its table.

@@ -9,10 +9,6 @@
 #include <cerrno>
 #include <fcntl.h>
 
-namespace {
-constexpr std::int64_t MaxRouteLength = 32767;
-}
-
 std::string UpperCased(std::string text) {
     for (char& ch : text)
         if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
@@ -51,11 +47,6 @@ std::string ShownName(const ProgramState& state) {
     return state.ThroughLink ? state.DiskName : state.FileName;
 }
 
-FileCheck CheckAssignmentFile(ProgramState& state) {
-    if (!FindAssignmentFile(state)) return FileCheck::NotFound;
-    return AssignmentFileTooLarge(state) ? FileCheck::TooLarge : FileCheck::Usable;
-}
-
 void LoadAssignment(ProgramState& state) {
     state.LoadedCount = LoadAssignmentFile(*state.Files, state.DiskName, state.FileImage);
 }
@@ -64,8 +55,8 @@ std::optional<std::string> RecordDamage(const FileImageBytes& image, std::int64_
     const auto layout = LocateRecord(image, offset);
     if (!layout) return "its counts or offsets lead outside the file";
     const std::int64_t length = ComputeRouteLength(image, *layout);
-    if (length > MaxRouteLength)
+    if (length > MaxRouteDistance)
         return "its route length " + std::to_string(length) + " is more than " +
-               std::to_string(MaxRouteLength);
+               std::to_string(MaxRouteDistance);
     return std::nullopt;
 }

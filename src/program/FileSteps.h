@@ -36,10 +36,6 @@ bool AssignmentFileTooLarge(const ProgramState& state);
 // The file as the messages name it: as typed, or as it is on disk when a link led to it.
 std::string ShownName(const ProgramState& state);
 
-enum class FileCheck { Usable, NotFound, TooLarge };
-// FindAssignmentFile, then the size check: for the commands that only read, which take no lock.
-FileCheck CheckAssignmentFile(ProgramState& state);
-
 // Fills FileImage and LoadedCount from the file.
 void LoadAssignment(ProgramState& state);
 

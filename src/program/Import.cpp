@@ -540,9 +540,7 @@ struct Importing {
     bool SameLayout(std::int32_t offset) const {
         const auto was = LocateRecord(Original, offset);
         const auto now = LocateRecord(Image, offset);
-        return was && now && was->WaypointCount == now->WaypointCount && was->T == now->T &&
-               was->D == now->D && was->DepartureRunwayCount == now->DepartureRunwayCount &&
-               was->A == now->A && was->ArrivalRunwayCount == now->ArrivalRunwayCount && was->E == now->E;
+        return was && now && *was == *now;
     }
 
     bool Changed(const Target& target) const {
@@ -551,10 +549,6 @@ struct Importing {
         return false;
     }
 };
-
-std::string Counted(std::size_t count, const char* one, const char* many) {
-    return std::to_string(count) + " " + (count == 1 ? one : many);
-}
 } // namespace
 
 int RunImport(const std::string& fileArg, const nlohmann::json& document, std::ostream& out,
@@ -604,8 +598,8 @@ int RunImport(const std::string& fileArg, const nlohmann::json& document, std::o
         for (const std::string& repair : repairs)
             out << repair << '\n';
         const SaveNames names = SaveFileSteps(files, state.DiskName, state.FileImage, state.LoadedCount);
-        out << Counted(changed.size(), "assignment", "assignments") << " changed, " << repairs.size()
-            << " repaired; " << Printable(names.Disk) << " saved, previous version in "
+        out << Plural(static_cast<long long>(changed.size()), "assignment", "assignments") << " changed, "
+            << repairs.size() << " repaired; " << Printable(names.Disk) << " saved, previous version in "
             << Printable(names.Backup) << '\n';
         return BatchAllWell;
     });

@@ -8,7 +8,6 @@
 
 namespace {
 constexpr int Real48SignificandBits = 40;
-constexpr std::int64_t MaxRouteDistance = 32767;
 
 struct RoutePoint {
     std::int16_t X = 0;

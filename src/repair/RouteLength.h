@@ -16,6 +16,9 @@ long double RouteTotal(const FileImageBytes& image, const RecordLayout& layout);
 // A total rounded to a whole number, an exact half going to the even neighbour.
 std::int64_t LengthOfTotal(long double total);
 
+// The longest route whose length the record's word holds; the check refuses anything longer.
+inline constexpr std::int64_t MaxRouteDistance = 32767;
+
 // The computed length Lc of the record's route (the rounded total), which may exceed 32767.
 std::int64_t ComputeRouteLength(const FileImageBytes& image, const RecordLayout& layout);
 
