@@ -451,7 +451,8 @@ struct Importing {
                     return entry;
                 }
             }
-            Problem(indexPath, Shown(*index) + " is not the index of an offered assignment of " + FileName);
+            Problem(indexPath,
+                    Shown(*index) + " is not the index of an offered assignment of " + Printable(FileName));
             return std::nullopt;
         }
         if (name == assignment.end()) {
@@ -561,7 +562,7 @@ int RunImport(const std::string& fileArg, const nlohmann::json& document, std::o
         ProgramState& state = *opened->State;
         const std::vector<DirectoryEntry>& directory = opened->Directory;
         const auto original = std::make_unique<FileImageBytes>(state.FileImage);
-        Importing importing{*original, state.FileImage, directory, Printable(state.FileName), {}, {}};
+        Importing importing{*original, state.FileImage, directory, state.FileName, {}, {}};
         std::vector<Target> targets = importing.Document(document);
 
         // The checks run, as before the screens, on every assignment the document changed.

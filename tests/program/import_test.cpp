@@ -141,6 +141,22 @@ TEST_F(ImportTest, ExportThenImportChangesNoByteAndSavesNothing) {
     ExpectUntouched();
 }
 
+// The document names the file as the export wrote it; a control byte in the name is shown as '?' in the
+// messages, but the name is matched as it is.
+TEST_F(ImportTest, AFileNamedWithAControlByteTakesItsOwnExport) {
+    Write(Varied());
+    const std::string odd = "T\x01"
+                            "EST.FAL";
+    ASSERT_EQ(std::rename("TEST.FAL", odd.c_str()), 0);
+    const Output exported = ExportAll(odd);
+    ASSERT_EQ(exported.Status, 0) << exported.Err;
+    const Json document = Json::parse(exported.Out);
+    ASSERT_EQ(document.at("file"), odd);
+    const Output imported = Import(document, SystemFileOps(), odd);
+    EXPECT_EQ(imported.Status, 0) << imported.Err;
+    EXPECT_EQ(imported.Out, "no assignment changed; T?EST.FAL not saved\n");
+}
+
 // Through the command line as a script runs it: the document on standard input.
 TEST_F(ImportTest, ExportedDocumentReadFromStandardInputChangesNothing) {
     Write(Varied());
