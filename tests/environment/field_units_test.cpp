@@ -300,10 +300,12 @@ TEST(Texts, RightAligned) {
     EXPECT_EQ(RightAligned(std::string("A\0B", 3), 5), std::string("  A\0B", 5));
 }
 
+namespace {
 struct DensityCase {
     std::uint8_t Density;
     const char* Text;
 };
+} // namespace
 
 TEST(Texts, Density) {
     const std::vector<DensityCase> cases = {
@@ -314,12 +316,14 @@ TEST(Texts, Density) {
         EXPECT_EQ(DensityText(c.Density), c.Text) << int{c.Density};
 }
 
+namespace {
 struct TwoNumbersCase {
     std::uint8_t First;
     char Separator;
     std::uint8_t Second;
     const char* Text;
 };
+} // namespace
 
 TEST(Texts, TimeAndDate) {
     const std::vector<TwoNumbersCase> cases = {

@@ -307,10 +307,12 @@ TEST(DrawEnvironmentScreen, ClearSkyShowsZeroHeights) {
     EXPECT_EQ(screen.chosen.FileImage, before);
 }
 
+namespace {
 struct DensityCase {
     std::uint8_t Density;
     std::string Text;
 };
+} // namespace
 
 TEST(DrawEnvironmentScreen, CloudDensitiesAndTheirHeights) {
     const std::vector<DensityCase> cases = {{10, "Overcast"}, {1, "    1/10"}, {15, "   15/10"}};
