@@ -10,9 +10,7 @@ void WriteRightAligned(Console& console, const std::string& text, std::size_t wi
 } // namespace
 
 void ClearSaveWindow(Console& console) {
-    console.ClearWindow();
-    console.TextBackground(Blue);
-    console.WriteRepeated(' ', ScreenColumns * 20);
+    BlankWindowOnBlue(console);
 }
 
 std::string BackupNameFrom(const std::string& fileName, const SaveNames& names) {

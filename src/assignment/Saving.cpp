@@ -19,13 +19,6 @@ char Lower(char ch) {
     return IsUpper(ch) ? static_cast<char>(ch - 'A' + 'a') : ch;
 }
 
-bool SameIgnoringCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (Lower(a[i]) != Lower(b[i])) return false;
-    return true;
-}
-
 // The suffix in the letter case of the name's own last three characters: a name that ends in lower case
 // gets lower-case companions, so that they sort and list next to it.
 std::string SuffixLike(const std::string& name, const std::string& suffix) {

@@ -32,6 +32,12 @@ void WriteBannerLine(Console& console, int row, const std::array<std::uint8_t, N
 }
 } // namespace
 
+void BlankWindowOnBlue(Console& console) {
+    console.ClearWindow();
+    console.TextBackground(Blue);
+    console.WriteRepeated(' ', ScreenColumns * 20);
+}
+
 void ShowTitle(Console& console) {
     // Cleared in yellow on blue, the screen is as 2,000 blanks written over a cleared one leave it, without
     // the scroll that the last of them sets off.

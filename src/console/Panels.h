@@ -17,6 +17,10 @@ struct BoxSpec {
 // Draws the banner on a blue screen and leaves the window at columns 1-80, rows 6-25, yellow on blue.
 void ShowTitle(Console& console);
 
+// Clears the current window (the 20 rows below the banner) and writes 20 rows of blanks on blue, in whatever
+// text colour is current, leaving the cursor where the blanks end.
+void BlankWindowOnBlue(Console& console);
+
 // Fills the rectangle with the panel colour and frames it in the current text colour; the panel's colour
 // stays the background colour.
 void DrawPanel(Console& console, int left, int top, int right, int bottom, int colour);

@@ -24,7 +24,8 @@ ScriptedTerminal& ScriptedTerminal::Ext(std::uint8_t code) {
 // the bytes tells as a rule: this runs at every key of every test, fuzz run and benchmark.
 void ScriptedTerminal::Present(const ScreenCells& cells, RowSet changed, int, int) {
     static_assert(sizeof(Cell) == 2 && std::is_trivially_copyable_v<Cell>, "a cell is its two bytes");
-    if (presents_++ == 0) changed = AllRows;
+    if (!presented_) changed = AllRows;
+    presented_ = true;
     for (int row = 1; row <= ScreenRows; ++row)
         if ((changed & RowBit(row)) != 0) {
             const auto first = cells.begin() + (row - 1) * ScreenColumns;

@@ -44,7 +44,6 @@ public:
     int Bells() const { return bells_; }
     const std::vector<DelayRecord>& Delays() const { return delays_; }
     std::size_t KeysLeft() const { return keys_.size() - next_; }
-    std::size_t Presents() const { return presents_; }
     const ScreenCells& LastPresented() const { return last_; }
     // When set, the screen is kept at every key read (KeyScreens()[i] is what showed before key i).
     void KeepKeyScreens(bool keep) { keepKeyScreens_ = keep; }
@@ -54,7 +53,7 @@ private:
     std::vector<KeyPress> keys_;
     std::size_t next_ = 0;
     int bells_ = 0;
-    std::size_t presents_ = 0;
+    bool presented_ = false; // the first present takes every row
     ScreenCells last_{};
     std::vector<DelayRecord> delays_;
     bool keepKeyScreens_ = false;

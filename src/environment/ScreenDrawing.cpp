@@ -156,9 +156,7 @@ void DrawEnvironmentScreen(const ScreenRecord& record, Console& console, ScreenK
     const std::string title = screenTitle.substr(0, 10);
 
     // The window goes blue; the blanks keep whatever text colour the previous screen left.
-    console.ClearWindow();
-    console.TextBackground(Blue);
-    console.WriteRepeated(' ', ScreenColumns * 20);
+    BlankWindowOnBlue(console);
 
     const std::string name = TrimmedName(record.AssignmentName);
     console.TextBackground(Brown);

@@ -6,6 +6,11 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
+
+// Whether two names are the same but for ASCII letter case (A-Z and a-z alone fold; other bytes must be
+// equal).
+bool SameIgnoringCase(std::string_view a, std::string_view b);
 
 // The path on disk that `name` denotes: the name itself if it exists; otherwise, component by component,
 // the one directory entry that matches ignoring ASCII letter case. Nothing when no entry or several match.
