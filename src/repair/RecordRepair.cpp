@@ -16,11 +16,11 @@ RouteLengthFinding RouteOf(const FileImageBytes& image, std::int32_t selectedOff
 } // namespace
 
 RecordRepair RepairRecord(FileImageBytes& image, std::int32_t selectedOffset) {
-    const RouteLengthFinding route = RouteOf(image, selectedOffset);
+    const RouteLengthFinding route = RepairRouteLength(image, selectedOffset);
     RecordRepair repair;
     repair.StoredLength = route.Stored;
     repair.ComputedLength = route.Computed;
-    repair.RouteRepaired = CheckRouteLength(image, selectedOffset);
+    repair.RouteRepaired = route.Repair;
     repair.AltitudesRepaired = RepairWaypointAltitudes(image, selectedOffset);
     return repair;
 }

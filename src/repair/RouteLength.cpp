@@ -71,10 +71,14 @@ RouteLengthFinding InspectRouteLength(const FileImageBytes& image, const RecordL
     return {stored, computed, std::abs(computed - stored) > tolerance};
 }
 
-bool CheckRouteLength(FileImageBytes& image, std::int32_t selectedOffset) {
+RouteLengthFinding RepairRouteLength(FileImageBytes& image, std::int32_t selectedOffset) {
     const auto layout = LocateRecord(image, selectedOffset);
     if (!layout) throw std::logic_error("route length check on a damaged record");
     const RouteLengthFinding finding = InspectRouteLength(image, *layout);
     WriteWord(image, layout->RouteDistancePos(), static_cast<std::uint16_t>(finding.Computed));
-    return finding.Repair;
+    return finding;
+}
+
+bool CheckRouteLength(FileImageBytes& image, std::int32_t selectedOffset) {
+    return RepairRouteLength(image, selectedOffset).Repair;
 }

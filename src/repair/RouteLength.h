@@ -34,3 +34,5 @@ RouteLengthFinding InspectRouteLength(const FileImageBytes& image, const RecordL
 // True when the stored distance was off by more than the tolerance (the record was repaired); always
 // rewrites RouteDistance. The record at selectedOffset must be sound and its computed length fit 0..32767.
 bool CheckRouteLength(FileImageBytes& image, std::int32_t selectedOffset);
+// The same check, giving what it found: the stored length before, the computed one written, and Repair.
+RouteLengthFinding RepairRouteLength(FileImageBytes& image, std::int32_t selectedOffset);
