@@ -91,11 +91,10 @@ std::uint8_t EditScaledWord(FileImageBytes& image, std::int32_t& imagePos, Conso
         navKey = EditText(console, x, y, text);
         const auto typed = TypedScaledWord(text, scale);
         if (typed.Store) WriteWord(image, imagePos, *typed.Store);
-        if (typed.Judged == Verdict::Taken) break;
         // A typed value that does not fit is refused and the field opened again on the word as it was. A
         // field passed without typing is left even when the value it showed cannot be stored back; its
         // bytes then stay as they were.
-        if (typed.Judged == Verdict::DoesNotFit && navKey != KeyBackspace) break;
+        if (LeavesField(typed.Judged, navKey)) break;
     }
     imagePos += 2;
     return navKey;

@@ -40,16 +40,7 @@ std::uint8_t EnterTwoNumbers(ScreenRecord& record, Console& console, std::int32_
             WriteByte(record.FileImage, position, (*typed.Store)[0]);
             WriteByte(record.FileImage, position + 1, (*typed.Store)[1]);
         }
-        switch (typed.Judged) {
-        case Verdict::Taken:
-        case Verdict::NoSeparator:
-            return navKey;
-        case Verdict::NotANumber:
-            continue;
-        case Verdict::DoesNotFit:
-            if (navKey != KeyBackspace) return navKey;
-            continue;
-        }
+        if (LeavesField(typed.Judged, navKey)) return navKey;
     }
 }
 
@@ -61,10 +52,9 @@ std::uint8_t EnterAltimeter(ScreenRecord& record, Console& console, std::int32_t
         const std::uint8_t navKey = EditText(console, field.Column, field.Row, text);
         const auto typed = TypedAltimeter(text);
         if (typed.Store) WriteWord(record.FileImage, position, *typed.Store);
-        if (typed.Judged == Verdict::Taken) return navKey;
         // A word beyond the signed wrap shows a setting that cannot be stored back; passing it keeps the
         // word.
-        if (typed.Judged == Verdict::DoesNotFit && navKey != KeyBackspace) return navKey;
+        if (LeavesField(typed.Judged, navKey)) return navKey;
     }
 }
 
@@ -77,8 +67,7 @@ std::uint8_t EnterByte(ScreenRecord& record, Console& console, std::int32_t posi
         const std::uint8_t navKey = EditText(console, field.Column, field.Row, text);
         const auto typed = TypedByte(text);
         if (typed.Store) WriteByte(record.FileImage, position, *typed.Store);
-        if (typed.Judged == Verdict::Taken) return navKey;
-        if (typed.Judged == Verdict::DoesNotFit && navKey != KeyBackspace) return navKey;
+        if (LeavesField(typed.Judged, navKey)) return navKey;
     }
 }
 
