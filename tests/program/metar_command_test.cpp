@@ -170,7 +170,7 @@ TEST(MetarCommand, ThePrintedDocumentImportsAsTheCommandDoes) {
                                          "M03/M05 A2950 RESN W///S7 R04R/590335 BECMG FM1800 NSW",
                                          "--destination",
                                          "KBOS 231654Z CCA 18008KT 9999 SCT020 M12/M15 Q1002 RE// NOSIG"};
-    const auto run = [](std::vector<std::string> words, const std::string& input, std::string& out) {
+    const auto run = [](const std::vector<std::string>& words, const std::string& input, std::string& out) {
         std::vector<const char*> argv;
         for (const std::string& word : words)
             argv.push_back(word.c_str());
