@@ -170,10 +170,17 @@ CommandLine ParseCommandLine(int argc, const char* const argv[]) {
             version = true;
             continue;
         }
-        if (option == OptionDeparture || option == OptionDestination || option == OptionTime ||
-            option == OptionPrint) {
-            if (option == OptionDeparture) command.Departure = optarg;
-            if (option == OptionDestination) command.Destination = optarg;
+        if (option == OptionDeparture || option == OptionDestination) {
+            // A second report for one screen would silently win over the first.
+            const bool departure = option == OptionDeparture;
+            std::optional<std::string>& report = departure ? command.Departure : command.Destination;
+            if (report)
+                throw UsageError(std::string(departure ? "--departure" : "--destination") +
+                                 " given twice: one report for each screen");
+            report = optarg;
+            continue;
+        }
+        if (option == OptionTime || option == OptionPrint) {
             if (option == OptionTime) command.Time = true;
             if (option == OptionPrint) command.Print = true;
             continue;

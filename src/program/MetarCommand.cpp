@@ -19,10 +19,11 @@ constexpr Phase DeparturePhase{"--departure", "departure", "departure airport"};
 constexpr Phase DestinationPhase{"--destination", "destination", "destination airport"};
 
 // The weather a report gives one screen, or nothing after its problem was written to `err`. What the
-// report holds that no field takes is listed on `out`.
+// report holds that no field takes, and what is stored other than reported, is noted on `err` too: standard
+// output is the import's, or with --print the document's alone.
 std::optional<nlohmann::json> ReportWeather(const Phase& phase, const std::string& text,
-                                            const nlohmann::json& assignment, MetarReport& report,
-                                            std::ostream& out, std::ostream& err) {
+                                            const nlohmann::json& assignment, bool setTime,
+                                            MetarReport& report, std::ostream& err) {
     try {
         report = ParseMetar(text);
     } catch (const MetarError& error) {
@@ -36,14 +37,25 @@ std::optional<nlohmann::json> ReportWeather(const Phase& phase, const std::strin
             << " is " << airport << '\n';
         return std::nullopt;
     }
-    for (const std::string& ignored : report.Ignored)
-        out << phase.Option << ": ignored " << Printable(ignored) << '\n';
+    nlohmann::json weather;
     try {
-        return MetarWeather(report, screen);
+        weather = MetarWeather(report, screen);
     } catch (const MetarError& error) {
         err << "envedit: " << phase.Option << ": " << Printable(error.what()) << '\n';
         return std::nullopt;
     }
+    const auto note = [&](const std::string& text) {
+        err << "envedit: " << phase.Option << ": " << text << '\n';
+    };
+    // A report names the day and the time, never the month: the date stays as it is.
+    if (setTime) note("ignored day " + std::to_string(report.Day) + " (--time sets the time of day only)");
+    for (const std::string& ignored : report.Ignored)
+        note("ignored " + Printable(ignored));
+    for (const std::string& approximated : report.Approximated)
+        note(Printable(approximated));
+    for (const std::string& stored : MetarStoredNotes(report))
+        note(stored);
+    return weather;
 }
 } // namespace
 
@@ -66,15 +78,15 @@ int RunMetar(const MetarRequest& request, std::ostream& out, std::ostream& err, 
         nlohmann::ordered_json assignment{{"index", entry->Index}};
         MetarReport report;
         if (request.Departure) {
-            const auto weather = ReportWeather(DeparturePhase, *request.Departure, current, report, out, err);
+            const auto weather =
+                ReportWeather(DeparturePhase, *request.Departure, current, request.SetTime, report, err);
             if (!weather) return BatchTrouble;
             assignment["departure"] = {{"weather", *weather}};
-            // A report names the day and the time, never the month: the date stays as it is.
             if (request.SetTime) assignment["time"] = MetarTimeText(report);
         }
         if (request.Destination) {
             const auto weather =
-                ReportWeather(DestinationPhase, *request.Destination, current, report, out, err);
+                ReportWeather(DestinationPhase, *request.Destination, current, false, report, err);
             if (!weather) return BatchTrouble;
             assignment["destination"] = {{"weather", *weather}};
         }

@@ -94,6 +94,10 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{{"--export", "f", "1", "2"}, "one argument too many: '2'"},
                       UsageCase{{"--import", "f", "-", "x\ty"}, "one argument too many: 'x?y'"},
                       UsageCase{{"--list", "--check", "f"}, "--list and --check cannot be given together"},
+                      UsageCase{{"--metar", "f", "0", "--departure", "A", "--departure", "B"},
+                                "--departure given twice: one report for each screen"},
+                      UsageCase{{"--metar", "f", "0", "--destination=A", "--dest", "B"},
+                                "--destination given twice: one report for each screen"},
                       UsageCase{{std::string(41, 'a')}, "the file name is longer than 40 characters"},
                       UsageCase{{"--export", std::string(41, 'a')},
                                 "the file name is longer than 40 characters"}));

@@ -4,6 +4,7 @@
 #include "AssignmentBuilder.h"
 #include "assignment/FileImage.h"
 #include "assignment/RecordLayout.h"
+#include "program/CommandLine.h"
 #include "program/MetarCommand.h"
 #include "support/TempFolder.h"
 
@@ -73,8 +74,12 @@ TEST(MetarCommand, ADepartureReportReachesTheSavedBytesAsTypingItsValuesWould) {
         Metar({"TEST.FAL", "0", "METAR KJFK 231651Z 22012G20KT 10SM SCT035 BKN050 18/09 A3012 RMK AO2",
                std::nullopt, true, false});
     ASSERT_EQ(output.Status, 0) << output.Err;
-    EXPECT_NE(output.Out.find("--departure: ignored gusts 22012G20KT"), std::string::npos) << output.Out;
-    EXPECT_NE(output.Out.find("--departure: ignored remarks RMK AO2"), std::string::npos) << output.Out;
+    // The notes go to standard error, the import's own lines to standard output.
+    for (const char* note : {"envedit: --departure: ignored day 23 (--time sets the time of day only)\n",
+                             "envedit: --departure: ignored gusts 22012G20KT\n",
+                             "envedit: --departure: ignored remarks RMK AO2\n"})
+        EXPECT_NE(output.Err.find(note), std::string::npos) << output.Err;
+    EXPECT_EQ(output.Out.find("ignored"), std::string::npos) << output.Out;
     EXPECT_NE(output.Out.find("TEST.FAL saved, previous version in TEST.OLD"), std::string::npos)
         << output.Out;
     EXPECT_EQ(ReadBytesFromFile("TEST.OLD"), original);
@@ -141,15 +146,76 @@ TEST(MetarCommand, PrintGivesTheDocumentAndWritesNothing) {
     const Output output =
         Metar({"TEST.FAL", "0", "KJFK 231651Z VRB03KT 9999 FEW020 21/15 A2998", std::nullopt, true, true});
     ASSERT_EQ(output.Status, 0) << output.Err;
-    const auto start = output.Out.find('{');
-    ASSERT_NE(start, std::string::npos) << output.Out;
-    const nlohmann::json document = nlohmann::json::parse(output.Out.substr(start));
+    // Standard output is the document alone; the notes are on standard error.
+    const nlohmann::json document = nlohmann::json::parse(output.Out);
     const nlohmann::json want = nlohmann::json::parse(R"({"file": "TEST.FAL", "assignments": [{
         "index": 0, "time": "16:51", "departure": {"weather": {"altimeter_inhg": 29.98, "temperature_c": 21,
         "clouds": [{"bottom_ft": 2013, "top_ft": 3013, "density_tenths": 2}, {"density_tenths": 0}],
         "winds": [{"speed_kn": 3}]}}}]})");
     EXPECT_EQ(document, want);
+    EXPECT_NE(output.Err.find("envedit: --departure: ignored visibility 9999\n"), std::string::npos)
+        << output.Err;
     ExpectUntouched(original);
+}
+
+// What "--metar ... --print | envedit --import FILE -" saves is byte for byte what --metar saves itself.
+TEST(MetarCommand, ThePrintedDocumentImportsAsTheCommandDoes) {
+    const std::vector<std::string> metar{"envedit",
+                                         "--metar",
+                                         "TEST.FAL",
+                                         "0",
+                                         "--time",
+                                         "--departure",
+                                         "KJFK 231651Z 280P99KT 3/4SM R04R/1800FT/D -VCTSRA BKN008 OVC020CB "
+                                         "M03/M05 A2950 RESN W///S7 R04R/590335 BECMG FM1800 NSW",
+                                         "--destination",
+                                         "KBOS 231654Z CCA 18008KT 9999 SCT020 M12/M15 Q1002 RE// NOSIG"};
+    const auto run = [](const std::vector<std::string>& words, const std::string& input, std::string& out) {
+        std::vector<const char*> argv;
+        for (const std::string& word : words)
+            argv.push_back(word.c_str());
+        std::istringstream in(input);
+        std::ostringstream outStream, err;
+        const int status =
+            RunCommand(ParseCommandLine(static_cast<int>(argv.size()), argv.data()), in, outStream, err);
+        out = outStream.str();
+        EXPECT_EQ(status, 0) << err.str();
+        return err.str();
+    };
+    std::vector<std::uint8_t> direct, piped;
+    std::string out;
+    {
+        TempFolder folder;
+        WriteFile();
+        const std::string err = run(metar, "", out);
+        EXPECT_NE(
+            err.find("envedit: --departure: temperature -3 °C stored as 0 °C, the lowest the file holds\n"),
+            std::string::npos)
+            << err;
+        direct = ReadBytesFromFile("TEST.FAL");
+        // The winter report's other values are taken beside the temperature stored as 0 °C.
+        const std::int32_t block = EnvironmentBlockPos(LayoutOf(direct).E, ScreenKind::Destination);
+        EXPECT_EQ(direct.at(static_cast<std::size_t>(block + TemperatureOffset)), 0);
+        EXPECT_EQ(WordAt(direct, block + AltimeterOffset), 15744 - 33 * 82); // Q1002 is 29.59 inHg
+        EXPECT_EQ(direct.at(static_cast<std::size_t>(block + WindLayerOffset(0) + SpeedOffset)), 8);
+    }
+    {
+        TempFolder folder;
+        const std::vector<std::uint8_t> original = WriteFile();
+        std::vector<std::string> print = metar;
+        print.push_back("--print");
+        std::string document;
+        const std::string err = run(print, "", document);
+        EXPECT_NE(err.find("envedit: --destination: temperature -12 °C stored as 0 °C"), std::string::npos)
+            << err;
+        EXPECT_NE(err.find("envedit: --departure: wind 280P99KT taken as 100 kt\n"), std::string::npos)
+            << err;
+        ASSERT_EQ(ReadBytesFromFile("TEST.FAL"), original);
+        run({"envedit", "--import", "TEST.FAL", "-"}, document, out);
+        piped = ReadBytesFromFile("TEST.FAL");
+        EXPECT_NE(piped, original);
+    }
+    EXPECT_EQ(piped, direct);
 }
 
 TEST(MetarCommand, RefusalsWriteNothing) {
@@ -168,10 +234,6 @@ TEST(MetarCommand, RefusalsWriteNothing) {
          {"TEST.FAL", "0", "KJFK 231651Z 22012KT HELLO 18/09", {}, false, false},
          2,
          "--departure: not a METAR report: \"HELLO\""},
-        {"below freezing",
-         {"TEST.FAL", "0", {}, "KBOS 231651Z 22012KT M03/M08 A3012", false, false},
-         1,
-         "assignments[0].destination.weather.temperature_c: -3"},
         {"no such assignment",
          {"TEST.FAL", "7", "KJFK 231651Z 22012KT 18/09 A3012", {}, false, false},
          2,

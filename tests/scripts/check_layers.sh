@@ -12,7 +12,8 @@ declare -A allowed=(
     [assignment]="console system"
     [repair]="assignment"
     [environment]="assignment console system"
-    [program]="system console assignment repair environment"
+    [weather]="system"
+    [program]="system console assignment repair environment weather"
 )
 
 check() {
@@ -53,7 +54,16 @@ if [ "${1:-}" = "--self-test" ]; then
         echo "a planted include of program/ProgramState.h in repair/ was not refused: $report"
         exit 1
     fi
+    # The weather layer is pure: text and numbers in, values out, never the console.
+    cp -r "$2"/. "$copy"/ || exit 2
+    echo '#include "console/Console.h"' >> "$copy/weather/MetarReport.h"
+    weatherReport=$(check "$copy")
+    if [ $? -eq 0 ] || [[ "$weatherReport" != *"weather/MetarReport.h: includes \"console/Console.h\""* ]]; then
+        echo "a planted include of console/Console.h in weather/ was not refused: $weatherReport"
+        exit 1
+    fi
     echo "refused as it should be: $report"
+    echo "refused as it should be: $weatherReport"
     exit 0
 fi
 check "$1"

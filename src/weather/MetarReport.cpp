@@ -1,0 +1,533 @@
+#include "weather/MetarReport.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+
+namespace {
+// ---------------------------------------------------------------------------------------------------
+// The pattern language of the report's groups
+//
+// A pattern names every character of a group: a lowercase letter is a digit, collected under that letter
+// (the speed digits of "dddffKT" under f); '@' is a letter A-Z and '#' a letter or a digit; anything else
+// stands for itself, a space between two tokens of a group that spans tokens. "[x]" makes x optional and
+// "(x|y)" chooses one of x and y. Patterns have no repetition, so each expands into a short list of plain
+// forms, and a group matches a form exactly, character for character.
+
+struct Captures {
+    std::array<std::string, 26> Digits;
+    const std::string& Of(char letter) const { return Digits[static_cast<std::size_t>(letter - 'a')]; }
+};
+
+bool IsDigit(char ch) {
+    return ch >= '0' && ch <= '9';
+}
+
+bool IsLetter(char ch) {
+    return ch >= 'A' && ch <= 'Z';
+}
+
+bool IsClass(char ch) {
+    return ch >= 'a' && ch <= 'z';
+}
+
+// Every plain form of the sequence from pos up to the next ']', ')' or '|' at this depth (not consumed).
+std::vector<std::string> ExpandSequence(std::string_view pattern, std::size_t& pos) {
+    std::vector<std::string> forms{""};
+    while (pos < pattern.size() && pattern[pos] != ']' && pattern[pos] != ')' && pattern[pos] != '|') {
+        std::vector<std::string> item;
+        if (pattern[pos] == '[') {
+            ++pos;
+            item = ExpandSequence(pattern, pos);
+            if (pos >= pattern.size() || pattern[pos] != ']')
+                throw std::logic_error("unclosed [ in a pattern");
+            ++pos;
+            item.emplace_back();
+        } else if (pattern[pos] == '(') {
+            ++pos;
+            for (;;) {
+                const std::vector<std::string> choice = ExpandSequence(pattern, pos);
+                item.insert(item.end(), choice.begin(), choice.end());
+                if (pos < pattern.size() && pattern[pos] == '|') {
+                    ++pos;
+                    continue;
+                }
+                if (pos >= pattern.size() || pattern[pos] != ')')
+                    throw std::logic_error("unclosed ( in a pattern");
+                ++pos;
+                break;
+            }
+        } else {
+            item.emplace_back(1, pattern[pos++]);
+        }
+        std::vector<std::string> joined;
+        for (const std::string& head : forms)
+            for (const std::string& tail : item)
+                joined.push_back(head + tail);
+        forms = std::move(joined);
+    }
+    return forms;
+}
+
+std::vector<std::string> ExpandPattern(std::string_view pattern) {
+    std::size_t pos = 0;
+    std::vector<std::string> forms = ExpandSequence(pattern, pos);
+    if (pos != pattern.size()) throw std::logic_error("stray ] ) or | in a pattern");
+    return forms;
+}
+
+bool MatchForm(std::string_view form, std::string_view text, Captures& captures) {
+    if (form.size() != text.size()) return false;
+    Captures found;
+    for (std::size_t i = 0; i < form.size(); ++i) {
+        const char p = form[i], ch = text[i];
+        if (IsClass(p)) {
+            if (!IsDigit(ch)) return false;
+            found.Digits[static_cast<std::size_t>(p - 'a')] += ch;
+        } else if (p == '@') {
+            if (!IsLetter(ch)) return false;
+        } else if (p == '#') {
+            if (!IsLetter(ch) && !IsDigit(ch)) return false;
+        } else if (p != ch) {
+            return false;
+        }
+    }
+    captures = std::move(found);
+    return true;
+}
+
+bool MatchPattern(std::string_view pattern, std::string_view text, Captures& captures) {
+    for (const std::string& form : ExpandPattern(pattern))
+        if (MatchForm(form, text, captures)) return true;
+    return false;
+}
+
+int Number(const std::string& digits) {
+    int value = 0;
+    for (char ch : digits)
+        value = 10 * value + (ch - '0');
+    return value;
+}
+
+// num / den to the nearest integer, an exact half to the even neighbour; num >= 0, den > 0. In integers,
+// so that a tie is a real tie.
+long long RoundedQuotient(long long num, long long den) {
+    long long quotient = num / den;
+    const long long remainder = num % den;
+    if (2 * remainder > den || (2 * remainder == den && quotient % 2 != 0)) ++quotient;
+    return quotient;
+}
+
+[[noreturn]] void Refuse(const std::string& reason) {
+    throw MetarError("not a METAR report: " + reason);
+}
+
+std::string Quoted(std::string_view group) {
+    return "\"" + std::string(group) + "\"";
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Present weather: an intensity or proximity, a descriptor and up to three phenomena.
+
+constexpr std::array<std::string_view, 8> Descriptors{"MI", "PR", "BC", "DR", "BL", "SH", "TS", "FZ"};
+constexpr std::array<std::string_view, 22> Phenomena{"DZ", "RA", "SN", "SG", "IC", "PL", "GR", "GS",
+                                                     "UP", "BR", "FG", "FU", "VA", "DU", "SA", "HZ",
+                                                     "PY", "PO", "SQ", "FC", "SS", "DS"};
+
+template <std::size_t N>
+bool IsCode(const std::array<std::string_view, N>& codes, std::string_view text) {
+    return std::find(codes.begin(), codes.end(), text) != codes.end();
+}
+
+// A descriptor alone is a group only for a thunderstorm, or for showers and thunderstorms in the vicinity.
+bool IsWeatherCodes(std::string_view codes, bool vicinity) {
+    std::string_view descriptor;
+    if (codes.size() >= 2 && IsCode(Descriptors, codes.substr(0, 2))) {
+        descriptor = codes.substr(0, 2);
+        codes.remove_prefix(2);
+    }
+    if (codes.size() % 2 != 0 || codes.size() > 6) return false;
+    for (std::size_t i = 0; i < codes.size(); i += 2)
+        if (!IsCode(Phenomena, codes.substr(i, 2))) return false;
+    if (!codes.empty()) return true;
+    return descriptor == "TS" || (vicinity && descriptor == "SH");
+}
+
+// An intensity may stand before a proximity: -VCTSRA is light rain with a thunderstorm nearby.
+bool IsPresentWeather(std::string_view group) {
+    if (!group.empty() && (group[0] == '-' || group[0] == '+')) group.remove_prefix(1);
+    const bool vicinity = group.substr(0, 2) == "VC";
+    if (vicinity) group.remove_prefix(2);
+    return IsWeatherCodes(group, vicinity);
+}
+
+bool IsRecentWeather(std::string_view group) {
+    return group.substr(0, 2) == "RE" && IsWeatherCodes(group.substr(2), false);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The groups of a report's body
+
+// The order in which groups stand; a group may not stand before one of an earlier stage.
+enum class Stage {
+    Header,
+    Wind,
+    WindVariation,
+    Visibility,
+    RunwayRange,
+    Weather,
+    Clouds,
+    Temperature,
+    Pressure,
+    Supplementary,
+    Trend
+};
+constexpr std::size_t StageCount = static_cast<std::size_t>(Stage::Trend) + 1;
+
+struct CloudGroup {
+    MetarCloud Cloud;
+    std::string Text;
+};
+
+// The report as it is being read.
+struct Reading {
+    MetarReport Report;
+    std::vector<CloudGroup> Clouds;
+    std::string PressureQ; // the Q group, when an A group may still take its place
+    bool PressureFromA = false;
+    std::string LastGroup;
+    std::size_t IgnoredAfterClouds = 0; // where the layers above the lowest two join the ignored list
+};
+
+using Handler = void (*)(Reading&, const Captures&, const std::string& group);
+
+struct GroupKind {
+    std::string_view Pattern;                          // or, when empty, Matches
+    bool (*Matches)(std::string_view) = nullptr;       // a hand-written matcher of one token
+    Stage First = Stage::Header, Last = Stage::Header; // the stages the group takes up
+    bool Repeats = false;                              // more than one group of its stage may stand together
+    std::string_view Ignored;                          // listed as ignored under this name
+    Handler Take = nullptr;
+};
+
+void TakeWind(Reading& reading, const Captures& captures, const std::string& group) {
+    MetarWind wind;
+    if (!captures.Of('d').empty()) {
+        wind.DirectionDeg = Number(captures.Of('d'));
+        if (*wind.DirectionDeg > 360) Refuse(Quoted(group) + " has a wind direction beyond 360");
+    }
+    long long speed = Number(captures.Of('f'));
+    const std::string_view unit = group.ends_with("MPS") ? "m/s" : group.ends_with("KMH") ? "km/h" : "kt";
+    // A speed beyond what the group can write stands after a P: "P99KT" is more than 99 kt and is taken as
+    // the 100 kt it reaches; "P49MPS" is taken as its 49 m/s.
+    if (group[3] == 'P') {
+        if (unit == "kt") ++speed;
+        reading.Report.Approximated.push_back("wind " + group + " taken as " + std::to_string(speed) + " " +
+                                              std::string(unit));
+    }
+    // 1 m/s = 3600/1852 kn = 900/463 kn; 1 km/h = 1000/1852 kn = 250/463 kn.
+    if (unit == "m/s")
+        wind.SpeedKn = static_cast<int>(RoundedQuotient(900 * speed, 463));
+    else if (unit == "km/h")
+        wind.SpeedKn = static_cast<int>(RoundedQuotient(250 * speed, 463));
+    else
+        wind.SpeedKn = static_cast<int>(speed);
+    reading.Report.Wind = wind;
+    if (!captures.Of('g').empty()) reading.Report.Ignored.push_back("gusts " + group);
+}
+
+void AddLayer(Reading& reading, const std::string& group, int tenths, const std::string& height) {
+    if (reading.Report.AllClear) Refuse(Quoted(group) + " cannot stand with a clear sky");
+    reading.Clouds.push_back({{tenths, Number(height)}, group});
+}
+
+void TakeCloudLayer(Reading& reading, const Captures& captures, const std::string& group) {
+    const std::string_view amount = std::string_view(group).substr(0, 3);
+    const int tenths = amount == "FEW" ? 2 : amount == "SCT" ? 4 : amount == "BKN" ? 7 : 10;
+    AddLayer(reading, group, tenths, captures.Of('h'));
+    if (group.size() > 6) reading.Report.Ignored.push_back("cloud type " + group.substr(6) + " of " + group);
+}
+
+void TakeVerticalVisibility(Reading& reading, const Captures& captures, const std::string& group) {
+    AddLayer(reading, group, 10, captures.Of('h'));
+}
+
+void TakeClearSky(Reading& reading, const Captures&, const std::string&) {
+    reading.Report.AllClear = true;
+}
+
+void TakeTemperature(Reading& reading, const Captures& captures, const std::string& group) {
+    const int magnitude = Number(captures.Of('t'));
+    reading.Report.TemperatureC = group[0] == 'M' ? -magnitude : magnitude;
+    const std::size_t slash = group.find('/');
+    if (!captures.Of('e').empty()) reading.Report.Ignored.push_back("dew point " + group.substr(slash + 1));
+}
+
+// An A group gives the setting exactly and wins over a Q group; two of one kind are refused.
+void TakeInches(Reading& reading, const Captures& captures, const std::string& group) {
+    if (reading.PressureFromA) Refuse(Quoted(group) + " cannot follow " + Quoted(reading.LastGroup));
+    if (!reading.PressureQ.empty()) reading.Report.Ignored.push_back("pressure " + reading.PressureQ);
+    reading.Report.AltimeterHundredths = Number(captures.Of('p'));
+    reading.PressureFromA = true;
+}
+
+void TakeHectopascals(Reading& reading, const Captures& captures, const std::string& group) {
+    if (!reading.PressureQ.empty()) Refuse(Quoted(group) + " cannot follow " + Quoted(reading.LastGroup));
+    reading.PressureQ = group;
+    if (reading.PressureFromA) {
+        reading.Report.Ignored.push_back("pressure " + group);
+        return;
+    }
+    // 1 hPa = 0.0295300 inHg: hundredths = hPa x 2953 / 1000.
+    reading.Report.AltimeterHundredths =
+        static_cast<int>(RoundedQuotient(Number(captures.Of('p')) * 2953LL, 1000));
+}
+
+// Every group a report's body may hold, in the order the groups stand. What no value takes is listed as
+// ignored under its name.
+const std::vector<GroupKind>& GroupKinds() {
+    static const std::vector<GroupKind> kinds{
+        {"(ddd|VRB)(ff|fff|Pff)[G(gg|ggg|Pgg)](KT|MPS|KMH)", nullptr, Stage::Wind, Stage::Wind, false, "",
+         TakeWind},
+        {"(///|ddd|VRB)//(KT|MPS|KMH)", nullptr, Stage::Wind, Stage::Wind, false, "missing wind", nullptr},
+        {"///(ff|fff)[G(gg|ggg)](KT|MPS|KMH)", nullptr, Stage::Wind, Stage::Wind, false,
+         "wind without a direction", nullptr},
+        {"dddVeee", nullptr, Stage::WindVariation, Stage::WindVariation, false, "variable wind direction",
+         nullptr},
+        {"CAVOK", nullptr, Stage::Visibility, Stage::Clouds, false, "visibility", TakeClearSky},
+        {"vvvv[(N|NE|E|SE|S|SW|W|NW|NDV)]", nullptr, Stage::Visibility, Stage::Visibility, true, "visibility",
+         nullptr},
+        {"////", nullptr, Stage::Visibility, Stage::Visibility, true, "missing visibility", nullptr},
+        {"[(P|M)](v|vv)SM", nullptr, Stage::Visibility, Stage::Visibility, true, "visibility", nullptr},
+        {"[M]v/v[v]SM", nullptr, Stage::Visibility, Stage::Visibility, true, "visibility", nullptr},
+        {"(v|vv) v/v[v]SM", nullptr, Stage::Visibility, Stage::Visibility, true, "visibility", nullptr},
+        {"Rrr[(L|C|R)]/[(P|M)]vvvv[V[(P|M)]wwww][FT][[/](U|D|N)]", nullptr, Stage::RunwayRange,
+         Stage::RunwayRange, true, "runway visual range", nullptr},
+        {"Rrr[(L|C|R)]/////[/]", nullptr, Stage::RunwayRange, Stage::RunwayRange, true,
+         "missing runway visual range", nullptr},
+        {"", IsPresentWeather, Stage::Weather, Stage::Weather, true, "present weather", nullptr},
+        {"//", nullptr, Stage::Weather, Stage::Weather, true, "missing present weather", nullptr},
+        {"(FEW|SCT|BKN|OVC)hhh[(CB|TCU|///)]", nullptr, Stage::Clouds, Stage::Clouds, true, "",
+         TakeCloudLayer},
+        {"VVhhh", nullptr, Stage::Clouds, Stage::Clouds, true, "", TakeVerticalVisibility},
+        {"(FEW|SCT|BKN|OVC|VV|///)///[(CB|TCU|///)]", nullptr, Stage::Clouds, Stage::Clouds, true,
+         "cloud layer without a height", nullptr},
+        {"///hhh[(CB|TCU|///)]", nullptr, Stage::Clouds, Stage::Clouds, true, "cloud layer without an amount",
+         nullptr},
+        {"(SKC|CLR|NSC|NCD)", nullptr, Stage::Clouds, Stage::Clouds, false, "", TakeClearSky},
+        {"[M]tt/[[M]ee]", nullptr, Stage::Temperature, Stage::Temperature, false, "", TakeTemperature},
+        {"[M]tt///", nullptr, Stage::Temperature, Stage::Temperature, false, "", TakeTemperature},
+        {"///[M]ee", nullptr, Stage::Temperature, Stage::Temperature, false, "missing temperature", nullptr},
+        {"/////", nullptr, Stage::Temperature, Stage::Temperature, false, "missing temperature", nullptr},
+        {"Apppp", nullptr, Stage::Pressure, Stage::Pressure, true, "", TakeInches},
+        {"Qpppp", nullptr, Stage::Pressure, Stage::Pressure, true, "", TakeHectopascals},
+        {"(A|Q)////", nullptr, Stage::Pressure, Stage::Pressure, true, "missing pressure", nullptr},
+        // The supplementary groups, in any order among themselves.
+        {"", IsRecentWeather, Stage::Supplementary, Stage::Supplementary, true, "recent weather", nullptr},
+        {"RE//", nullptr, Stage::Supplementary, Stage::Supplementary, true, "missing recent weather",
+         nullptr},
+        {"WS (Rrr|RWYrr)[(L|C|R)]", nullptr, Stage::Supplementary, Stage::Supplementary, true, "wind shear",
+         nullptr},
+        {"WS (TKOF|LDG) RWYrr[(L|C|R)]", nullptr, Stage::Supplementary, Stage::Supplementary, true,
+         "wind shear", nullptr},
+        {"WS ALL RWY", nullptr, Stage::Supplementary, Stage::Supplementary, true, "wind shear", nullptr},
+        // Sea: the surface temperature, then the state of the sea or the height of its waves in decimetres.
+        {"(W[M]tt|W//)/(S(s|/)|H(h|hh|hhh|///))", nullptr, Stage::Supplementary, Stage::Supplementary, true,
+         "sea state", nullptr},
+        // A runway's deposit, the extent and depth of it and the braking, each digit or pair of digits a
+        // slash where not reported, or CLRD and the braking for a runway cleared; the older form lacks the R
+        // and the slash. Runway 88 is all runways.
+        {"Rrr[(L|C|R)]/((e|/)(c|/)(dd|//)|CLRD)(bb|//)", nullptr, Stage::Supplementary, Stage::Supplementary,
+         true, "runway state", nullptr},
+        {"rr((e|/)(c|/)(dd|//)|CLRD)(bb|//)", nullptr, Stage::Supplementary, Stage::Supplementary, true,
+         "runway state", nullptr},
+        {"Rrr[(L|C|R)]/bbD", nullptr, Stage::Supplementary, Stage::Supplementary, true, "runway state",
+         nullptr},
+        {"[R/]SNOCLO", nullptr, Stage::Supplementary, Stage::Supplementary, true, "runway state", nullptr},
+        // Rainfall in the last ten minutes and since 09 local time, in millimetres.
+        {"RFrr.r/sss.s", nullptr, Stage::Supplementary, Stage::Supplementary, true, "rainfall", nullptr},
+        {"[BLACK](BLU|WHT|GRN|YLO|YLO1|YLO2|AMB|RED)[+]", nullptr, Stage::Supplementary, Stage::Supplementary,
+         true, "military colour state", nullptr},
+    };
+    return kinds;
+}
+
+// A group kind with its patterns expanded once.
+struct Form {
+    const GroupKind* Kind;
+    std::string Text;
+    std::size_t Tokens;
+};
+
+const std::vector<Form>& Forms() {
+    static const std::vector<Form> forms = [] {
+        std::vector<Form> all;
+        const std::vector<GroupKind>& kinds = GroupKinds();
+        for (std::size_t k = 0; k < kinds.size(); ++k) {
+            if (kinds[k].Pattern.empty()) {
+                all.push_back({&kinds[k], "", 1});
+                continue;
+            }
+            for (std::string& text : ExpandPattern(kinds[k].Pattern)) {
+                const std::size_t tokens =
+                    1 + static_cast<std::size_t>(std::count(text.begin(), text.end(), ' '));
+                all.push_back({&kinds[k], std::move(text), tokens});
+            }
+        }
+        return all;
+    }();
+    return forms;
+}
+
+std::string Joined(const std::vector<std::string>& tokens, std::size_t from, std::size_t to) {
+    std::string text;
+    for (std::size_t i = from; i < to; ++i)
+        text += (i == from ? "" : " ") + tokens[i];
+    return text;
+}
+
+std::vector<std::string> Tokens(std::string_view report) {
+    std::vector<std::string> tokens;
+    std::size_t pos = 0;
+    const std::string_view blanks = " \t\n\r\v\f";
+    while ((pos = report.find_first_not_of(blanks, pos)) != std::string_view::npos) {
+        const std::size_t end = std::min(report.find_first_of(blanks, pos), report.size());
+        tokens.emplace_back(report.substr(pos, end - pos));
+        pos = end;
+    }
+    return tokens;
+}
+
+// A word that begins a forecast change of its own; one directly after a PROB belongs to it.
+bool IsChangeWord(const std::string& token) {
+    Captures captures;
+    return token == "NOSIG" || token == "BECMG" || token == "TEMPO" || token == "INTER" ||
+           MatchPattern("PROBpp", token, captures);
+}
+
+// A trend begins with a change word or, where the body ends, with the time it holds from, till or at.
+bool IsTrendStart(const std::string& token) {
+    Captures captures;
+    return IsChangeWord(token) || MatchPattern("(FM|TL|AT)hhmm", token, captures);
+}
+
+bool IsCorrection(const std::string& token) {
+    Captures captures;
+    return token == "COR" || MatchPattern("CC@", token, captures);
+}
+
+// METAR or SPECI, a correction (COR, or CCA to CCZ for the first to the last), the station, the day and
+// time, and AUTO or a correction; i is left after them.
+void ReadHeader(Reading& reading, const std::vector<std::string>& tokens, std::size_t& i) {
+    const auto next = [&](const char* what) -> const std::string& {
+        if (i >= tokens.size()) Refuse(std::string("it ends before the ") + what);
+        return tokens[i];
+    };
+    Captures captures;
+    if (next("station identifier") == "METAR" || tokens[i] == "SPECI") ++i;
+    if (IsCorrection(next("station identifier"))) ++i;
+    const std::string& station = next("station identifier");
+    if (!MatchPattern("@###", station, captures)) Refuse(Quoted(station) + " is not a station identifier");
+    reading.Report.Station = station;
+    ++i;
+    const std::string& time = next("day and time group");
+    if (!MatchPattern("yyhhmmZ", time, captures)) Refuse(Quoted(time) + " is not a day and time group");
+    reading.Report.Day = Number(captures.Of('y'));
+    reading.Report.Hour = Number(captures.Of('h'));
+    reading.Report.Minute = Number(captures.Of('m'));
+    if (reading.Report.Day < 1 || reading.Report.Day > 31 || reading.Report.Hour > 23 ||
+        reading.Report.Minute > 59)
+        Refuse(Quoted(time) + " is not a day and time group");
+    reading.LastGroup = time;
+    ++i;
+    for (; i < tokens.size(); ++i) {
+        if (tokens[i] == "NIL") Refuse("\"NIL\": the station made no report");
+        if (tokens[i] != "AUTO" && !IsCorrection(tokens[i])) break;
+        reading.LastGroup = tokens[i];
+    }
+}
+} // namespace
+
+MetarReport ParseMetar(std::string_view report) {
+    std::vector<std::string> tokens = Tokens(report);
+    // A report may close with "=", and an automatic station's with "$" asking for maintenance.
+    if (!tokens.empty() && tokens.back() == "=")
+        tokens.pop_back();
+    else if (!tokens.empty() && tokens.back().ends_with('='))
+        tokens.back().pop_back();
+    const bool maintenance = !tokens.empty() && tokens.back() == "$";
+    if (maintenance) tokens.pop_back();
+    if (tokens.empty()) Refuse("it is empty");
+
+    Reading reading;
+    std::size_t i = 0;
+    ReadHeader(reading, tokens, i);
+
+    Stage last = Stage::Header;
+    std::array<bool, StageCount> taken{};
+    while (i < tokens.size()) {
+        if (tokens[i] == "RMK") {
+            reading.Report.Ignored.push_back("remarks " + Joined(tokens, i, tokens.size()));
+            break;
+        }
+        if (IsTrendStart(tokens[i])) {
+            // A trend forecasts; nothing of it is the weather now, so it is taken whole up to the next trend.
+            std::size_t end = i + 1;
+            if (tokens[i] != "NOSIG")
+                while (end < tokens.size() && tokens[end] != "RMK" &&
+                       !(IsChangeWord(tokens[end]) && !tokens[end - 1].starts_with("PROB")))
+                    ++end;
+            reading.Report.Ignored.push_back("trend " + Joined(tokens, i, end));
+            reading.LastGroup = tokens[i];
+            last = Stage::Trend;
+            i = end;
+            continue;
+        }
+
+        // The group that takes up the most tokens here; of equals, the first in the table.
+        const Form* found = nullptr;
+        Captures captures;
+        std::string group;
+        for (const Form& form : Forms()) {
+            if (i + form.Tokens > tokens.size() || (found && form.Tokens <= found->Tokens)) continue;
+            const std::string text = Joined(tokens, i, i + form.Tokens);
+            Captures these;
+            const bool matches =
+                form.Kind->Matches ? form.Kind->Matches(text) : MatchForm(form.Text, text, these);
+            if (!matches) continue;
+            found = &form;
+            captures = std::move(these);
+            group = text;
+        }
+        if (!found) Refuse(Quoted(tokens[i]) + " is not a group of one");
+
+        const GroupKind& kind = *found->Kind;
+        const bool inOrder =
+            kind.First > last ||
+            (kind.First == last && (kind.Repeats || !taken[static_cast<std::size_t>(kind.First)]));
+        if (!inOrder) Refuse(Quoted(group) + " cannot follow " + Quoted(reading.LastGroup));
+        if (!kind.Ignored.empty()) reading.Report.Ignored.push_back(std::string(kind.Ignored) + " " + group);
+        if (kind.Take) kind.Take(reading, captures, group);
+        if (kind.Last == Stage::Clouds) reading.IgnoredAfterClouds = reading.Report.Ignored.size();
+        for (auto s = static_cast<std::size_t>(kind.First); s <= static_cast<std::size_t>(kind.Last); ++s)
+            taken[s] = true;
+        last = kind.Last;
+        reading.LastGroup = group;
+        i += found->Tokens;
+    }
+
+    std::stable_sort(reading.Clouds.begin(), reading.Clouds.end(),
+                     [](const CloudGroup& a, const CloudGroup& b) {
+                         return a.Cloud.HeightHundredsFt < b.Cloud.HeightHundredsFt;
+                     });
+    std::vector<std::string> higherLayers;
+    for (std::size_t c = 0; c < reading.Clouds.size(); ++c) {
+        reading.Report.Clouds.push_back(reading.Clouds[c].Cloud);
+        if (c >= 2) higherLayers.push_back("cloud layer above the lowest two " + reading.Clouds[c].Text);
+    }
+    std::vector<std::string>& ignored = reading.Report.Ignored;
+    ignored.insert(ignored.begin() + static_cast<std::ptrdiff_t>(reading.IgnoredAfterClouds),
+                   higherLayers.begin(), higherLayers.end());
+    if (maintenance) reading.Report.Ignored.push_back("maintenance indicator $");
+    return reading.Report;
+}

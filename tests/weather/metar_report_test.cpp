@@ -1,0 +1,331 @@
+#include "weather/MetarReport.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+// Everything the translation leaves out is listed, in the report's order, with the group as reported.
+TEST(ParseMetar, ListsWhatIsLeftOut) {
+    const MetarReport report =
+        ParseMetar("METAR KORD 231651Z 22012G25KT 180V240 1 1/2SM R04L/1200FT R22/0600V1000U -SHRA BR "
+                   "FEW008 BKN030CB OVC080 18/12 A2992 RERA WS R04L WS ALL RWY BECMG FM1800 25015KT "
+                   "TEMPO 4000 TSRA RMK AO2 SLP132 T01830122 $");
+    const std::vector<std::string> expected{"gusts 22012G25KT",
+                                            "variable wind direction 180V240",
+                                            "visibility 1 1/2SM",
+                                            "runway visual range R04L/1200FT",
+                                            "runway visual range R22/0600V1000U",
+                                            "present weather -SHRA",
+                                            "present weather BR",
+                                            "cloud type CB of BKN030CB",
+                                            "cloud layer above the lowest two OVC080",
+                                            "dew point 12",
+                                            "recent weather RERA",
+                                            "wind shear WS R04L",
+                                            "wind shear WS ALL RWY",
+                                            "trend BECMG FM1800 25015KT",
+                                            "trend TEMPO 4000 TSRA",
+                                            "remarks RMK AO2 SLP132 T01830122",
+                                            "maintenance indicator $"};
+    EXPECT_EQ(report.Ignored, expected);
+    EXPECT_EQ(report.Station, "KORD");
+    ASSERT_EQ(report.Clouds.size(), 3u);
+    EXPECT_EQ(report.Clouds[1].Tenths, 7);
+    EXPECT_EQ(report.Clouds[1].HeightHundredsFt, 30);
+}
+
+// One group of each form the standards define, read whole as the one kind it is and listed as left out
+// under that kind (or, for a header word, not listed at all). It follows the header and, where given, the
+// groups that stand before it.
+struct GroupCase {
+    const char* Name;
+    const char* Before; // groups of earlier places
+    const char* Group;
+    const char* Kind; // "" for nothing listed
+};
+
+void PrintTo(const GroupCase& c, std::ostream* out) {
+    *out << c.Group;
+}
+
+class GroupRead : public testing::TestWithParam<GroupCase> {};
+
+TEST_P(GroupRead, IsListedUnderItsKind) {
+    const GroupCase& c = GetParam();
+    const MetarReport report = ParseMetar(std::string("KXYZ 010000Z ") + c.Before + " " + c.Group);
+    std::vector<std::string> expected;
+    if (*c.Kind != '\0') expected.push_back(std::string(c.Kind) + " " + c.Group);
+    EXPECT_EQ(report.Ignored, expected) << c.Group;
+    EXPECT_EQ(report.Station, "KXYZ");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Groups, GroupRead,
+    testing::Values(
+        GroupCase{"Vis", "", "9999", "visibility"}, GroupCase{"VisLow", "", "0800", "visibility"},
+        GroupCase{"VisSector", "", "2000SW", "visibility"}, GroupCase{"VisNdv", "", "9999NDV", "visibility"},
+        GroupCase{"Miles", "", "10SM", "visibility"}, GroupCase{"Half", "", "1/2SM", "visibility"},
+        GroupCase{"MilesAndHalf", "", "1 1/2SM", "visibility"},
+        GroupCase{"Below", "", "M1/4SM", "visibility"}, GroupCase{"Above", "", "P6SM", "visibility"},
+        GroupCase{"Sixteenths", "", "3/16SM", "visibility"},
+        GroupCase{"RvrFeet", "", "R28L/2600FT", "runway visual range"},
+        GroupCase{"RvrVariable", "", "R06/1200V1800FTU", "runway visual range"},
+        GroupCase{"RvrSlashTrend", "", "R36/4000FT/D", "runway visual range"},
+        GroupCase{"RvrAboveSlash", "", "R35/3500VP6000FT/D", "runway visual range"},
+        GroupCase{"RvrMissing", "", "R28L/////", "missing runway visual range"},
+        GroupCase{"RvrMissingTrend", "", "R27//////", "missing runway visual range"},
+        GroupCase{"RvrAbove", "", "R17L/P1500N", "runway visual range"},
+        GroupCase{"RvrMetres", "", "R22/0600V1000U", "runway visual range"},
+        GroupCase{"RvrBelow", "", "R09C/M0050D", "runway visual range"},
+        GroupCase{"LightNearStorm", "", "-VCTSRA", "present weather"},
+        GroupCase{"HeavyNearStorm", "", "+VCTSRA", "present weather"},
+        GroupCase{"NearShowers", "", "VCSH", "present weather"},
+        GroupCase{"NearStorm", "", "VCTS", "present weather"},
+        GroupCase{"FreezingFog", "", "FZFG", "present weather"},
+        GroupCase{"RainAndSnow", "", "-SHRASN", "present weather"},
+        GroupCase{"FogPatches", "", "BCFG", "present weather"},
+        GroupCase{"Funnel", "", "+FC", "present weather"}, GroupCase{"Storm", "", "TS", "present weather"},
+        GroupCase{"ThreeKinds", "", "-FZDZSN", "present weather"},
+        GroupCase{"Unknown", "", "UP", "present weather"},
+        GroupCase{"WeatherMissing", "", "//", "missing present weather"},
+        GroupCase{"WindMissing", "", "/////KT", "missing wind"},
+        GroupCase{"SpeedMissing", "", "270//KT", "missing wind"},
+        GroupCase{"DirectionMissing", "", "///05KT", "wind without a direction"},
+        GroupCase{"VisMissing", "", "////", "missing visibility"},
+        GroupCase{"AmountMissing", "", "///074///", "cloud layer without an amount"},
+        GroupCase{"HeightMissing", "", "//////CB", "cloud layer without a height"},
+        GroupCase{"LayerMissing", "", "/////////", "cloud layer without a height"},
+        GroupCase{"TempMissing", "", "///M05", "missing temperature"},
+        GroupCase{"BothMissing", "", "/////", "missing temperature"},
+        GroupCase{"QMissing", "", "Q////", "missing pressure"},
+        GroupCase{"AMissing", "", "A////", "missing pressure"},
+        GroupCase{"Recent", "Q1013", "RETSRA", "recent weather"},
+        GroupCase{"RecentMissing", "Q1013", "RE//", "missing recent weather"},
+        GroupCase{"Shear", "Q1013", "WS R27", "wind shear"},
+        GroupCase{"ShearOlder", "Q1013", "WS RWY22L", "wind shear"},
+        GroupCase{"ShearTakeOff", "Q1013", "WS TKOF RWY27L", "wind shear"},
+        GroupCase{"ShearAll", "Q1013", "WS ALL RWY", "wind shear"},
+        GroupCase{"SeaState", "Q1013", "W15/S4", "sea state"},
+        GroupCase{"SeaNoTemp", "Q1013", "W///S7", "sea state"},
+        GroupCase{"SeaBelowZero", "Q1013", "WM01/S2", "sea state"},
+        GroupCase{"Waves", "Q1013", "W16/H7", "sea state"},
+        GroupCase{"WavesMissing", "Q1013", "W///H///", "sea state"},
+        GroupCase{"RwyCleared", "Q1013", "R32L/CLRD60", "runway state"},
+        GroupCase{"RwyState", "Q1013", "R14R/590335", "runway state"},
+        GroupCase{"RwyNoDepth", "Q1013", "R01L/29//95", "runway state"},
+        GroupCase{"RwyNotReported", "Q1013", "R33///////", "runway state"},
+        GroupCase{"RwySnowClosed", "Q1013", "R/SNOCLO", "runway state"},
+        GroupCase{"SnowClosed", "Q1013", "SNOCLO", "runway state"},
+        GroupCase{"RwyShort", "Q1013", "R88/60D", "runway state"},
+        GroupCase{"RwyOlder", "Q1013", "09690692", "runway state"},
+        GroupCase{"RwyOlderAll", "Q1013", "8849//91", "runway state"},
+        GroupCase{"RwyOlderCleared", "Q1013", "09CLRD//", "runway state"},
+        GroupCase{"Blue", "Q1013", "BLU", "military colour state"},
+        GroupCase{"White", "Q1013", "WHT", "military colour state"},
+        GroupCase{"Green", "Q1013", "GRN", "military colour state"},
+        GroupCase{"Yellow1", "Q1013", "YLO1", "military colour state"},
+        GroupCase{"Yellow2", "Q1013", "YLO2", "military colour state"},
+        GroupCase{"Amber", "Q1013", "AMB", "military colour state"},
+        GroupCase{"Red", "Q1013", "RED", "military colour state"},
+        GroupCase{"BlackBlue", "Q1013", "BLACKBLU", "military colour state"},
+        GroupCase{"BluePlus", "Q1013", "BLU+", "military colour state"},
+        GroupCase{"BlackYellow2", "Q1013", "BLACKYLO2", "military colour state"},
+        GroupCase{"Rainfall", "Q1013", "RF00.0/000.0", "rainfall"},
+        GroupCase{"Nosig", "Q1013", "NOSIG", "trend"},
+        GroupCase{"Becoming", "Q1013", "BECMG FM1130 25015KT", "trend"},
+        GroupCase{"Temporary", "Q1013", "TEMPO TL1200 4000 -RA", "trend"},
+        GroupCase{"From", "Q1013", "FM1130 24015KT CAVOK", "trend"},
+        GroupCase{"Till", "Q1013", "TL1200 BKN010", "trend"},
+        GroupCase{"At", "Q1013", "AT1100 9999 NSW", "trend"},
+        GroupCase{"Intermittent", "Q1013", "INTER 0030/0230 3000 SHRA", "trend"},
+        GroupCase{"Probable", "Q1013", "PROB30 TEMPO 0800 FG", "trend"},
+        GroupCase{"Remarks", "Q1013", "RMK AO2 SLP132", "remarks"}, GroupCase{"CorAfterTime", "", "COR", ""},
+        GroupCase{"CcaAfterTime", "", "CCA", ""}, GroupCase{"CczAfterTime", "", "AUTO CCZ", ""},
+        GroupCase{"NoDewPoint", "", "15///", ""}, GroupCase{"DewPointOmitted", "", "M05/", ""}),
+    [](const testing::TestParamInfo<GroupCase>& test) { return std::string(test.param.Name); });
+
+// A correction stands before the station too, as COR or as CCA for the first, CCB for the second and so on.
+TEST(ParseMetar, ReadsTheReportKinds) {
+    for (const char* text : {"METAR COR KXYZ 010000Z", "SPECI CCB KXYZ 010000Z", "CCA KXYZ 010000Z AUTO",
+                             "METAR KXYZ 010000Z CCC AUTO", "KXYZ 010000Z AUTO COR"}) {
+        const MetarReport report = ParseMetar(text);
+        EXPECT_EQ(report.Station, "KXYZ") << text;
+        EXPECT_EQ(report.Hour, 0) << text;
+        EXPECT_TRUE(report.Ignored.empty()) << text;
+    }
+}
+
+// Whole reports of the three standards' kinds, each value taken or listed.
+TEST(ParseMetar, ReadsWholeReportsOfEachStandard) {
+    const MetarReport canada =
+        ParseMetar("METAR CYUL 121800Z CCA 27015G25KT 15SM R06L/1200V1800FT/U -SHSN BKN030 OVC080 M07/M12 "
+                   "A2982 RESN RMK SC5SC3 SLP104=");
+    EXPECT_EQ(canada.Wind->DirectionDeg, 270);
+    EXPECT_EQ(canada.Wind->SpeedKn, 15);
+    EXPECT_EQ(canada.TemperatureC, -7);
+    EXPECT_EQ(canada.AltimeterHundredths, 2982);
+    ASSERT_EQ(canada.Clouds.size(), 2u);
+    EXPECT_EQ(canada.Clouds[1].HeightHundredsFt, 80);
+    EXPECT_EQ(canada.Ignored, (std::vector<std::string>{"gusts 27015G25KT", "visibility 15SM",
+                                                        "runway visual range R06L/1200V1800FT/U",
+                                                        "present weather -SHSN", "dew point M12",
+                                                        "recent weather RESN", "remarks RMK SC5SC3 SLP104"}));
+
+    const MetarReport winter =
+        ParseMetar("METAR ESSA 021250Z 03012KT 4000 -SN BR BKN008 M04/M05 Q1005 R01L/29//95 R08/CLRD62 "
+                   "88590392 TEMPO 1500 SN");
+    EXPECT_EQ(winter.TemperatureC, -4);
+    EXPECT_EQ(winter.AltimeterHundredths, 2968);
+    EXPECT_EQ(winter.Ignored, (std::vector<std::string>{"visibility 4000", "present weather -SN",
+                                                        "present weather BR", "dew point M05",
+                                                        "runway state R01L/29//95", "runway state R08/CLRD62",
+                                                        "runway state 88590392", "trend TEMPO 1500 SN"}));
+
+    const MetarReport regional = ParseMetar("METAR YSSY 120030Z 16012KT 9999 -VCSHRA FEW015 19/16 Q1019 "
+                                            "RF00.4/002.0 W21/S3 BLU+ INTER 0030/0230 3000 SHRA");
+    EXPECT_EQ(regional.Wind->DirectionDeg, 160);
+    EXPECT_EQ(regional.TemperatureC, 19);
+    EXPECT_EQ(regional.Ignored,
+              (std::vector<std::string>{"visibility 9999", "present weather -VCSHRA", "dew point 16",
+                                        "rainfall RF00.4/002.0", "sea state W21/S3",
+                                        "military colour state BLU+", "trend INTER 0030/0230 3000 SHRA"}));
+}
+
+struct WindCase {
+    const char* Group;
+    std::optional<int> DirectionDeg;
+    int SpeedKn;
+};
+
+TEST(ParseMetar, ReadsTheSurfaceWindInKnots) {
+    for (const WindCase& c :
+         {WindCase{"00000KT", 0, 0}, WindCase{"36005KT", 360, 5}, WindCase{"VRB02KT", std::nullopt, 2},
+          WindCase{"220112KT", 220, 112}, WindCase{"27015G45KT", 270, 15}, WindCase{"090120G150KT", 90, 120},
+          // 1 m/s is 1.944 kn and 1 km/h 0.540 kn, each to the nearest knot.
+          WindCase{"24001MPS", 240, 2}, WindCase{"24005MPS", 240, 10}, WindCase{"24015G25MPS", 240, 29},
+          WindCase{"24025MPS", 240, 49}, WindCase{"VRB01MPS", std::nullopt, 2}, WindCase{"24004KMH", 240, 2},
+          WindCase{"24010KMH", 240, 5}, WindCase{"24020KMH", 240, 11}, WindCase{"24037KMH", 240, 20},
+          WindCase{"240100KMH", 240, 54}, WindCase{"280105KT", 280, 105}, WindCase{"090120G145KT", 90, 120},
+          WindCase{"28050GP99KT", 280, 50}}) {
+        const MetarReport report = ParseMetar(std::string("KXYZ 010000Z ") + c.Group);
+        ASSERT_TRUE(report.Wind.has_value()) << c.Group;
+        EXPECT_EQ(report.Wind->DirectionDeg, c.DirectionDeg) << c.Group;
+        EXPECT_EQ(report.Wind->SpeedKn, c.SpeedKn) << c.Group;
+    }
+}
+
+// A speed written as more than the group can hold is taken at its bound, and said so.
+TEST(ParseMetar, TakesASpeedOfMoreThanAtItsBound) {
+    const MetarReport knots = ParseMetar("KXYZ 010000Z 280P99KT");
+    EXPECT_EQ(knots.Wind->SpeedKn, 100);
+    EXPECT_EQ(knots.Approximated, std::vector<std::string>{"wind 280P99KT taken as 100 kt"});
+    EXPECT_TRUE(knots.Ignored.empty());
+    const MetarReport metres = ParseMetar("KXYZ 010000Z 270P49MPS");
+    EXPECT_EQ(metres.Wind->SpeedKn, 95); // 49 m/s
+    EXPECT_EQ(metres.Approximated, std::vector<std::string>{"wind 270P49MPS taken as 49 m/s"});
+    const MetarReport gusts = ParseMetar("KXYZ 010000Z 28050GP99KT");
+    EXPECT_TRUE(gusts.Approximated.empty());
+    EXPECT_EQ(gusts.Ignored, std::vector<std::string>{"gusts 28050GP99KT"});
+}
+
+// hPa x 0.0295300 to hundredths of an inch, an exact half to the even hundredth.
+TEST(ParseMetar, ConvertsHectopascalsExactly) {
+    struct Case {
+        const char* Group;
+        int Hundredths;
+    };
+    for (const Case& c : {Case{"Q1013", 2991}, Case{"Q0999", 2950}, Case{"Q0950", 2805}, Case{"Q1050", 3101},
+                          Case{"Q1030", 3042},
+                          // 500 x 0.02953 = 14.765 and 1500 x 0.02953 = 44.295: true ties, one each way.
+                          Case{"Q0500", 1476}, Case{"Q1500", 4430}, Case{"Q2500", 7382}}) {
+        const MetarReport report = ParseMetar(std::string("KXYZ 010000Z ") + c.Group);
+        EXPECT_EQ(report.AltimeterHundredths, c.Hundredths) << c.Group;
+    }
+    EXPECT_EQ(ParseMetar("KXYZ 010000Z A2992").AltimeterHundredths, 2992);
+}
+
+struct MalformedCase {
+    const char* Report;
+    const char* Reason;
+};
+
+// The report as a test's name shows it: blanks and control characters as '_'.
+void PrintTo(const MalformedCase& c, std::ostream* out) {
+    *out << '"';
+    for (const char* ch = c.Report; *ch != '\0'; ++ch)
+        *out << (*ch > ' ' && *ch <= '~' ? *ch : '_');
+    *out << '"';
+}
+
+class Malformed : public testing::TestWithParam<MalformedCase> {};
+
+TEST_P(Malformed, IsRefusedNamingTheGroup) {
+    const MalformedCase& c = GetParam();
+    try {
+        ParseMetar(c.Report);
+        ADD_FAILURE() << c.Report << " was read";
+    } catch (const MetarError& error) {
+        EXPECT_EQ(std::string(error.what()), std::string("not a METAR report: ") + c.Reason) << c.Report;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reports, Malformed,
+    testing::Values(
+        MalformedCase{"KJFK 231651Z 22012KT 10SM XYZ123 18/12 A3012", R"("XYZ123" is not a group of one)"},
+        MalformedCase{"", "it is empty"}, MalformedCase{"  \n\t ", "it is empty"},
+        MalformedCase{"METAR", "it ends before the station identifier"},
+        MalformedCase{"METAR KJFK", "it ends before the day and time group"},
+        MalformedCase{"1JFK 231651Z 22012KT", R"("1JFK" is not a station identifier)"},
+        MalformedCase{"kjfk 231651Z 22012KT", R"("kjfk" is not a station identifier)"},
+        MalformedCase{"KJFK 2316Z 22012KT", R"("2316Z" is not a day and time group)"},
+        MalformedCase{"KJFK 321651Z 22012KT", R"("321651Z" is not a day and time group)"},
+        MalformedCase{"KJFK 232451Z 22012KT", R"("232451Z" is not a day and time group)"},
+        MalformedCase{"KJFK 231660Z 22012KT", R"("231660Z" is not a day and time group)"},
+        MalformedCase{"KJFK 231651Z NIL", R"("NIL": the station made no report)"},
+        MalformedCase{"KJFK 231651Z AUTO NIL=", R"("NIL": the station made no report)"},
+        MalformedCase{"KJFK 231651Z 18/12 22012KT", R"("22012KT" cannot follow "18/12")"},
+        MalformedCase{"KJFK 231651Z 22012KT 22014KT", R"("22014KT" cannot follow "22012KT")"},
+        MalformedCase{"KJFK 231651Z 22012KT A3012 18/12", R"("18/12" cannot follow "A3012")"},
+        MalformedCase{"KJFK 231651Z 22012KT A3012 A3013", R"("A3013" cannot follow "A3012")"},
+        MalformedCase{"KJFK 231651Z 22012KT Q1013 Q1014", R"("Q1014" cannot follow "Q1013")"},
+        MalformedCase{"KJFK 231651Z 22012KT BKN020 10SM", R"("10SM" cannot follow "BKN020")"},
+        MalformedCase{"KJFK 231651Z 22012KT CAVOK 9999", R"("9999" cannot follow "CAVOK")"},
+        MalformedCase{"KJFK 231651Z 22012KT CAVOK FEW020", R"("FEW020" cannot stand with a clear sky)"},
+        MalformedCase{"KJFK 231651Z 22012KT SKC BKN020", R"("BKN020" cannot stand with a clear sky)"},
+        MalformedCase{"KJFK 231651Z 22012KT BKN020 SKC", R"("SKC" cannot follow "BKN020")"},
+        MalformedCase{"KJFK 231651Z 22012KT NOSIG 18/12", R"("18/12" cannot follow "NOSIG")"},
+        MalformedCase{"KJFK 231651Z 40012KT", R"("40012KT" has a wind direction beyond 360)"},
+        MalformedCase{"KJFK 231651Z 2212KT", R"("2212KT" is not a group of one)"},
+        MalformedCase{"KJFK 231651Z 22012", R"("22012" is not a group of one)"},
+        MalformedCase{"KJFK 231651Z 22012KT 1 SM", R"("1" is not a group of one)"},
+        MalformedCase{"KJFK 231651Z 22012KT 9999XY", R"("9999XY" is not a group of one)"},
+        MalformedCase{"KJFK 231651Z -XXRA", R"("-XXRA" is not a group of one)"},
+        MalformedCase{"KJFK 231651Z SH", R"("SH" is not a group of one)"},
+        MalformedCase{"KJFK 231651Z FEW20", R"("FEW20" is not a group of one)"},
+        MalformedCase{"KJFK 231651Z BKN030XX", R"("BKN030XX" is not a group of one)"},
+        MalformedCase{"KJFK 231651Z 18/12/10", R"("18/12/10" is not a group of one)"},
+        MalformedCase{"KJFK 231651Z A30.12", R"("A30.12" is not a group of one)"},
+        MalformedCase{"KJFK 231651Z WS", R"("WS" is not a group of one)"},
+        MalformedCase{"KJFK 231651Z 22012KT $ 18/12", R"("$" is not a group of one)"},
+        // Near misses of the groups read: one character short or long, or a letter the standards do not use.
+        MalformedCase{"KJFK 231651Z Q1013 R14R/59033", R"("R14R/59033" is not a group of one)"},
+        MalformedCase{"KJFK 231651Z Q1013 R14R/59/335", R"("R14R/59/335" is not a group of one)"},
+        MalformedCase{"KJFK 231651Z Q1013 0969069", R"("0969069" is not a group of one)"},
+        MalformedCase{"KJFK 231651Z Q1013 09CLRD6", R"("09CLRD6" is not a group of one)"},
+        MalformedCase{"KJFK 231651Z Q1013 W15/S45", R"("W15/S45" is not a group of one)"},
+        MalformedCase{"KJFK 231651Z Q1013 W15/X4", R"("W15/X4" is not a group of one)"},
+        MalformedCase{"KJFK 231651Z Q1013 BLUE", R"("BLUE" is not a group of one)"},
+        MalformedCase{"KJFK 231651Z Q1013 YLO3", R"("YLO3" is not a group of one)"},
+        MalformedCase{"KJFK 231651Z Q1013 RF00.0/00.0", R"("RF00.0/00.0" is not a group of one)"},
+        MalformedCase{"KJFK 231651Z 280P999KT", R"("280P999KT" is not a group of one)"},
+        MalformedCase{"KJFK 231651Z R36/4000FT/X", R"("R36/4000FT/X" is not a group of one)"},
+        MalformedCase{"KJFK 231651Z -VC", R"("-VC" is not a group of one)"},
+        MalformedCase{"KJFK 231651Z CCAA 22012KT", R"("CCAA" is not a group of one)"},
+        MalformedCase{"KJFK 231651Z Q1013 R14R/590335 18/12", R"("18/12" cannot follow "R14R/590335")"},
+        MalformedCase{"KJFK 231651Z Q1013 BLU 9999", R"("9999" cannot follow "BLU")"}));
+} // namespace
