@@ -26,6 +26,9 @@
 #                               the terminal; its modes then are in $E2E_ROOT/stty.stopped.
 #   e2e_resume                  (with -j) continues the stopped program in the foreground, as fg does.
 #   e2e_resize COLUMNS ROWS     resizes the terminal.
+#   e2e_set_size COLUMNS ROWS   sets the size the terminal's device reports (stty), whatever tmux shows:
+#                               sizes tmux cannot have, up to 65535 x 65535. The case sets it back to
+#                               the pane's own size before it resizes with e2e_resize.
 #   e2e_close_terminal          closes the terminal under the program, as closing its window does.
 # Typing
 #   e2e_type TEXT               types TEXT literally.
@@ -244,6 +247,12 @@ e2e_resize() {
     e2e_tmux resize-window -t e2e -x "$1" -y "$2" || e2e_fail "cannot resize to $1 x $2"
 }
 
+e2e_set_size() {
+    local tty
+    tty=$(e2e_tmux display-message -p -t e2e '#{pane_tty}') && stty -F "$tty" cols "$1" rows "$2" ||
+        e2e_fail "cannot set the terminal's size to $1 x $2"
+}
+
 e2e_close_terminal() {
     e2e_tmux kill-server || e2e_fail "cannot close the terminal"
     E2E_RUNNING=
@@ -378,8 +387,9 @@ e2e_style_at() {
 }
 
 # The screen as it looks: each row's characters, with "{look}" wherever the look of the next cell
-# differs from the one before. A blank shows only its background (the text colour when reversed), so
-# that two screens that look the same compare equal however the program's output got them there.
+# differs from the one before. A blank shows only its background (the text colour when reversed), and
+# the blanks that end a row not at all, so that two screens that look the same compare equal however the
+# program's output got them there.
 e2e_screen_look() {
     local line fg=default bg=default bold=0 reverse="" i ch set="" look previous out
     while IFS= read -r line; do
@@ -400,6 +410,8 @@ e2e_screen_look() {
             [ "$look" = "$previous" ] || out+="{$look}"
             out+=$ch previous=$look
         done
+        # tmux leaves blanks out at the end of a row, some of them or all, by how they were written.
+        while [[ $out =~ ^(.*)(\{[^{}]*\}|\ )$ ]]; do out=${BASH_REMATCH[1]}; done
         printf '%s\n' "$out"
     done < <(e2e_screen_colours)
 }
