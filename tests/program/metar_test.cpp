@@ -1,4 +1,5 @@
 #include "program/Metar.h"
+#include "support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -341,5 +342,6 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"KJFK 231651Z 18/12/10", R"("18/12/10" is not a group of one)"},
         MalformedCase{"KJFK 231651Z A30.12", R"("A30.12" is not a group of one)"},
         MalformedCase{"KJFK 231651Z WS", R"("WS" is not a group of one)"},
-        MalformedCase{"KJFK 231651Z 22012KT $ 18/12", R"("$" is not a group of one)"}));
+        MalformedCase{"KJFK 231651Z 22012KT $ 18/12", R"("$" is not a group of one)"}),
+    CaseName());
 } // namespace
