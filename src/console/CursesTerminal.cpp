@@ -375,7 +375,8 @@ CursesTerminal::CursesTerminal() : curses_(std::make_unique<Curses>()) {
         Install(SIGXFSZ, SIG_IGN, 0, c.previousFileSize);
         c.fileSizeIgnored = true;
         // Resizes are ours as well: curses would take a new size as it comes, however large, and fail to
-        // hold one it cannot (see CursesSizeFor). Curses sizes itself by what we tell it, never by itself.
+        // hold one it cannot (see CursesSizeFor). It is given its size by TakeSize, at the start too
+        // (use_env: it does not read the terminal's size itself).
         resizeSignal = 0;
         Install(SIGWINCH, OnResize, 0, c.previousResize);
         c.resizeInstalled = true;

@@ -246,7 +246,8 @@ e2e_start() {
     else
         e2e_tmux kill-server 2>/dev/null
     fi
-    rm -f "$E2E_ROOT"/pid "$E2E_ROOT"/pane.pid "$E2E_ROOT"/exit "$E2E_ROOT"/stty.* "$E2E_ROOT"/resume "$E2E_ROOT"/hold "$E2E_STDERR"
+    rm -f "$E2E_ROOT"/pid "$E2E_ROOT"/pane.pid "$E2E_ROOT"/exit "$E2E_ROOT"/stty.* "$E2E_ROOT"/resume \
+        "$E2E_ROOT"/hold "$E2E_STDERR"
     # The arguments reach the pane quoted for its shell, whatever they hold.
     : >"$E2E_ROOT/arguments" || e2e_fail "cannot note the arguments"
     [ ${#arguments[@]} -eq 0 ] || printf '%q ' "${arguments[@]}" >"$E2E_ROOT/arguments" ||
@@ -296,7 +297,8 @@ echo $status >"$E2E_ROOT/exit.new" && mv "$E2E_ROOT/exit.new" "$E2E_ROOT/exit"
 EOF
     e2e_tmux new-session -d -s e2e -x "$columns" -y "$rows" \
         env -i PATH="$PATH" HOME="$E2E_ROOT" TERM="$term" LANG="$lang" E2E_ROOT="$E2E_ROOT" \
-        E2E_WORK="$E2E_WORK" E2E_STDERR="$E2E_STDERR" E2E_PROGRAM="$E2E_PROGRAM" E2E_RUN_AS="$run_as" E2E_JOBS="$jobs" E2E_HOLD="$hold" E2E_SUITE="$E2E_SUITE" \
+        E2E_WORK="$E2E_WORK" E2E_STDERR="$E2E_STDERR" E2E_PROGRAM="$E2E_PROGRAM" E2E_RUN_AS="$run_as" E2E_JOBS="$jobs" E2E_HOLD="$hold" \
+        E2E_SUITE="$E2E_SUITE" \
         LSAN_OPTIONS="suppressions=$suppressions:print_suppressions=0" bash "$E2E_ROOT/pane.sh" ||
         e2e_fail "tmux could not start a session"
     E2E_RUNNING=1
