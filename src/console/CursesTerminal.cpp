@@ -14,6 +14,7 @@
 #include <cstring>
 #include <langinfo.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <system_error>
 #include <termios.h>
 #include <unistd.h>
@@ -121,6 +122,10 @@ std::string SizeNotice(int columns, int rows) {
            " - please enlarge the terminal";
 }
 
+CursesSize CursesSizeFor(int columns, int lines) {
+    return {std::clamp(columns, 1, MaxCursesColumns), std::clamp(lines, 1, MaxCursesLines)};
+}
+
 // ---- Signals ----
 
 namespace {
@@ -130,6 +135,7 @@ namespace {
 constexpr std::array<int, 5> CrashSignals = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
 
 volatile std::sig_atomic_t stopSignal = 0;
+volatile std::sig_atomic_t resizeSignal = 0;
 
 // What a crash handler writes to give the terminal back, prepared while it is still safe to call curses:
 // a handler may only use async-signal-safe calls.
@@ -139,6 +145,10 @@ termios shellModes{};
 
 extern "C" void OnStopSignal(int signal) {
     stopSignal = signal;
+}
+
+extern "C" void OnResize(int) {
+    resizeSignal = 1;
 }
 
 extern "C" void OnCrash(int signal) {
@@ -230,6 +240,8 @@ struct CursesTerminal::Curses {
     // A write beyond the file-size limit must fail (EFBIG) rather than end the program.
     bool fileSizeIgnored = false;
     struct sigaction previousFileSize {};
+    bool resizeInstalled = false;
+    struct sigaction previousResize {};
     std::array<struct sigaction, CrashSignals.size()> previousCrash{};
     std::array<bool, CrashSignals.size()> crashInstalled{};
 
@@ -362,6 +374,13 @@ CursesTerminal::CursesTerminal() : curses_(std::make_unique<Curses>()) {
         }
         Install(SIGXFSZ, SIG_IGN, 0, c.previousFileSize);
         c.fileSizeIgnored = true;
+        // Resizes are ours as well: curses would take a new size as it comes, however large, and fail to
+        // hold one it cannot (see CursesSizeFor). It is given its size by TakeSize, at the start too
+        // (use_env: it does not read the terminal's size itself).
+        resizeSignal = 0;
+        Install(SIGWINCH, OnResize, 0, c.previousResize);
+        c.resizeInstalled = true;
+        ::use_env(FALSE);
         for (std::size_t i = 0; i < CrashSignals.size(); ++i) {
             Install(CrashSignals[i], OnCrash, SA_RESETHAND, c.previousCrash[i]);
             c.crashInstalled[i] = true;
@@ -407,7 +426,7 @@ CursesTerminal::CursesTerminal() : curses_(std::make_unique<Curses>()) {
         // Each key is answered before the next is read, so an update is never cut short for typeahead; curses
         // need not look for it while it writes.
         Check(::typeahead(-1), "typeahead");
-        top_ = FirstRowShown(COLS, LINES).value_or(0);
+        TakeSize();
         // A screen that fits is written at the first present: curses clears the terminal then anyway.
         if (!Fits()) ShowNotice();
     } catch (...) {
@@ -440,9 +459,11 @@ void CursesTerminal::Restore() {
         if (c.crashInstalled[i])
             static_cast<void>(::sigaction(CrashSignals[i], &c.previousCrash[i], nullptr));
     if (c.fileSizeIgnored) static_cast<void>(::sigaction(SIGXFSZ, &c.previousFileSize, nullptr));
+    if (c.resizeInstalled) static_cast<void>(::sigaction(SIGWINCH, &c.previousResize, nullptr));
     c.stopInstalled.assign(c.stopInstalled.size(), 0);
     c.crashInstalled = {};
     c.fileSizeIgnored = false;
+    c.resizeInstalled = false;
 }
 
 // Only the cells that changed since the last present are put into curses, and only in the rows the
@@ -496,14 +517,31 @@ void CursesTerminal::Update() {
 void CursesTerminal::ShowNotice() {
     Check(::werase(stdscr), "werase");
     // A very narrow terminal gets the notice cut, which is all it can show.
-    static_cast<void>(::mvwaddstr(stdscr, 0, 0, SizeNotice(COLS, LINES).c_str()));
+    static_cast<void>(::mvwaddstr(stdscr, 0, 0, SizeNotice(columns_, lines_).c_str()));
     Check(::wnoutrefresh(stdscr), "wnoutrefresh");
     ::doupdate();
 }
 
+// The terminal's size as it reports it now, and curses made to hold as much of it as it can. Should the
+// terminal not say, or curses not take the new size, the run goes on at the size curses has: where the
+// screen goes follows the window curses really holds, so that drawing never leaves it.
+void CursesTerminal::TakeSize() {
+    winsize size{};
+    if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0) {
+        columns_ = size.ws_col;
+        lines_ = size.ws_row;
+    } else if (columns_ == 0) {
+        columns_ = COLS;
+        lines_ = LINES;
+    }
+    const CursesSize held = CursesSizeFor(columns_, lines_);
+    static_cast<void>(::resizeterm(held.Lines, held.Columns));
+    top_ = FirstRowShown(::getmaxx(stdscr), ::getmaxy(stdscr)).value_or(0);
+}
+
 // Any change of size redraws at once: between 24 and 25 lines every row moves by one line.
 void CursesTerminal::Resized() {
-    top_ = FirstRowShown(COLS, LINES).value_or(0);
+    TakeSize();
     drawn_ = false;
     if (!Fits()) {
         ShowNotice();
@@ -528,7 +566,7 @@ CursesTerminal::Woken CursesTerminal::WaitForInput(int milliseconds) {
     if (ready < 0) {
         if (errno != EINTR) throw std::system_error(errno, std::generic_category(), "waiting for a key");
         if (stopSignal != 0) throw ProgramStop{128 + stopSignal, ""};
-        return Woken::Signal; // a resize, seen by curses and taken up by TakeInput
+        return Woken::Signal; // a resize, taken up by TakeInput
     }
     if (ready == 0) return Woken::Time;
     if ((input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) throw ProgramStop{128 + SIGHUP, ""};
@@ -537,11 +575,16 @@ CursesTerminal::Woken CursesTerminal::WaitForInput(int milliseconds) {
 
 // Takes what curses has for us now; keys wait in keys_ until the console reads them. Input that woke the
 // wait is one key, as a rule: curses is asked once more only when it may hold more (see TakeKey). After a
-// signal everything is taken: curses reports a resize once it has nothing else.
+// signal everything is taken before a resize is, so that keys typed before it count at the size they
+// were typed on.
 void CursesTerminal::TakeInput(Woken woken) {
     if (woken == Woken::Time) return;
     if (woken == Woken::Input && TakeKey() == Taken::Whole) return;
     while (TakeKey() != Taken::Nothing) {
+    }
+    if (resizeSignal != 0) {
+        resizeSignal = 0;
+        Resized();
     }
 }
 
@@ -551,10 +594,6 @@ CursesTerminal::Taken CursesTerminal::TakeKey() {
     wint_t code = 0;
     const int kind = ::wget_wch(stdscr, &code);
     if (kind == ERR) return Taken::Nothing;
-    if (kind == KEY_CODE_YES && code == KEY_RESIZE) {
-        Resized();
-        return Taken::MayBeMore;
-    }
     // What is typed while the screen cannot be seen is not taken.
     if (Fits())
         if (const auto key = MapCursesKey(kind == KEY_CODE_YES, static_cast<std::uint32_t>(code)))

@@ -50,6 +50,19 @@ std::optional<int> FirstRowShown(int columns, int lines);
 // The text shown while the terminal is too small for the screen.
 std::string SizeNotice(int columns, int rows);
 
+// The size curses is given for a terminal of `columns` x `lines` as it reports itself: that size, at least
+// one cell and at most MaxCursesColumns x MaxCursesLines. Curses keeps a few copies of the whole terminal
+// and counts in 16-bit numbers, so a terminal larger still (any size a device can report, up to
+// 65535 x 65535) is held as its top-left part: the screen is drawn there all the same.
+struct CursesSize {
+    int Columns = 0;
+    int Lines = 0;
+    bool operator==(const CursesSize&) const = default;
+};
+inline constexpr int MaxCursesColumns = 512;
+inline constexpr int MaxCursesLines = 256;
+CursesSize CursesSizeFor(int columns, int lines);
+
 class CursesTerminal final : public Terminal {
 public:
     // Takes over the terminal; throws TerminalUnavailable when there is none.
@@ -80,13 +93,15 @@ private:
     void DrawAll();
     void Update();
     void ShowNotice();
+    void TakeSize();
     void Resized();
     Woken WaitForInput(int milliseconds); // -1: no limit
     void TakeInput(Woken woken);
     Taken TakeKey();
 
     std::unique_ptr<Curses> curses_;
-    int top_ = 0;                          // FirstRowShown of the terminal's size; 0: the notice is shown
+    int top_ = 0;                          // FirstRowShown of the size curses holds; 0: the notice is shown
+    int columns_ = 0, lines_ = 0;          // the terminal's size as it reports it
     ScreenCells screen_{};                 // the latest screen the console presented
     int cursorColumn_ = 1, cursorRow_ = 1; // and its cursor
     bool presented_ = false;

@@ -312,3 +312,21 @@ TEST(FirstRowShown, WholeScreenOn25LinesLessItsTopRowOn24) {
     for (const auto& c : cases)
         EXPECT_EQ(FirstRowShown(c.Columns, c.Lines), c.First) << c.Columns << " x " << c.Lines;
 }
+
+// Whatever size a terminal reports, curses is given one it can hold (at least a cell, within its 16-bit
+// counts and a few megabytes a copy), and one that shows the screen, or the notice, just as the whole
+// terminal would.
+TEST(CursesSizeFor, HoldableAndShowsAsTheTerminalWould) {
+    const int sizes[] = {0, 1, 23, 24, 25, 79, 80, 81, 255, 256, 257, 511, 512, 513, 32767, 32768, 65535};
+    for (const int columns : sizes)
+        for (const int lines : sizes) {
+            const CursesSize held = CursesSizeFor(columns, lines);
+            EXPECT_TRUE(held.Columns >= 1 && held.Columns <= MaxCursesColumns) << columns << " x " << lines;
+            EXPECT_TRUE(held.Lines >= 1 && held.Lines <= MaxCursesLines) << columns << " x " << lines;
+            EXPECT_EQ(FirstRowShown(held.Columns, held.Lines), FirstRowShown(columns, lines))
+                << columns << " x " << lines;
+        }
+    EXPECT_EQ(CursesSizeFor(80, 25), (CursesSize{80, 25}));
+    EXPECT_EQ(CursesSizeFor(300, 100), (CursesSize{300, 100}));
+    EXPECT_EQ(CursesSizeFor(65535, 65535), (CursesSize{MaxCursesColumns, MaxCursesLines}));
+}

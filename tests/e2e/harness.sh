@@ -5,6 +5,9 @@
 #   e2e_main ENVEDIT CASE [SAMPLE_WRITER [FIXTURE_WRITER]]
 #                               makes the temporary folders and runs the shell function CASE; exits 0
 #                               when it returns, 1 on a failure, 77 (a skip) when tmux is missing.
+#                               Whichever way the case ends (done, failed, its own time limit of
+#                               $E2E_CASE_LIMIT seconds, 100 unless set, or a signal), it ends every
+#                               process it started and removes its folders.
 #   $E2E_ENVEDIT                the program, for a case that runs it without a terminal.
 #   $E2E_SAMPLE_WRITER          the sample assignment file writer (make_sample_file), for fixtures.
 #   $E2E_FIXTURE_WRITER         the writer of the cases' own fixtures (make_e2e_fixture FOLDER NAME).
@@ -26,6 +29,9 @@
 #                               the terminal; its modes then are in $E2E_ROOT/stty.stopped.
 #   e2e_resume                  (with -j) continues the stopped program in the foreground, as fg does.
 #   e2e_resize COLUMNS ROWS     resizes the terminal.
+#   e2e_set_size COLUMNS ROWS   sets the size the terminal's device reports (stty), whatever tmux shows:
+#                               sizes tmux cannot have, up to 65535 x 65535. The case sets it back to
+#                               the pane's own size before it resizes with e2e_resize.
 #   e2e_close_terminal          closes the terminal under the program, as closing its window does.
 # Typing
 #   e2e_type TEXT               types TEXT literally.
@@ -69,10 +75,15 @@
 #   e2e_folder_state            a listing of $E2E_WORK with sizes, modes, times and checksums, to compare
 #                               before and after.
 #   e2e_fail MESSAGE            fails the case: prints MESSAGE and the screen.
+#   e2e_processes_left          the processes of this build's cases still there, but for the caller's
+#                               own: "PID COMMAND" each. Every process the harness starts carries
+#                               E2E_SUITE (the program's path) in its environment or its arguments.
 # Text
 #   e2e_repeat TEXT COUNT       TEXT COUNT times over, such as a frame's line.
 
 E2E_TIMEOUT=${E2E_TIMEOUT:-10}
+# Below CTest's time-out of the cases, which ends a case by SIGKILL, leaving no time to clean up.
+E2E_CASE_LIMIT=${E2E_CASE_LIMIT:-100}
 E2E_HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 # Character counts and slices must count characters, not bytes, whatever the caller's locale.
@@ -98,18 +109,37 @@ e2e_main() {
     E2E_WORK=$E2E_ROOT/work
     E2E_STDERR=$E2E_ROOT/stderr
     E2E_SOCKET=envedit-e2e-$$-$RANDOM
+    export E2E_SUITE=$E2E_ENVEDIT
+    trap e2e_cleanup EXIT
+    trap 'e2e_fail "ended by a signal"' HUP INT
+    trap 'e2e_fail "the case took longer than $E2E_CASE_LIMIT seconds"' TERM
     mkdir "$E2E_WORK"
     # The pane outlives the program, so that its last screen and its exit can still be read.
     printf 'set -g remain-on-exit on\nset -g history-limit 0\n' >"$E2E_ROOT/tmux.conf"
-    trap e2e_cleanup EXIT
+    mkfifo "$E2E_ROOT/deadline" || e2e_fail "cannot make the fifo of the case's time limit"
+    e2e_deadline $$ &
+    E2E_DEADLINE=$!
     "$case_name"
     echo "PASS: $case_name"
 }
 
-# A program that outlived its case (one that did not end when it should have) is killed, so that no
-# failed case leaves a process behind.
+# Waits out the case's time limit (a read of a fifo no one writes to; a builtin, so that ending this
+# shell leaves nothing behind), then fails the case by SIGTERM; should the case be gone already, killed
+# outright, what it started is ended here.
+e2e_deadline() {
+    read -r -t "$E2E_CASE_LIMIT" _ <>"$E2E_ROOT/deadline"
+    kill -TERM "$1" 2>/dev/null || e2e_cleanup
+}
+
+# A program that outlived its case (one that did not end when it should have) is killed, and so is the
+# pane's shell, so that no failed case leaves a process behind.
 e2e_cleanup() {
+    if [ -n "${E2E_DEADLINE:-}" ]; then
+        kill "$E2E_DEADLINE" 2>/dev/null
+        wait "$E2E_DEADLINE" 2>/dev/null
+    fi
     e2e_kill_program
+    e2e_end_pane
     tmux -L "$E2E_SOCKET" kill-server 2>/dev/null
     rm -rf "$E2E_ROOT"
 }
@@ -124,6 +154,47 @@ e2e_kill_program() {
         sleep 0.1
         tries=$((tries - 1))
     done
+}
+
+# The pane's shell outlives a closed terminal on purpose (see pane.sh): waiting to be resumed or held, it
+# would wait for ever once its folder is gone. It is ended by its process id, and awaited.
+e2e_end_pane() {
+    local pid tries=50
+    pid=$(cat "$E2E_ROOT/pane.pid" 2>/dev/null) || return 0
+    e2e_is_pane "$pid" || return 0
+    kill -KILL "$pid" 2>/dev/null
+    while e2e_is_pane "$pid" && [ $tries -gt 0 ]; do
+        sleep 0.1
+        tries=$((tries - 1))
+    done
+}
+
+# Whether PID is still the pane's shell (a process id may be taken again; a process that has ended has
+# no command line).
+e2e_is_pane() {
+    [ "$(tr '\0' ' ' <"/proc/$1/cmdline" 2>/dev/null)" = "bash $E2E_ROOT/pane.sh " ]
+}
+
+e2e_processes_left() {
+    local environ pid
+    for environ in /proc/[0-9]*/environ; do
+        pid=${environ#/proc/} pid=${pid%/environ}
+        # A case's own shells were started before E2E_SUITE was set; the program's path is among their
+        # arguments.
+        { grep -qxzF "E2E_SUITE=$E2E_SUITE" "$environ" || grep -qxzF -- "$E2E_SUITE" "/proc/$pid/cmdline"; } \
+            2>/dev/null || continue
+        e2e_descends_from "$pid" $$ && continue
+        echo "$pid $(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null)"
+    done
+}
+
+e2e_descends_from() {
+    local pid=$1
+    while [ -n "$pid" ] && [ "$pid" -gt 1 ]; do
+        [ "$pid" -eq "$2" ] && return 0
+        pid=$(sed -n 's/^PPid:\t//p' "/proc/$pid/status" 2>/dev/null)
+    done
+    return 1
 }
 
 e2e_fail() {
@@ -169,12 +240,14 @@ e2e_start() {
         exit 77
     fi
     e2e_kill_program
+    e2e_end_pane
     if [ -n "$keep" ]; then
         e2e_tmux kill-session -t e2e 2>/dev/null
     else
         e2e_tmux kill-server 2>/dev/null
     fi
-    rm -f "$E2E_ROOT"/pid "$E2E_ROOT"/exit "$E2E_ROOT"/stty.* "$E2E_ROOT"/resume "$E2E_ROOT"/hold "$E2E_STDERR"
+    rm -f "$E2E_ROOT"/pid "$E2E_ROOT"/pane.pid "$E2E_ROOT"/exit "$E2E_ROOT"/stty.* "$E2E_ROOT"/resume \
+        "$E2E_ROOT"/hold "$E2E_STDERR"
     # The arguments reach the pane quoted for its shell, whatever they hold.
     : >"$E2E_ROOT/arguments" || e2e_fail "cannot note the arguments"
     [ ${#arguments[@]} -eq 0 ] || printf '%q ' "${arguments[@]}" >"$E2E_ROOT/arguments" ||
@@ -201,6 +274,7 @@ e2e_start() {
     # prompt, until the case resumes it. A shell that traps SIGINT breaks off the loop or function whose
     # job died of SIGINT, so the status is taken up by the next command, which then finds it in $?.
     cat >"$E2E_ROOT/pane.sh" <<'EOF'
+echo $$ >"$E2E_ROOT/pane.pid"
 trap : HUP INT QUIT
 stty -a >"$E2E_ROOT/stty.before"
 cd "$E2E_WORK" || exit 1
@@ -224,6 +298,7 @@ EOF
     e2e_tmux new-session -d -s e2e -x "$columns" -y "$rows" \
         env -i PATH="$PATH" HOME="$E2E_ROOT" TERM="$term" LANG="$lang" E2E_ROOT="$E2E_ROOT" \
         E2E_WORK="$E2E_WORK" E2E_STDERR="$E2E_STDERR" E2E_PROGRAM="$E2E_PROGRAM" E2E_RUN_AS="$run_as" E2E_JOBS="$jobs" E2E_HOLD="$hold" \
+        E2E_SUITE="$E2E_SUITE" \
         LSAN_OPTIONS="suppressions=$suppressions:print_suppressions=0" bash "$E2E_ROOT/pane.sh" ||
         e2e_fail "tmux could not start a session"
     E2E_RUNNING=1
@@ -242,6 +317,12 @@ e2e_resume() {
 e2e_resize() {
     E2E_COLUMNS=$1
     e2e_tmux resize-window -t e2e -x "$1" -y "$2" || e2e_fail "cannot resize to $1 x $2"
+}
+
+e2e_set_size() {
+    local tty
+    tty=$(e2e_tmux display-message -p -t e2e '#{pane_tty}') && stty -F "$tty" cols "$1" rows "$2" ||
+        e2e_fail "cannot set the terminal's size to $1 x $2"
 }
 
 e2e_close_terminal() {
@@ -378,8 +459,9 @@ e2e_style_at() {
 }
 
 # The screen as it looks: each row's characters, with "{look}" wherever the look of the next cell
-# differs from the one before. A blank shows only its background (the text colour when reversed), so
-# that two screens that look the same compare equal however the program's output got them there.
+# differs from the one before. A blank shows only its background (the text colour when reversed), and
+# the blanks that end a row not at all, so that two screens that look the same compare equal however the
+# program's output got them there.
 e2e_screen_look() {
     local line fg=default bg=default bold=0 reverse="" i ch set="" look previous out
     while IFS= read -r line; do
@@ -400,6 +482,8 @@ e2e_screen_look() {
             [ "$look" = "$previous" ] || out+="{$look}"
             out+=$ch previous=$look
         done
+        # tmux leaves blanks out at the end of a row, some of them or all, by how they were written.
+        while [[ $out =~ ^(.*)(\{[^{}]*\}|\ )$ ]]; do out=${BASH_REMATCH[1]}; done
         printf '%s\n' "$out"
     done < <(e2e_screen_colours)
 }

@@ -370,7 +370,7 @@ case_file_removed_meanwhile() {
 # $E2E_ROOT/first.exit.
 first_start() {
     e2e_tmux new-session -d -s first -x 80 -y 25 \
-        env -i PATH="$PATH" HOME="$E2E_ROOT" TERM=xterm-256color LANG=C.UTF-8 \
+        env -i PATH="$PATH" HOME="$E2E_ROOT" TERM=xterm-256color LANG=C.UTF-8 E2E_SUITE="$E2E_SUITE" \
         LSAN_OPTIONS="suppressions=$E2E_HERE/lsan.supp:print_suppressions=0" \
         bash -c "cd '$E2E_WORK' && '$E2E_ENVEDIT' 2>'$E2E_ROOT/first.stderr'; echo \$? >'$E2E_ROOT/first.exit'" ||
         e2e_fail "tmux could not start the first session"

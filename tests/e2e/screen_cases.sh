@@ -191,4 +191,39 @@ case_resize_24_lines() {
     expect_date_saved 2/8
 }
 
+# Sizes no real terminal has, set on the terminal's device as a program can (stty): the largest size the
+# system can report, straight from 80 x 25 and again after a single cell, then back. The screen at the
+# top left exactly as it was, keys taken there; the notice cut to its first letter on the single cell;
+# and the value typed on to the saved file.
+case_absurd_sizes() {
+    fixture edit
+    keep_original EDIT.FAL
+    e2e_start
+    open_bravo_departure
+    e2e_keys BSpace
+    e2e_type 3/
+    wait_in 10 4 "3/"
+    wait_cursor 12 4
+    local screen cursor
+    screen=$(e2e_screen_look) cursor=$(e2e_cursor)
+    e2e_set_size 65535 65535
+    e2e_type 1
+    wait_in 10 4 "3/1"
+    e2e_set_size 1 1
+    e2e_wait_text_at 1 1 "e "
+    e2e_check "the rest of the terminal" "" "$(e2e_screen | tail -n +2 | tr -d ' \n')"
+    e2e_set_size 65535 65535
+    e2e_keys BSpace
+    e2e_wait_screen_look "$screen"
+    e2e_check "the cursor in the value" "$cursor" "$(e2e_cursor)"
+    e2e_type 1
+    e2e_set_size 1 1
+    e2e_wait_text_at 1 1 "e "
+    e2e_set_size 80 25
+    wait_in 10 4 "3/1"
+    e2e_type 5
+    e2e_keys Enter
+    expect_date_saved 3/15
+}
+
 e2e_main "$@"

@@ -1,5 +1,6 @@
 #include "environment/FieldEditors.h"
 #include "environment/FieldUnits.h"
+#include "support/CaseName.h"
 #include "support/ScreenFixture.h"
 
 #include <gtest/gtest.h>
@@ -213,7 +214,8 @@ INSTANTIATE_TEST_SUITE_P(FieldEditor, ScaledWordRefusal,
                                            RefusedWord{"-1", DirectionScale},
                                            RefusedWord{"361", DirectionScale},
                                            RefusedWord{"65536", FlightLevelScale},
-                                           RefusedWord{"-1", FlightLevelScale}));
+                                           RefusedWord{"-1", FlightLevelScale}),
+                         CaseName());
 
 struct StoredWord {
     std::uint16_t Before;
@@ -260,7 +262,8 @@ INSTANTIATE_TEST_SUITE_P(FieldEditor, ScaledWordStore,
                                            StoredWord{65535, HeightScale, 5, nullptr, "215010", 65535},
                                            StoredWord{350, FlightLevelScale, 3, nullptr, "   350", 350},
                                            StoredWord{65535, FlightLevelScale, 3, nullptr, " 65535", 65535},
-                                           StoredWord{350, FlightLevelScale, 3, "65535", "   350", 65535}));
+                                           StoredWord{350, FlightLevelScale, 3, "65535", "   350", 65535}),
+                         CaseName());
 
 // ---------------------------------------------------------------------------------------------------------
 // PickDensity
@@ -302,7 +305,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(DensityCase{10, {KeyUp}, 0, "   Clear"}, DensityCase{0, {KeyDown}, 10, "Overcast"},
                       DensityCase{15, {KeyUp}, 5, "    5/10"}, DensityCase{15, {KeyDown}, 3, "    3/10"},
                       DensityCase{3, {KeyUp, KeyUp}, 5, "    5/10"}, DensityCase{7, {}, 7, "    7/10"},
-                      DensityCase{9, {KeyUp, KeyUp, KeyDown}, 10, "Overcast"}));
+                      DensityCase{9, {KeyUp, KeyUp, KeyDown}, 10, "Overcast"}),
+    CaseName());
 
 TEST_F(FieldEditor, DensityLeftSidewaysStaysYellowAndOtherKeysDoNothing) {
     for (const std::uint8_t key : {KeyLeft, KeyRight, KeyPgUp, KeyPgDn}) {

@@ -1,6 +1,7 @@
 #include "environment/EnvironmentScreen.h"
 #include "environment/FieldSequence.h"
 #include "environment/FieldUnits.h"
+#include "support/CaseName.h"
 #include "support/ScreenFixture.h"
 #include "support/TypedValueCases.h"
 
@@ -334,7 +335,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TwoNumbersCase{"7/", 7, 0, "07/00"},
                       // A number that does not fit its byte refuses the entry: nothing is stored.
                       TwoNumbersCase{"-1/05", 12, 24, "12/24"}, TwoNumbersCase{"1/-5", 12, 24, "12/24"},
-                      TwoNumbersCase{"xy/-5", 12, 24, "12/24"}));
+                      TwoNumbersCase{"xy/-5", 12, 24, "12/24"}),
+    CaseName());
 
 class TimeEntry : public TwoNumbersEntry, public ::testing::WithParamInterface<TwoNumbersCase> {};
 
@@ -347,7 +349,8 @@ INSTANTIATE_TEST_SUITE_P(FieldSequence, TimeEntry,
                                            TwoNumbersCase{"12:", 12, 0, "12:00"},
                                            TwoNumbersCase{"7:3x", 7, 0, "07:00"},
                                            TwoNumbersCase{"09/15", 14, 30, nullptr},
-                                           TwoNumbersCase{"-9:15", 14, 30, "14:30"}));
+                                           TwoNumbersCase{"-9:15", 14, 30, "14:30"}),
+                         CaseName());
 
 TEST_F(FieldSequence, TheDateFieldIsBlankedForSixColumnsBeforeItsEditor) {
     console.GotoXY(10, 4);
@@ -429,7 +432,8 @@ TEST_P(RefusedEntry, KeepsTheBytesAndOpensTheFieldAgain) {
 INSTANTIATE_TEST_SUITE_P(FieldSequence, RefusedEntry,
                          ::testing::Values(Refusal{5, "256"}, Refusal{5, "-1"}, Refusal{19, "256"},
                                            Refusal{6, "-2"}, Refusal{14, "361"}, Refusal{4, "27.99"},
-                                           Refusal{4, "36.00"}, Refusal{4, "-30"}, Refusal{1, "-1/05"}));
+                                           Refusal{4, "36.00"}, Refusal{4, "-30"}, Refusal{1, "-1/05"}),
+                         CaseName());
 
 // The table the import is tested with as well: a value typed into its field stores the bytes the table
 // gives, and nothing else changes.
@@ -455,7 +459,7 @@ TEST_P(TypedValueEntry, StoresTheBytesOfTheSharedTable) {
     ExpectImage();
 }
 
-INSTANTIATE_TEST_SUITE_P(FieldSequence, TypedValueEntry, ::testing::ValuesIn(TypedValueCases));
+INSTANTIATE_TEST_SUITE_P(FieldSequence, TypedValueEntry, ::testing::ValuesIn(TypedValueCases), CaseName());
 
 TEST_F(FieldSequence, RefusedTemperatureShowsTheValueStoredBefore) {
     RightTo(1, 5);

@@ -5,6 +5,7 @@
 #include "program/Batch.h"
 #include "program/Export.h"
 #include "program/Import.h"
+#include "support/CaseName.h"
 #include "support/FaultyFileOps.h"
 #include "support/LoadedFile.h"
 #include "support/TempFolder.h"
@@ -148,7 +149,8 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"only hidden records are off",
                   {Entry(Hidden + "OFF", RouteOff()), Entry("ONE", RecordSpec()), Broken(Hidden + "GONE")},
                   0,
-                  ""}));
+                  ""}),
+    CaseName());
 
 TEST(Batch, CheckOfAFileWithoutValidAssignmentIsTrouble) {
     TempFolder folder;

@@ -1,6 +1,7 @@
 // The command line as getopt_long reads it: which command, which operands, and every usage error.
 
 #include "program/CommandLine.h"
+#include "support/CaseName.h"
 #include "system/Version.h"
 
 #include <gtest/gtest.h>
@@ -65,7 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ParseCase{{"--list", "--list", "f"}, CommandKind::List, {"f"}},
                       ParseCase{{"-h"}, CommandKind::Help, {}},
                       ParseCase{{"--list", "--help", "a", "b", "c"}, CommandKind::Help, {"a", "b", "c"}},
-                      ParseCase{{"--version"}, CommandKind::Version, {}}));
+                      ParseCase{{"--version"}, CommandKind::Version, {}}),
+    CaseName());
 
 class CommandLineUsage : public ::testing::TestWithParam<UsageCase> {};
 
@@ -100,7 +102,8 @@ INSTANTIATE_TEST_SUITE_P(
                                 "--destination given twice: one report for each screen"},
                       UsageCase{{std::string(41, 'a')}, "the file name is longer than 40 characters"},
                       UsageCase{{"--export", std::string(41, 'a')},
-                                "the file name is longer than 40 characters"}));
+                                "the file name is longer than 40 characters"}),
+    CaseName());
 
 TEST(CommandLine, HelpAndVersionNeedNoFile) {
     std::istringstream in;

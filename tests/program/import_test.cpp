@@ -6,6 +6,7 @@
 #include "program/Batch.h"
 #include "program/CommandLine.h"
 #include "program/Import.h"
+#include "support/CaseName.h"
 #include "support/FaultyFileOps.h"
 #include "support/LoadedFile.h"
 #include "support/TempFolder.h"
@@ -220,7 +221,7 @@ TEST_P(ImportedValue, StoresTheBytesOfTheSharedTable) {
     EXPECT_EQ(ReadBytesFromFile("TEST.OLD"), built.Bytes);
 }
 
-INSTANTIATE_TEST_SUITE_P(Import, ImportedValue, ::testing::ValuesIn(TypedValueCases));
+INSTANTIATE_TEST_SUITE_P(Import, ImportedValue, ::testing::ValuesIn(TypedValueCases), CaseName());
 
 TEST_F(ImportTest, ALayerEntryChangesOnlyWhatItNames) {
     Write(Varied());
@@ -455,7 +456,8 @@ INSTANTIATE_TEST_SUITE_P(
             "envedit: assignments[1].destination.runway: \"27\": KBOS has no runways\n"},
         RefusedCase{R"({"assignments": [{"index": 3, "flight_level": 1}, {"index": 2, "time": "1:2"},
                         {"index": 2}]})",
-                    "envedit: assignments[2]: is the same assignment as assignments[1]\n"}));
+                    "envedit: assignments[2]: is the same assignment as assignments[1]\n"}),
+    CaseName());
 
 TEST_F(ImportTest, ADamagedRecordIsRefused) {
     FileSpec fileSpec;

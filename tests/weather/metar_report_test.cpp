@@ -1,5 +1,7 @@
 #include "weather/MetarReport.h"
 
+#include "support/CaseName.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -327,5 +329,6 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"KJFK 231651Z -VC", R"("-VC" is not a group of one)"},
         MalformedCase{"KJFK 231651Z CCAA 22012KT", R"("CCAA" is not a group of one)"},
         MalformedCase{"KJFK 231651Z Q1013 R14R/590335 18/12", R"("18/12" cannot follow "R14R/590335")"},
-        MalformedCase{"KJFK 231651Z Q1013 BLU 9999", R"("9999" cannot follow "BLU")"}));
+        MalformedCase{"KJFK 231651Z Q1013 BLU 9999", R"("9999" cannot follow "BLU")"}),
+    CaseName());
 } // namespace
