@@ -345,7 +345,7 @@ remove_the_file() {
 }
 
 # Another program removes the file while a screen is open: the edits are written all the same, with the
-# permission bits a new file gets; the save stops at the rename that misses the file and says where the
+# permission bits a new file gets; the save stops at the link that misses the file and says where the
 # new content is.
 case_file_removed_meanwhile() {
     fixture edit
@@ -356,7 +356,7 @@ case_file_removed_meanwhile() {
     e2e_wait_exit
     e2e_check "exit code" 2 "$E2E_EXIT"
     e2e_check "standard error" \
-        "Runtime error 2: rename EDIT.FAL to EDIT.OLD: No such file or directory; the new content is kept in EDIT.NEW" \
+        "Runtime error 2: link EDIT.FAL to EDIT.OLD: No such file or directory; the new content is kept in EDIT.NEW" \
         "$(cat "$E2E_STDERR")"
     e2e_check_terminal_restored
     expect_screen_gone
