@@ -298,6 +298,8 @@ TEST(SaveWithBackup, NamesOfTheTemporaryFileAndTheBackup) {
         {"NEW", "NEW", "OLD", "         OLD"},
         {"OLD", "old", "bak", "         BAK"},
         {"SUB/USA.FAL", "sub/usa.fal", "sub/usa.old", " SUB/USA.OLD"},
+        {"SUB/AB", "sub/AB", "sub/OLD", "     SUB/OLD"},
+        {"SUB/ABCD", "sub/abcd", "sub/aold", "    SUB/AOLD"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.DiskName);
