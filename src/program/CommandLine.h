@@ -3,6 +3,8 @@
 // commands. Parsed with getopt_long: -h, --help, --version, --list, --check, --export, --import, --metar
 // with --departure, --destination, --time and --print; "--" ends the options.
 
+#include "assignment/Saving.h"
+
 #include <iosfwd>
 #include <optional>
 #include <stdexcept>
@@ -38,5 +40,7 @@ std::string VersionText(); // "envedit X.Y.Z"
 std::optional<std::string> NamedFile(const CommandLine& command);
 
 // Runs help, version or a batch command (not the interactive run) and gives its exit status. The import
-// reads its document from `in` when it names none or "-".
-int RunCommand(const CommandLine& command, std::istream& in, std::ostream& out, std::ostream& err);
+// reads its document from `in` when it names none or "-". A command that saved the file gives its names in
+// `saved`.
+int RunCommand(const CommandLine& command, std::istream& in, std::ostream& out, std::ostream& err,
+               std::optional<SaveNames>* saved = nullptr);

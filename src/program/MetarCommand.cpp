@@ -47,7 +47,8 @@ std::optional<nlohmann::json> ReportWeather(const Phase& phase, const std::strin
 }
 } // namespace
 
-int RunMetar(const MetarRequest& request, std::ostream& out, std::ostream& err, FileOps& files) {
+int RunMetar(const MetarRequest& request, std::ostream& out, std::ostream& err, FileOps& files,
+             std::optional<SaveNames>* saved) {
     nlohmann::ordered_json document;
     const int opened = WithRuntimeErrors(err, [&] {
         const auto opened = OpenOfferedFile(request.FileArg, err, files);
@@ -86,5 +87,5 @@ int RunMetar(const MetarRequest& request, std::ostream& out, std::ostream& err, 
         out << document.dump(2) << '\n';
         return BatchAllWell;
     }
-    return RunImport(request.FileArg, nlohmann::json(document), out, err, files);
+    return RunImport(request.FileArg, nlohmann::json(document), out, err, files, saved);
 }

@@ -436,4 +436,34 @@ case_saved_through_link() {
     check_same_file "the backup" "$E2E_ROOT/EDIT.FAL.original" "$data/EDIT.OLD"
 }
 
+# A writing command whose standard output is closed or full once it has saved: the summary is lost, so the
+# line on standard error says that the file was saved and where the backup is. A closed standard output
+# is never taken by a file the program opens: the saved file and its backup hold only what they should.
+case_output_lost_after_save() {
+    fixture edit
+    keep_original EDIT.FAL
+    local doc=$E2E_ROOT/doc.json
+    local saved="envedit: cannot write standard output; EDIT.FAL saved, previous version in EDIT.OLD"
+    printf '{"assignments": [{"index": 0, "date": "3/7"}]}' >"$doc"
+    (cd "$E2E_WORK" && "$E2E_ENVEDIT" --import EDIT.FAL "$doc" >&- 2>"$E2E_STDERR")
+    e2e_check "--import >&-: exit code" 2 "$?"
+    e2e_check "--import >&-: standard error" "$saved" "$(cat "$E2E_STDERR")"
+    check_same_file "--import >&-: the backup" "$E2E_ROOT/EDIT.FAL.original" "$E2E_WORK/EDIT.OLD"
+    e2e_check "--import >&-: the saved file's size" "$FILE_SIZE" "$(stat -c %s "$E2E_WORK/EDIT.FAL")"
+    cmp -s "$E2E_ROOT/EDIT.FAL.original" "$E2E_WORK/EDIT.FAL" && e2e_fail "--import >&-: the file was not saved"
+    e2e_check "--import >&-: the files" "EDIT.FAL EDIT.OLD" "$(cd "$E2E_WORK" && echo *)"
+
+    cp -p "$E2E_WORK/EDIT.FAL" "$E2E_ROOT/EDIT.FAL.imported"
+    (cd "$E2E_WORK" && "$E2E_ENVEDIT" --metar EDIT.FAL 0 \
+        --departure 'METAR KMSP 231651Z 22012KT 10SM SCT035 18/09 A3012' >/dev/full 2>"$E2E_STDERR")
+    e2e_check "--metar >/dev/full: exit code" 2 "$?"
+    e2e_check "--metar >/dev/full: standard error" "$saved" "$(cat "$E2E_STDERR")"
+    check_same_file "--metar >/dev/full: the backup" "$E2E_ROOT/EDIT.FAL.imported" "$E2E_WORK/EDIT.OLD"
+
+    # Nothing saved, nothing claimed.
+    (cd "$E2E_WORK" && "$E2E_ENVEDIT" --list EDIT.FAL >&- 2>"$E2E_STDERR")
+    e2e_check "--list >&-: exit code" 2 "$?"
+    e2e_check "--list >&-: standard error" "envedit: cannot write standard output" "$(cat "$E2E_STDERR")"
+}
+
 e2e_main "$@"
