@@ -219,8 +219,6 @@ CommandLine ParseCommandLine(int argc, const char* const argv[]) {
         throw UsageError("one argument too many: '" + Printable(command.Operands[most]) + "'");
     if (command.Kind == CommandKind::Metar && command.Operands.size() < 2)
         throw UsageError("--metar needs the assignment: its directory index or its name");
-    if (!command.Operands.empty() && command.Operands[0].size() > MaxFileNameLength)
-        throw UsageError("the file name is longer than " + std::to_string(MaxFileNameLength) + " characters");
     return command;
 }
 

@@ -29,8 +29,8 @@ struct UsageError : std::runtime_error {
 inline constexpr int UsageExit = 2;
 inline constexpr const char* HelpHint = "Try 'envedit --help' for more information.";
 
-// Throws UsageError: an unknown option, two commands, a missing or an extra operand, a file name of more
-// than 40 bytes.
+// Throws UsageError: an unknown option, two commands, a missing or an extra operand. A file name may be of
+// any length: the 40 characters of the prompt's field bound what is typed there, not a path given here.
 CommandLine ParseCommandLine(int argc, const char* const argv[]);
 
 std::string HelpText();

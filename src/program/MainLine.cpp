@@ -17,7 +17,7 @@
 
 namespace {
 // The prompt, or a name given on the command line shown in its input field as if typed and ended with
-// Enter.
+// Enter; such a name is taken whole, and a long one is written in full, on from the field.
 void AskFileName(ProgramState& state, Console& console, const std::optional<std::string>& namedFile) {
     const BoxSpec box{12, 67, 3, 5, Cyan};
     console.TextColour(Yellow);
@@ -31,7 +31,7 @@ void AskFileName(ProgramState& state, Console& console, const std::optional<std:
     console.TextColour(Blue);
     std::string typed, shown;
     if (namedFile) {
-        typed = namedFile->substr(0, MaxFileNameLength);
+        typed = *namedFile;
         shown = Utf8ToCp437(typed);
         console.Write(shown);
         console.WriteLn();

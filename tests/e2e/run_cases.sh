@@ -436,6 +436,37 @@ case_saved_through_link() {
     check_same_file "the backup" "$E2E_ROOT/EDIT.FAL.original" "$data/EDIT.OLD"
 }
 
+# A path of 200 characters on the command line is taken whole: shown in full on from the prompt's field,
+# the file found, edited and saved in its own folder, the closing panel naming it in full.
+case_long_path() {
+    local folder
+    folder=$(e2e_repeat a 60)/$(e2e_repeat b 60)/$(e2e_repeat c 69)
+    local path=$folder/EDIT.FAL
+    e2e_check "the path's length" 200 "${#path}"
+    mkdir -p "$E2E_WORK/$folder" || e2e_fail "cannot make the folders"
+    eval "$("$E2E_FIXTURE_WRITER" "$E2E_WORK/$folder" edit)" || e2e_fail "cannot write the fixture"
+    cp "$E2E_WORK/$path" "$E2E_ROOT/EDIT.FAL.original"
+    e2e_start -a "$path"
+    e2e_wait_text_at 54 9 "$(e2e_repeat a 27)"
+    e2e_wait_text_at 1 10 "$(e2e_repeat a 33)/$(e2e_repeat b 46)"
+    wait_in 30 8 "ALPHA KMSP Minneapolis - KDTW Detroit   "
+    e2e_keys Enter
+    wait_in 27 3 "Environment Data for KMSP"
+    e2e_keys PageDown
+    wait_in 1 20 " Continue with <CR>... "
+    wait_in 17 7 "Original Assignment file renamed to $(e2e_repeat A 17)"
+    wait_in 1 10 "CCC/EDIT.OLD"
+    e2e_keys Enter
+    e2e_wait_exit
+    e2e_check "exit code" 0 "$E2E_EXIT"
+    e2e_check "standard error" "" "$(cat "$E2E_STDERR")"
+    e2e_check_terminal_restored
+    check_same_file "the saved file" "$E2E_ROOT/EDIT.FAL.original" "$E2E_WORK/$path"
+    check_same_file "the backup" "$E2E_ROOT/EDIT.FAL.original" "$E2E_WORK/$folder/EDIT.OLD"
+    e2e_check "the files in the file's folder" "EDIT.FAL EDIT.OLD" "$(cd "$E2E_WORK/$folder" && echo *)"
+    e2e_check "the files at the top" "$(e2e_repeat a 60)" "$(cd "$E2E_WORK" && echo *)"
+}
+
 # A writing command whose standard output is closed or full once it has saved: the summary is lost, so the
 # line on standard error says that the file was saved and where the backup is. A closed standard output
 # is never taken by a file the program opens: the saved file and its backup hold only what they should.
