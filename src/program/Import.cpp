@@ -557,7 +557,7 @@ int RunImport(const std::string& fileArg, const nlohmann::json& document, std::o
     return WithRuntimeErrors(err, [&] {
         // Locked from the load to the end of the save, as the editor does it.
         std::optional<FileLock> lock;
-        const auto opened = OpenOfferedFile(fileArg, err, files, &lock);
+        const auto opened = OpenOfferedFile(fileArg, err, files, &lock, FileUse::Write);
         if (!opened) return BatchTrouble;
         ProgramState& state = *opened->State;
         const std::vector<DirectoryEntry>& directory = opened->Directory;

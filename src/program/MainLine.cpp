@@ -9,6 +9,7 @@
 #include "console/MessageStop.h"
 #include "console/Panels.h"
 #include "environment/EnvironmentScreen.h"
+#include "program/Batch.h"
 #include "program/FileSteps.h"
 #include "repair/RouteLength.h"
 #include "repair/WaypointAltitudes.h"
@@ -48,11 +49,16 @@ void AskFileName(ProgramState& state, Console& console, const std::optional<std:
 
 // Stops with the message when the file cannot be found (links followed), is in use by another session,
 // or is too large. Gives the lock, held until the run ends, past the save: another session must neither
-// load what this one is about to replace nor delete the backup this one makes.
+// load what this one is about to replace nor delete the backup this one makes. A file that can be read
+// but not written is not found, and standard error says why.
 FileLock CheckFile(ProgramState& state, Console& console) {
-    if (!FindAssignmentFile(state)) {
+    const FileProbe probe = FindAssignmentFile(state);
+    if (probe.Access != FileAccess::ReadWrite) {
+        const std::string why = probe.Access == FileAccess::ReadOnly
+                                    ? "envedit: " + Printable(ShownName(state)) + ": " + ReadOnlyReason(probe)
+                                    : std::string();
         console.TextColour(Yellow);
-        StopWithMessage(console, 21, 9, NotFoundMessage, 4000);
+        StopWithMessage(console, 21, 9, NotFoundMessage, 4000, why);
     }
     FileLock lock = FileLock::Take(*state.Files, state.DiskName);
     if (lock.Result() == LockResult::InUse) {

@@ -51,7 +51,8 @@ int RunMetar(const MetarRequest& request, std::ostream& out, std::ostream& err, 
              std::optional<SaveNames>* saved) {
     nlohmann::ordered_json document;
     const int opened = WithRuntimeErrors(err, [&] {
-        const auto opened = OpenOfferedFile(request.FileArg, err, files);
+        const auto opened = OpenOfferedFile(request.FileArg, err, files, nullptr,
+                                            request.Print ? FileUse::Read : FileUse::Write);
         if (!opened) return BatchTrouble;
         const ProgramState& state = *opened->State;
         const std::vector<DirectoryEntry>& directory = opened->Directory;

@@ -10,8 +10,8 @@ source "$(dirname "$0")/harness.sh"
 source "$(dirname "$0")/steps.sh"
 
 # A stop of the program's own: its message at its place in yellow or blue on light grey, the end with
-# exit code 0 after the wait, the message on standard error, the terminal as it was, and the folder as it
-# was (nothing saved, no temporary file).
+# exit code 0 after the wait, the message on standard error (or the line given as the sixth argument), the
+# terminal as it was, and the folder as it was (nothing saved, no temporary file).
 expect_stop() {
     local column=$1 wrow=$2 message=$3 style=$4 before=$5 trimmed
     wait_in "$column" "$wrow" "$message"
@@ -19,7 +19,7 @@ expect_stop() {
     e2e_wait_exit
     e2e_check "exit code" 0 "$E2E_EXIT"
     trimmed=${message#"${message%%[! ]*}"}
-    e2e_check "standard error" "${trimmed%"${trimmed##*[! ]}"}" "$(cat "$E2E_STDERR")"
+    e2e_check "standard error" "${6:-${trimmed%"${trimmed##*[! ]}"}}" "$(cat "$E2E_STDERR")"
     e2e_check_terminal_restored
     e2e_check "the folder" "$before" "$(e2e_folder_state)"
 }
@@ -265,8 +265,9 @@ case_repair_path() {
 }
 
 # A file that its user may read but not write counts as not found, even where the user could create
-# files beside it; made writable, the same file opens. Root may write any file, so the program runs as the
-# user nobody.
+# files beside it, and standard error says why; the read-only commands read it all the same, the writing
+# ones refuse it with the same line. Made writable, the same file opens. Root may write any file, so the
+# program runs as the user nobody.
 as_user() {
     if [ "$(id -u)" -eq 0 ]; then setpriv --reuid=65534 --regid=65534 --clear-groups "$@"; else "$@"; fi
 }
@@ -289,9 +290,20 @@ case_read_only_file() {
     if as_user test -w "$E2E_WORK/READONLY.FAL"; then e2e_skip "the user may write a file of mode 444"; fi
     local before
     before=$(e2e_folder_state)
+    local why="envedit: READONLY.FAL: Permission denied (it can be read, not written)"
     e2e_start "${start_as[@]}"
     open_file readonly.fal
-    expect_stop 21 9 " *** Assignment File not found ! *** " "$(on $Yellow $LightGrey)" "$before"
+    expect_stop 21 9 " *** Assignment File not found ! *** " "$(on $Yellow $LightGrey)" "$before" "$why"
+
+    local out=$E2E_ROOT/out
+    (cd "$E2E_WORK" && as_user "$E2E_ENVEDIT" --list readonly.fal >"$out" 2>"$E2E_STDERR")
+    e2e_check "--list: exit code" 0 "$?"
+    e2e_check "--list: standard error" "" "$(cat "$E2E_STDERR")"
+    grep -q "ALPHA KMSP Minneapolis" "$out" || e2e_fail "--list did not list the file"
+    (cd "$E2E_WORK" && as_user "$E2E_ENVEDIT" --import readonly.fal - <<<'{"assignments": []}' >"$out" 2>"$E2E_STDERR")
+    e2e_check "--import: exit code" 2 "$?"
+    e2e_check "--import: standard error" "$why" "$(cat "$E2E_STDERR")"
+    e2e_check "the folder after the commands" "$before" "$(e2e_folder_state)"
 
     chmod 644 "$E2E_WORK/READONLY.FAL"
     e2e_start "${start_as[@]}"
