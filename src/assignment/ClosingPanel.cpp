@@ -14,7 +14,7 @@ void ClearSaveWindow(Console& console) {
 }
 
 std::string BackupNameFrom(const std::string& fileName, const SaveNames& names) {
-    return WithoutLastThree(fileName) + names.BackupSuffix;
+    return SaveBaseName(fileName) + names.BackupSuffix;
 }
 
 void ShowClosingPanel(Console& console, const std::string& fileShown, const std::string& backupShown) {

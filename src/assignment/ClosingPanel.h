@@ -9,8 +9,8 @@
 // The window goes blue before the file steps begin.
 void ClearSaveWindow(Console& console);
 
-// The backup's name as made from the name the user typed (FileName): the name less its last three
-// characters, and the backup's suffix.
+// The backup's name as made from the name the user typed (FileName): its folder and its own name less the
+// last three characters, and the backup's suffix.
 std::string BackupNameFrom(const std::string& fileName, const SaveNames& names);
 
 // Names the saved file and its backup as given, each right-aligned in 12 columns (a longer name is written

@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <optional>
-#include <set>
 #include <sys/stat.h>
 
 namespace {
@@ -131,28 +130,46 @@ void SyncFolder(FileOps& files, const std::string& folder) {
     if (files.Close(fd) != 0) RuntimeError(errno, "close folder " + folder);
 }
 
+// The answers of a file system that gives no file a second name (ENOTSUP is EOPNOTSUPP on Linux), or not
+// this one: no hard links at all, another mount under the same folder, a file at its most names, a link
+// the system's protection refuses.
+bool HardLinkRefused(int error) {
+    return error == EPERM || error == EXDEV || error == EMLINK || error == ENOTSUP || error == ENOSYS;
+}
+
+// The previous file becomes the backup. A hard link keeps it under the file's name as well, so that the
+// rename that follows replaces it in one step and another program never finds the name missing; where the
+// file system gives no hard links, the file is renamed to the backup name instead.
+void KeepPreviousAsBackup(FileOps& files, const SaveNames& names) {
+    if (files.Link(names.Disk, names.Backup) == 0) return;
+    if (!HardLinkRefused(errno))
+        RuntimeError(errno, "link " + names.Disk + " to " + names.Backup, names.Temp);
+    RefuseExistingTarget(files, names);
+    if (files.Rename(names.Disk, names.Backup) != 0)
+        RuntimeError(errno, "rename " + names.Disk + " to " + names.Backup, names.Temp);
+}
+
 // The file steps, in an order that never leaves the previous content without a copy, nor the new content
-// once it is written: the new content is complete and on disk before the previous file is moved aside, the
-// move is a rename, and every failure from then on leaves the temporary file and names it.
+// once it is written: the new content is complete and on disk before the previous file is made the
+// backup, that is a link or a rename, and every failure from then on leaves the temporary file and names
+// it.
 void ReplaceFile(FileOps& files, const SaveNames& names, const FileImageBytes& image,
                  std::uint16_t loadedCount) {
     WriteTemporary(files, names, image, loadedCount);
     if (FileExists(files, names.Backup) && files.Unlink(names.Backup) != 0)
         RuntimeError(errno, "delete " + names.Backup, names.Temp);
-    RefuseExistingTarget(files, names);
-    if (files.Rename(names.Disk, names.Backup) != 0)
-        RuntimeError(errno, "rename " + names.Disk + " to " + names.Backup, names.Temp);
+    KeepPreviousAsBackup(files, names);
     if (files.Rename(names.Temp, names.Disk) != 0)
         RuntimeError(errno, "rename " + names.Temp + " to " + names.Disk, names.Temp);
-    const std::set<std::string> folders{FolderOf(names.Disk), FolderOf(names.Temp), FolderOf(names.Backup)};
-    for (const std::string& folder : folders)
-        SyncFolder(files, folder);
+    SyncFolder(files, FolderOf(names.Disk));
 }
 
 } // namespace
 
-std::string WithoutLastThree(const std::string& name) {
-    return name.size() > 3 ? name.substr(0, name.size() - 3) : std::string();
+std::string SaveBaseName(const std::string& name) {
+    const std::size_t own = name.rfind('/') + 1; // 0 for a name without a folder
+    const std::size_t length = name.size() - own;
+    return name.substr(0, length > 3 ? name.size() - 3 : own);
 }
 
 // A name that itself ends in NEW or OLD would be emptied or deleted by the plain rules while it is the only
@@ -160,13 +177,14 @@ std::string WithoutLastThree(const std::string& name) {
 SaveNames FormSaveNames(const std::string& diskName) {
     SaveNames names;
     names.Disk = diskName;
-    const std::string base = WithoutLastThree(names.Disk);
-    names.Temp = base + SuffixLike(names.Disk, "NEW");
+    const std::string base = SaveBaseName(names.Disk);
+    const std::string own = names.Disk.substr(names.Disk.rfind('/') + 1);
+    names.Temp = base + SuffixLike(own, "NEW");
     if (SameIgnoringCase(names.Temp, names.Disk)) names.Temp = base + "$$$";
-    names.Backup = base + SuffixLike(names.Disk, "OLD");
+    names.Backup = base + SuffixLike(own, "OLD");
     names.BackupSuffix = "OLD";
     if (SameIgnoringCase(names.Backup, names.Disk)) {
-        names.Backup = base + SuffixLike(names.Disk, "BAK");
+        names.Backup = base + SuffixLike(own, "BAK");
         names.BackupSuffix = "BAK";
     }
     return names;

@@ -9,12 +9,13 @@ std::string StopText(std::string_view message, std::string_view strip) {
     return std::string(message.substr(first, last - first + 1));
 }
 
-void StopWithMessage(Console& console, int column, int row, std::string_view message, int milliseconds) {
+void StopWithMessage(Console& console, int column, int row, std::string_view message, int milliseconds,
+                     const std::string& report) {
     console.GotoXY(column, row);
     console.Write(KeyBell);
     console.Write(message);
     console.Delay(milliseconds);
-    throw ProgramStop{0, StopText(message)};
+    throw ProgramStop{0, report.empty() ? StopText(message) : report};
 }
 
 void StopDamagedRecord(Console& console) {

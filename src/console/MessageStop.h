@@ -11,9 +11,9 @@
 std::string StopText(std::string_view message, std::string_view strip = " ");
 
 // The bell and the message at (column, row) of the window in the current colours, the wait, then the end
-// with exit code 0. The message is repeated on standard error.
+// with exit code 0. The message is repeated on standard error, or `report` when one is given.
 [[noreturn]] void StopWithMessage(Console& console, int column, int row, std::string_view message,
-                                  int milliseconds);
+                                  int milliseconds, const std::string& report = {});
 
 // A file that another session holds locked (FileLock) is left to it.
 inline constexpr std::string_view FileInUseMessage = " *** Assignment File in use by another envedit ! *** ";

@@ -110,7 +110,7 @@ std::string RepairText(const RecordRepair& repair) {
 }
 
 std::unique_ptr<ProgramState> OpenBatchFile(const std::string& fileArg, std::ostream& err, FileOps& files,
-                                            std::optional<FileLock>* lock) {
+                                            std::optional<FileLock>* lock, FileUse use) {
     auto state = std::make_unique<ProgramState>();
     state->Files = &files;
     NameAssignmentFile(*state, fileArg, fileArg);
@@ -118,7 +118,12 @@ std::unique_ptr<ProgramState> OpenBatchFile(const std::string& fileArg, std::ost
         err << "envedit: " << Printable(ShownName(*state)) << ": " << BatchStopText(message) << '\n';
         return nullptr;
     };
-    if (!FindAssignmentFile(*state)) return refuse(NotFoundMessage);
+    const FileProbe probe = FindAssignmentFile(*state);
+    if (probe.Access == FileAccess::None) return refuse(NotFoundMessage);
+    if (probe.Access == FileAccess::ReadOnly && use == FileUse::Write) {
+        err << "envedit: " << Printable(ShownName(*state)) << ": " << ReadOnlyReason(probe) << '\n';
+        return nullptr;
+    }
     if (lock) {
         lock->emplace(FileLock::Take(files, state->DiskName));
         if ((*lock)->Result() == LockResult::InUse) return refuse(FileInUseMessage);
@@ -129,8 +134,8 @@ std::unique_ptr<ProgramState> OpenBatchFile(const std::string& fileArg, std::ost
 }
 
 std::optional<OfferedFile> OpenOfferedFile(const std::string& fileArg, std::ostream& err, FileOps& files,
-                                           std::optional<FileLock>* lock) {
-    auto state = OpenBatchFile(fileArg, err, files, lock);
+                                           std::optional<FileLock>* lock, FileUse use) {
+    auto state = OpenBatchFile(fileArg, err, files, lock, use);
     if (!state) return std::nullopt;
     std::vector<DirectoryEntry> directory = ReadDirectory(state->FileImage);
     if (!AnyOffered(directory)) {

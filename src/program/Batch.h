@@ -40,12 +40,17 @@ int RunExport(const std::string& fileArg, const std::optional<std::string>& assi
 
 // ---- Shared by the commands and the import ----
 
+// Whether a command only reads the file, or may write it: only a file that can be written is found for
+// writing.
+enum class FileUse { Read, Write };
+
 // The file found and loaded as the prompt does it (a link followed to its file), or nothing after its
 // problem was written to `err`. With `lock`, the file is locked before it is loaded, as the editor locks
 // it, and a file in use by another session is refused. A failed file operation stops with its run-time
 // error (ProgramStop).
 std::unique_ptr<ProgramState> OpenBatchFile(const std::string& fileArg, std::ostream& err, FileOps& files,
-                                            std::optional<FileLock>* lock = nullptr);
+                                            std::optional<FileLock>* lock = nullptr,
+                                            FileUse use = FileUse::Read);
 
 // A file opened for a command on its offered assignments, and its directory.
 struct OfferedFile {
@@ -55,7 +60,8 @@ struct OfferedFile {
 // OpenBatchFile and the directory read, or nothing after the problem was written to `err`: a file without
 // an offered assignment is refused as the prompt refuses it.
 std::optional<OfferedFile> OpenOfferedFile(const std::string& fileArg, std::ostream& err, FileOps& files,
-                                           std::optional<FileLock>* lock = nullptr);
+                                           std::optional<FileLock>* lock = nullptr,
+                                           FileUse use = FileUse::Read);
 
 // Runs a command, turning a run-time error into its line on `err` and status 2.
 template <typename Command>

@@ -99,7 +99,8 @@ std::string PlainAscii(const std::string& text) {
     return plain;
 }
 
-int Import(const CommandLine& command, std::istream& in, std::ostream& out, std::ostream& err) {
+int Import(const CommandLine& command, std::istream& in, std::ostream& out, std::ostream& err,
+           std::optional<SaveNames>* saved) {
     const std::string& file = command.Operands[0];
     const bool fromInput = command.Operands.size() < 2 || command.Operands[1] == "-";
     const std::string source = fromInput ? "standard input" : Printable(command.Operands[1]);
@@ -126,7 +127,7 @@ int Import(const CommandLine& command, std::istream& in, std::ostream& out, std:
         err << "envedit: " << source << " is not JSON: " << PlainAscii(what) << '\n';
         return BatchTrouble;
     }
-    return RunImport(file, document, out, err);
+    return RunImport(file, document, out, err, SystemFileOps(), saved);
 }
 } // namespace
 
@@ -225,8 +226,6 @@ CommandLine ParseCommandLine(int argc, const char* const argv[]) {
         throw UsageError("one argument too many: '" + Printable(command.Operands[most]) + "'");
     if (command.Kind == CommandKind::Metar && command.Operands.size() < 2)
         throw UsageError("--metar needs the assignment: its directory index or its name");
-    if (!command.Operands.empty() && command.Operands[0].size() > MaxFileNameLength)
-        throw UsageError("the file name is longer than " + std::to_string(MaxFileNameLength) + " characters");
     return command;
 }
 
@@ -266,7 +265,8 @@ std::optional<std::string> NamedFile(const CommandLine& command) {
     return command.Operands[0];
 }
 
-int RunCommand(const CommandLine& command, std::istream& in, std::ostream& out, std::ostream& err) {
+int RunCommand(const CommandLine& command, std::istream& in, std::ostream& out, std::ostream& err,
+               std::optional<SaveNames>* saved) {
     switch (command.Kind) {
     case CommandKind::Help:
         out << HelpText();
@@ -283,11 +283,11 @@ int RunCommand(const CommandLine& command, std::istream& in, std::ostream& out, 
                          command.Operands.size() > 1 ? std::optional(command.Operands[1]) : std::nullopt, out,
                          err);
     case CommandKind::Import:
-        return Import(command, in, out, err);
+        return Import(command, in, out, err, saved);
     case CommandKind::Metar:
         return RunMetar(MetarRequest{command.Operands[0], command.Operands[1], command.Departure,
                                      command.Destination, command.Time, command.Print},
-                        out, err);
+                        out, err, SystemFileOps(), saved);
     case CommandKind::Edit:
         break;
     }

@@ -3,6 +3,8 @@
 // commands. Parsed with getopt_long: -h, --help, --version, --list, --check, --export, --import, --metar
 // with --departure, --destination, --time and --print; "--" ends the options.
 
+#include "assignment/Saving.h"
+
 #include <iosfwd>
 #include <optional>
 #include <stdexcept>
@@ -27,8 +29,8 @@ struct UsageError : std::runtime_error {
 inline constexpr int UsageExit = 2;
 inline constexpr const char* HelpHint = "Try 'envedit --help' for more information.";
 
-// Throws UsageError: an unknown option, two commands, a missing or an extra operand, a file name of more
-// than 40 bytes.
+// Throws UsageError: an unknown option, two commands, a missing or an extra operand. A file name may be of
+// any length: the 40 characters of the prompt's field bound what is typed there, not a path given here.
 CommandLine ParseCommandLine(int argc, const char* const argv[]);
 
 std::string HelpText();
@@ -38,5 +40,7 @@ std::string VersionText(); // "envedit X.Y.Z"
 std::optional<std::string> NamedFile(const CommandLine& command);
 
 // Runs help, version or a batch command (not the interactive run) and gives its exit status. The import
-// reads its document from `in` when it names none or "-".
-int RunCommand(const CommandLine& command, std::istream& in, std::ostream& out, std::ostream& err);
+// reads its document from `in` when it names none or "-". A command that saved the file gives its names in
+// `saved`.
+int RunCommand(const CommandLine& command, std::istream& in, std::ostream& out, std::ostream& err,
+               std::optional<SaveNames>* saved = nullptr);

@@ -7,6 +7,7 @@
 #include "system/ProgramStop.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 
 std::string UpperCased(std::string text) {
@@ -21,12 +22,17 @@ void NameAssignmentFile(ProgramState& state, const std::string& typed, const std
     state.DiskName = found.value_or(state.FileName);
 }
 
-bool FindAssignmentFile(ProgramState& state) {
-    if (!FileExists(*state.Files, state.DiskName)) return false;
+FileProbe FindAssignmentFile(ProgramState& state) {
+    const FileProbe probe = ProbeFile(*state.Files, state.DiskName);
+    if (probe.Access == FileAccess::None) return probe;
     const std::string found = state.DiskName;
     state.DiskName = FollowLinks(found);
     state.ThroughLink = state.DiskName != found;
-    return true;
+    return probe;
+}
+
+std::string ReadOnlyReason(const FileProbe& probe) {
+    return std::string(std::strerror(probe.WriteError)) + " (it can be read, not written)";
 }
 
 bool AssignmentFileTooLarge(const ProgramState& state) {

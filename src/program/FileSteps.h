@@ -4,12 +4,14 @@
 
 #include "assignment/FileImage.h"
 #include "program/ProgramState.h"
+#include "system/FileLookup.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
+// What the prompt's field takes; a name given on the command line may be longer.
 inline constexpr std::size_t MaxFileNameLength = 40;
 inline constexpr const char* DefaultFileName = "USA.FAL";
 
@@ -25,10 +27,14 @@ std::string UpperCased(std::string text);
 // as typed wins when it exists; otherwise the file is looked for ignoring letter case.
 void NameAssignmentFile(ProgramState& state, const std::string& typed, const std::string& shown);
 
-// The existence check (a file that cannot be opened for reading and writing counts as not found); a name
-// that is a symbolic link then becomes the file it finally leads to (DiskName, ThroughLink), so that the
-// lock, the load and the save all work on that file, beside it.
-bool FindAssignmentFile(ProgramState& state);
+// The existence check: how the file can be opened. A name that is a symbolic link then becomes the file it
+// finally leads to (DiskName, ThroughLink), so that the lock, the load and the save all work on that file,
+// beside it. A file that cannot be opened for reading and writing is not found for the editor and the
+// commands that write; those that only read take one they can read.
+FileProbe FindAssignmentFile(ProgramState& state);
+
+// Why a file that can be read cannot be edited: "Permission denied (it can be read, not written)".
+std::string ReadOnlyReason(const FileProbe& probe);
 
 // The size check; a failed size query stops with its run-time error.
 bool AssignmentFileTooLarge(const ProgramState& state);

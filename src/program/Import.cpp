@@ -553,11 +553,11 @@ struct Importing {
 } // namespace
 
 int RunImport(const std::string& fileArg, const nlohmann::json& document, std::ostream& out,
-              std::ostream& err, FileOps& files) {
+              std::ostream& err, FileOps& files, std::optional<SaveNames>* saved) {
     return WithRuntimeErrors(err, [&] {
         // Locked from the load to the end of the save, as the editor does it.
         std::optional<FileLock> lock;
-        const auto opened = OpenOfferedFile(fileArg, err, files, &lock);
+        const auto opened = OpenOfferedFile(fileArg, err, files, &lock, FileUse::Write);
         if (!opened) return BatchTrouble;
         ProgramState& state = *opened->State;
         const std::vector<DirectoryEntry>& directory = opened->Directory;
@@ -599,6 +599,7 @@ int RunImport(const std::string& fileArg, const nlohmann::json& document, std::o
         for (const std::string& repair : repairs)
             out << repair << '\n';
         const SaveNames names = SaveFileSteps(files, state.DiskName, state.FileImage, state.LoadedCount);
+        if (saved) *saved = names;
         out << Plural(static_cast<long long>(changed.size()), "assignment", "assignments") << " changed, "
             << repairs.size() << " repaired; " << Printable(names.Disk) << " saved, previous version in "
             << Printable(names.Backup) << '\n';

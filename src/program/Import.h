@@ -3,11 +3,13 @@
 // into the screens would: the same judgement of every value, the same bytes stored, then the two checks on
 // every assignment changed and one save with its backup.
 
+#include "assignment/Saving.h"
 #include "system/FileOps.h"
 
 #include <nlohmann/json.hpp>
 
 #include <iosfwd>
+#include <optional>
 #include <string>
 
 // Applies `document` to the file named `fileArg` (found as the prompt finds it). The document holds any
@@ -19,6 +21,7 @@
 // Gives the exit status: 0 when the document was applied and saved, or changed nothing (nothing is then
 // written); 1 when it holds problems, each written to `err` as one line naming its JSON path (nothing is
 // written); 2 for trouble with the file or a failed file operation (its run-time error on `err`).
-// Repairs and the closing summary go to `out`.
+// Repairs and the closing summary go to `out`; the names of a save that took place go to `saved` as well,
+// so that a caller whose `out` failed can still tell where the file and its backup are.
 int RunImport(const std::string& fileArg, const nlohmann::json& document, std::ostream& out,
-              std::ostream& err, FileOps& files = SystemFileOps());
+              std::ostream& err, FileOps& files = SystemFileOps(), std::optional<SaveNames>* saved = nullptr);

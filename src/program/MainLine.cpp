@@ -9,6 +9,7 @@
 #include "console/MessageStop.h"
 #include "console/Panels.h"
 #include "environment/EnvironmentScreen.h"
+#include "program/Batch.h"
 #include "program/FileSteps.h"
 #include "repair/RouteLength.h"
 #include "repair/WaypointAltitudes.h"
@@ -17,7 +18,7 @@
 
 namespace {
 // The prompt, or a name given on the command line shown in its input field as if typed and ended with
-// Enter.
+// Enter; such a name is taken whole, and a long one is written in full, on from the field.
 void AskFileName(ProgramState& state, Console& console, const std::optional<std::string>& namedFile) {
     const BoxSpec box{12, 67, 3, 5, Cyan};
     console.TextColour(Yellow);
@@ -31,7 +32,7 @@ void AskFileName(ProgramState& state, Console& console, const std::optional<std:
     console.TextColour(Blue);
     std::string typed, shown;
     if (namedFile) {
-        typed = namedFile->substr(0, MaxFileNameLength);
+        typed = *namedFile;
         shown = Utf8ToCp437(typed);
         console.Write(shown);
         console.WriteLn();
@@ -48,11 +49,16 @@ void AskFileName(ProgramState& state, Console& console, const std::optional<std:
 
 // Stops with the message when the file cannot be found (links followed), is in use by another session,
 // or is too large. Gives the lock, held until the run ends, past the save: another session must neither
-// load what this one is about to replace nor delete the backup this one makes.
+// load what this one is about to replace nor delete the backup this one makes. A file that can be read
+// but not written is not found, and standard error says why.
 FileLock CheckFile(ProgramState& state, Console& console) {
-    if (!FindAssignmentFile(state)) {
+    const FileProbe probe = FindAssignmentFile(state);
+    if (probe.Access != FileAccess::ReadWrite) {
+        const std::string why = probe.Access == FileAccess::ReadOnly
+                                    ? "envedit: " + Printable(ShownName(state)) + ": " + ReadOnlyReason(probe)
+                                    : std::string();
         console.TextColour(Yellow);
-        StopWithMessage(console, 21, 9, NotFoundMessage, 4000);
+        StopWithMessage(console, 21, 9, NotFoundMessage, 4000, why);
     }
     FileLock lock = FileLock::Take(*state.Files, state.DiskName);
     if (lock.Result() == LockResult::InUse) {

@@ -59,10 +59,12 @@ std::optional<nlohmann::json> ReportWeather(const Phase& phase, const std::strin
 }
 } // namespace
 
-int RunMetar(const MetarRequest& request, std::ostream& out, std::ostream& err, FileOps& files) {
+int RunMetar(const MetarRequest& request, std::ostream& out, std::ostream& err, FileOps& files,
+             std::optional<SaveNames>* saved) {
     nlohmann::ordered_json document;
     const int opened = WithRuntimeErrors(err, [&] {
-        const auto opened = OpenOfferedFile(request.FileArg, err, files);
+        const auto opened = OpenOfferedFile(request.FileArg, err, files, nullptr,
+                                            request.Print ? FileUse::Read : FileUse::Write);
         if (!opened) return BatchTrouble;
         const ProgramState& state = *opened->State;
         const std::vector<DirectoryEntry>& directory = opened->Directory;
@@ -98,5 +100,5 @@ int RunMetar(const MetarRequest& request, std::ostream& out, std::ostream& err, 
         out << document.dump(2) << '\n';
         return BatchAllWell;
     }
-    return RunImport(request.FileArg, nlohmann::json(document), out, err, files);
+    return RunImport(request.FileArg, nlohmann::json(document), out, err, files, saved);
 }

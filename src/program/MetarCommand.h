@@ -2,6 +2,7 @@
 // "--metar": real weather from METAR reports, turned into an import document for the departure and
 // destination screens of one assignment, then imported (or only printed) with every rule of the import.
 
+#include "assignment/Saving.h"
 #include "system/FileOps.h"
 
 #include <iosfwd>
@@ -19,6 +20,6 @@ struct MetarRequest {
 
 // Gives the exit status of the import: 0 imported or printed, 1 a value refused (nothing written), 2 a
 // report that is not a METAR report, a station that is not the screen's airport, or the other troubles of
-// the batch commands.
+// the batch commands. A save's names go to `saved`, as the import gives them.
 int RunMetar(const MetarRequest& request, std::ostream& out, std::ostream& err,
-             FileOps& files = SystemFileOps());
+             FileOps& files = SystemFileOps(), std::optional<SaveNames>* saved = nullptr);

@@ -15,8 +15,8 @@
 #include <vector>
 
 struct ProgramState {
-    std::string FileName;     // as typed (at most 40 characters), upper-cased; "USA.FAL" by default
-    std::string DiskName;     // the file itself on disk for FileName: letter case ignored, links followed
+    std::string FileName; // as typed (at most 40 characters at the prompt), upper-cased; "USA.FAL" by default
+    std::string DiskName; // the file itself on disk for FileName: letter case ignored, links followed
     bool ThroughLink = false; // DiskName was reached through a symbolic link; messages name it, not FileName
     FileImageBytes FileImage;
     std::uint16_t LoadedCount = 0;

@@ -3,14 +3,17 @@
 
 #include "console/Console.h"
 #include "console/CursesTerminal.h"
+#include "program/Batch.h"
 #include "program/CommandLine.h"
 #include "program/MainLine.h"
 #include "program/ProgramState.h"
 #include "system/SignalHold.h"
 
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <exception>
+#include <fcntl.h>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -19,12 +22,25 @@
 namespace {
 constexpr int InternalErrorExit = 70;
 
+// A standard stream that was closed (`>&-`) is opened on /dev/null, for reading only, before anything
+// else is opened: otherwise the first file this program opens takes its number, and what is meant for the
+// stream lands in that file. Read-only, output to it still fails, and the failure is reported.
+bool ReserveStandardStreams() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        if (::open("/dev/null", O_RDONLY) != fd) return false;
+    }
+    return true;
+}
+
 // Help, version and the batch commands need no terminal. Their output is checked to have been written
-// in full: a script must not take a cut-short result for a whole one.
+// in full: a script must not take a cut-short result for a whole one. A save that took place is named all
+// the same, for the summary that would have said so is lost.
 int RunWithoutTerminal(const CommandLine& command) {
     int status = 0;
+    std::optional<SaveNames> saved;
     try {
-        status = RunCommand(command, std::cin, std::cout, std::cerr);
+        status = RunCommand(command, std::cin, std::cout, std::cerr, &saved);
     } catch (const std::exception& error) {
         std::cout.flush();
         std::fprintf(stderr, "envedit: internal error: %s\n", error.what());
@@ -32,7 +48,11 @@ int RunWithoutTerminal(const CommandLine& command) {
     }
     std::cout.flush();
     if (!std::cout || std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        std::fprintf(stderr, "envedit: cannot write standard output\n");
+        if (saved)
+            std::fprintf(stderr, "envedit: cannot write standard output; %s saved, previous version in %s\n",
+                         Printable(saved->Disk).c_str(), Printable(saved->Backup).c_str());
+        else
+            std::fprintf(stderr, "envedit: cannot write standard output\n");
         return 2;
     }
     return status;
@@ -74,6 +94,10 @@ int RunEditor(const std::optional<std::string>& namedFile) {
 int main(int argc, char* argv[]) {
     // The user's locale decides whether the terminal gets Unicode or line-drawing and ASCII.
     std::setlocale(LC_ALL, "");
+    if (!ReserveStandardStreams()) {
+        std::fprintf(stderr, "envedit: cannot open /dev/null for a closed standard stream\n");
+        return 2;
+    }
     CommandLine command;
     try {
         command = ParseCommandLine(argc, argv);

@@ -104,11 +104,29 @@ std::string FollowLinks(const std::string& name) {
     }
 }
 
-bool FileExists(FileOps& files, const std::string& name) {
-    const int fd = files.Open(name, O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return false;
+namespace {
+// Opened without waiting: a FIFO or a device under the name must not hold the program up.
+constexpr int ProbeFlags = O_NOCTTY | O_CLOEXEC | O_NONBLOCK;
+
+// Whether the open descriptor is a regular file; it is closed either way, having been read from by no one.
+bool RegularThenClosed(FileOps& files, int fd) {
     struct stat status;
     const bool regular = files.Fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
     files.Close(fd);
     return regular;
+}
+} // namespace
+
+bool FileExists(FileOps& files, const std::string& name) {
+    const int fd = files.Open(name, O_RDWR | ProbeFlags);
+    return fd >= 0 && RegularThenClosed(files, fd);
+}
+
+FileProbe ProbeFile(FileOps& files, const std::string& name) {
+    const int fd = files.Open(name, O_RDWR | ProbeFlags);
+    if (fd >= 0) return {RegularThenClosed(files, fd) ? FileAccess::ReadWrite : FileAccess::None, 0};
+    const int writeError = errno;
+    const int readFd = files.Open(name, O_RDONLY | ProbeFlags);
+    if (readFd < 0) return {};
+    return {RegularThenClosed(files, readFd) ? FileAccess::ReadOnly : FileAccess::None, writeError};
 }

@@ -25,6 +25,15 @@ std::optional<std::string> FindOnDisk(const std::string& name);
 std::string FollowLinks(const std::string& name);
 
 // True when the file can be opened for reading and writing and is a regular file; a failed open is no
-// error. The name is taken whole: a typed name has at most 40 characters already, and the names a save
-// makes beside a linked file may be longer.
+// error. The name is taken whole, whatever its length.
 bool FileExists(FileOps& files, const std::string& name);
+
+// How a name can be opened as a regular file: for reading and writing, for reading alone, or not at all (no
+// such file, not a regular file, no right to read it). For a file that can only be read, WriteError is the
+// error of the open for writing. A failed open is no error.
+enum class FileAccess { None, ReadOnly, ReadWrite };
+struct FileProbe {
+    FileAccess Access = FileAccess::None;
+    int WriteError = 0;
+};
+FileProbe ProbeFile(FileOps& files, const std::string& name);

@@ -23,6 +23,9 @@ public:
     int Rename(const std::string& from, const std::string& to) override {
         return std::rename(from.c_str(), to.c_str());
     }
+    int Link(const std::string& from, const std::string& to) override {
+        return ::link(from.c_str(), to.c_str());
+    }
     int Flock(int fd, int operation) override { return ::flock(fd, operation); }
 };
 } // namespace

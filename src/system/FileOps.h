@@ -20,6 +20,8 @@ public:
     virtual int Close(int fd) = 0;
     virtual int Unlink(const std::string& path) = 0;
     virtual int Rename(const std::string& from, const std::string& to) = 0;
+    // A second name for an existing file (link(2)); `to` must not exist.
+    virtual int Link(const std::string& from, const std::string& to) = 0;
     virtual int Flock(int fd, int operation) = 0;
 };
 

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <set>
+#include <tuple>
 #include <unistd.h>
 
 namespace {
@@ -74,6 +75,10 @@ public:
     int Rename(const std::string& from, const std::string& to) override {
         probe_.push_back(false);
         return inner_.Rename(from, to);
+    }
+    int Link(const std::string& from, const std::string& to) override {
+        probe_.push_back(false);
+        return inner_.Link(from, to);
     }
     int Flock(int fd, int operation) override {
         Note(fd);
@@ -134,9 +139,18 @@ std::string Describe(const Outcome& outcome) {
     return text;
 }
 
-class SaveFaultSweep : public ::testing::TestWithParam<bool> {
+// Whether a file system gives no file a second name: the save then renames the previous file to the
+// backup instead of linking it there.
+bool RefusesHardLinks(int error) {
+    return error == EPERM || error == EXDEV || error == EMLINK || error == ENOTSUP;
+}
+
+// An older backup present or not, on a file system with hard links or on one that answers every link
+// with EXDEV.
+class SaveFaultSweep : public ::testing::TestWithParam<std::tuple<bool, bool>> {
 protected:
-    bool WithOlderBackup() const { return GetParam(); }
+    bool WithOlderBackup() const { return std::get<0>(GetParam()); }
+    bool WithHardLinks() const { return std::get<1>(GetParam()); }
 
     void SetUp() override {
         if (WithOlderBackup()) {
@@ -152,18 +166,23 @@ protected:
         ASSERT_NE(saved_, previous_) << "the repair path must change the record, or the sweep proves nothing";
         ASSERT_EQ(*clean.After.Backup, previous_);
         cleanLog_ = clean.Log;
+        bool renamedAside = false;
+        for (const FileOpRecord& record : cleanLog_)
+            renamedAside =
+                renamedAside || (record.Kind == FileOpKind::Rename && record.Names == "USA.FAL -> USA.OLD");
+        ASSERT_EQ(renamedAside, !WithHardLinks()) << Describe(clean);
     }
 
     // One run: the file loaded, its only record's route distance put right, the file saved.
     Outcome Run(const std::function<void(FaultyFileOps&)>& arrange) {
+        // Removed first: a run that stopped after the link leaves the file and the backup one file.
+        for (const char* name : {"USA.FAL", "USA.OLD", "USA.NEW"})
+            ::unlink(name);
         WriteBytesToFile("USA.FAL", previous_);
-        if (WithOlderBackup())
-            WriteBytesToFile("USA.OLD", olderBackup_);
-        else
-            ::unlink("USA.OLD");
-        ::unlink("USA.NEW");
+        if (WithOlderBackup()) WriteBytesToFile("USA.OLD", olderBackup_);
 
         FaultyFileOps faulty;
+        if (!WithHardLinks()) faulty.WithoutHardLinks(EXDEV);
         arrange(faulty);
         ProbeSpotter spotter(faulty);
         Outcome outcome;
@@ -246,6 +265,17 @@ protected:
         if (folderFlush && (errorNumber == EINVAL || errorNumber == ENOTSUP || errorNumber == EROFS)) {
             EXPECT_EQ(outcome.ExitCode, 0) << Describe(outcome);
             EXPECT_TRUE(Saved(outcome.After)) << Describe(outcome);
+            return;
+        }
+        // A link refused as a file system without hard links refuses it: the renames take its place, and
+        // the save goes on to its end or to the next fault.
+        const bool linkRefused = outcome.FirstFault != 0 &&
+                                 outcome.Log[outcome.FirstFault - 1].Kind == FileOpKind::Link &&
+                                 RefusesHardLinks(errorNumber);
+        if (linkRefused) {
+            EXPECT_EQ(outcome.Log.at(outcome.FirstFault).Kind, FileOpKind::Open) << Describe(outcome);
+            EXPECT_TRUE(outcome.ExitCode == 0 ? Saved(outcome.After) : outcome.ExitCode == errorNumber)
+                << Describe(outcome);
             return;
         }
         if (outcome.ExitCode == 0) {
@@ -340,9 +370,9 @@ TEST_P(SaveFaultSweep, AWriteThatTakesNothingStopsBeforeTheRenames) {
     EXPECT_GT(swept, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Backup, SaveFaultSweep, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return info.param ? std::string("OlderBackupPresent")
-                                               : std::string("NoOlderBackup");
+INSTANTIATE_TEST_SUITE_P(Backup, SaveFaultSweep, ::testing::Combine(::testing::Bool(), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<SaveFaultSweep::ParamType>& info) {
+                             return std::string(std::get<0>(info.param) ? "Older" : "NoOlder") +
+                                    (std::get<1>(info.param) ? "Links" : "NoLinks");
                          });
 } // namespace

@@ -112,7 +112,9 @@ struct ScreenSaver {
 };
 
 // The states the disk passes through while saving USA.FAL over an older USA.OLD.
-enum class DiskState { Before, Written, OldDeleted, Moved, Done, Other };
+// With hard links the previous file is linked to the backup name (Linked), without them it is renamed
+// there (Moved).
+enum class DiskState { Before, Written, OldDeleted, Linked, Moved, Done, Other };
 
 const char* StateName(DiskState state) {
     switch (state) {
@@ -122,6 +124,8 @@ const char* StateName(DiskState state) {
         return "new content written";
     case DiskState::OldDeleted:
         return "older backup deleted";
+    case DiskState::Linked:
+        return "previous file linked to the backup";
     case DiskState::Moved:
         return "previous file moved to the backup";
     case DiskState::Done:
@@ -140,6 +144,7 @@ DiskState StateOfDisk(const Bytes& previous, const Bytes& older, const Bytes& fr
     if (fal == previous && !tmp && old == older) return DiskState::Before;
     if (fal == previous && tmp == fresh && old == older) return DiskState::Written;
     if (fal == previous && tmp == fresh && !old) return DiskState::OldDeleted;
+    if (fal == previous && tmp == fresh && old == previous) return DiskState::Linked;
     if (!fal && tmp == fresh && old == previous) return DiskState::Moved;
     if (fal == fresh && !tmp && old == previous) return DiskState::Done;
     return DiskState::Other;
@@ -166,12 +171,14 @@ void ExpectSaveGetsPast(ScreenSaver& saver, std::size_t n, int error) {
     EXPECT_EQ(saver.Terminal.Bells(), 1) << "the closing panel";
 }
 
-// The number of the first operation of this kind on these names in an undisturbed save.
-std::size_t OperationNumber(FileOpKind kind, const std::string& names) {
+// The number of the first operation of this kind on these names in an undisturbed save, on a file system
+// with hard links or, given the error it answers links with, on one without.
+std::size_t OperationNumber(FileOpKind kind, const std::string& names, int linkRefusal = 0) {
     TempFolder folder;
     PrepareDisk();
     const Saver saver("USA.FAL");
     FaultyFileOps files;
+    files.WithoutHardLinks(linkRefusal);
     EXPECT_EQ(saver.SaveFiles(files).ExitCode, 0);
     return files.Find(kind, names);
 }
@@ -236,21 +243,35 @@ TEST(SaveFileSteps, TheNewFileKeepsThePermissionBitsOfThePreviousOne) {
     }
 }
 
+// With hard links the previous file is linked to the backup name and the new one renamed over it, so the
+// name is never missing; without them (EXDEV, EPERM, ...) it is renamed to the backup name first.
 TEST(SaveFileSteps, TheContentIsOnDiskBeforeTheRenamesAndTheFolderAfterThem) {
-    TempFolder folder;
-    PrepareDisk();
-    const Saver saver("USA.FAL");
-    FaultyFileOps files;
-    ASSERT_EQ(saver.SaveFiles(files).ExitCode, 0);
-    const std::size_t synced = files.Find(FileOpKind::Fsync, "USA.NEW");
-    const std::size_t moved = files.Find(FileOpKind::Rename, "USA.FAL -> USA.OLD");
-    const std::size_t renamed = files.Find(FileOpKind::Rename, "USA.NEW -> USA.FAL");
-    const std::size_t folderSynced = files.Find(FileOpKind::Fsync, ".");
-    ASSERT_NE(synced, 0u);
-    ASSERT_NE(folderSynced, 0u);
-    EXPECT_LT(synced, moved);
-    EXPECT_LT(moved, renamed);
-    EXPECT_GT(folderSynced, renamed);
+    for (const int linkRefusal : {0, EXDEV, EPERM, EMLINK, ENOTSUP}) {
+        SCOPED_TRACE(linkRefusal);
+        TempFolder folder;
+        PrepareDisk();
+        const Saver saver("USA.FAL");
+        FaultyFileOps files;
+        files.WithoutHardLinks(linkRefusal);
+        ASSERT_EQ(saver.SaveFiles(files).ExitCode, 0);
+        EXPECT_EQ(StateOfDisk(PreviousContent(), OlderBackup, saver.NewContent), DiskState::Done);
+        const std::size_t synced = files.Find(FileOpKind::Fsync, "USA.NEW");
+        const std::size_t linked = files.Find(FileOpKind::Link, "USA.FAL -> USA.OLD");
+        const std::size_t moved = files.Find(FileOpKind::Rename, "USA.FAL -> USA.OLD");
+        const std::size_t renamed = files.Find(FileOpKind::Rename, "USA.NEW -> USA.FAL");
+        const std::size_t folderSynced = files.Find(FileOpKind::Fsync, ".");
+        ASSERT_NE(synced, 0u);
+        ASSERT_NE(folderSynced, 0u);
+        EXPECT_LT(synced, linked);
+        EXPECT_LT(linked, renamed);
+        if (linkRefusal == 0) {
+            EXPECT_EQ(moved, 0u) << "no rename to the backup once the link is made";
+        } else {
+            EXPECT_LT(linked, moved);
+            EXPECT_LT(moved, renamed);
+        }
+        EXPECT_GT(folderSynced, renamed);
+    }
 }
 
 // ----- Names -----
@@ -277,6 +298,8 @@ TEST(SaveWithBackup, NamesOfTheTemporaryFileAndTheBackup) {
         {"NEW", "NEW", "OLD", "         OLD"},
         {"OLD", "old", "bak", "         BAK"},
         {"SUB/USA.FAL", "sub/usa.fal", "sub/usa.old", " SUB/USA.OLD"},
+        {"SUB/AB", "sub/AB", "sub/OLD", "     SUB/OLD"},
+        {"SUB/ABCD", "sub/abcd", "sub/aold", "    SUB/AOLD"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.DiskName);
@@ -396,6 +419,7 @@ TEST(SaveWithBackup, EachFailingStepLeavesTheDiskInItsStateAndReportsItsNumber) 
         int Error;
         std::string Report;
         DiskState After;
+        int LinkRefusal = 0; // a file system without hard links answers every link with this
     };
     // Once the new content is whole in USA.NEW, a failure leaves it there and the report says so.
     const std::string kept = "; the new content is kept in USA.NEW";
@@ -416,10 +440,16 @@ TEST(SaveWithBackup, EachFailingStepLeavesTheDiskInItsStateAndReportsItsNumber) 
          DiskState::Written},
         {"delete the older backup", FileOpKind::Unlink, "USA.OLD", Mode::Fail, EACCES,
          "delete USA.OLD: Permission denied" + kept, DiskState::Written},
+        {"link to the backup", FileOpKind::Link, "USA.FAL -> USA.OLD", Mode::Fail, EIO,
+         "link USA.FAL to USA.OLD: Input/output error" + kept, DiskState::OldDeleted},
+        {"link, no space", FileOpKind::Link, "USA.FAL -> USA.OLD", Mode::Fail, ENOSPC,
+         "link USA.FAL to USA.OLD: No space left on device" + kept, DiskState::OldDeleted},
+        {"rename over the linked file", FileOpKind::Rename, "USA.NEW -> USA.FAL", Mode::Fail, EROFS,
+         "rename USA.NEW to USA.FAL: Read-only file system" + kept, DiskState::Linked},
         {"rename to the backup", FileOpKind::Rename, "USA.FAL -> USA.OLD", Mode::Fail, EBUSY,
-         "rename USA.FAL to USA.OLD: Device or resource busy" + kept, DiskState::OldDeleted},
+         "rename USA.FAL to USA.OLD: Device or resource busy" + kept, DiskState::OldDeleted, EXDEV},
         {"rename to the file's name", FileOpKind::Rename, "USA.NEW -> USA.FAL", Mode::Fail, EROFS,
-         "rename USA.NEW to USA.FAL: Read-only file system" + kept, DiskState::Moved},
+         "rename USA.NEW to USA.FAL: Read-only file system" + kept, DiskState::Moved, EPERM},
         {"folder open", FileOpKind::Open, ".", Mode::Fail, EACCES, "open folder .: Permission denied",
          DiskState::Done},
         {"folder fsync", FileOpKind::Fsync, ".", Mode::Fail, EIO, "fsync folder .: Input/output error",
@@ -427,12 +457,13 @@ TEST(SaveWithBackup, EachFailingStepLeavesTheDiskInItsStateAndReportsItsNumber) 
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Label);
-        const std::size_t n = OperationNumber(c.Kind, c.Names);
+        const std::size_t n = OperationNumber(c.Kind, c.Names, c.LinkRefusal);
         ASSERT_NE(n, 0u);
         TempFolder folder;
         PrepareDisk();
         ScreenSaver saver("USA.FAL", "USA.FAL");
         FaultyFileOps files;
+        files.WithoutHardLinks(c.LinkRefusal);
         files.FaultAt(n, FileFault{c.How, c.Error});
         const SaveResult result = saver.Save(files);
         EXPECT_EQ(files.Faults(), 1u);
@@ -467,7 +498,7 @@ TEST(SaveFileSteps, PermissionBitsThatCannotBeReadGiveTheNewFileTheDefaultOnes) 
 }
 
 // Another program removed the file while it was being edited: the edits are written all the same, the save
-// stops at the rename that misses the file, and the new content waits in the temporary file.
+// stops at the link that misses the file, and the new content waits in the temporary file.
 TEST(SaveFileSteps, AFileRemovedMeanwhileLeavesTheEditsInTheTemporaryFile) {
     const mode_t previousMask = ::umask(022);
     TempFolder folder;
@@ -477,7 +508,7 @@ TEST(SaveFileSteps, AFileRemovedMeanwhileLeavesTheEditsInTheTemporaryFile) {
     ASSERT_EQ(::unlink("USA.FAL"), 0);
     const SaveResult result = saver.SaveFiles();
     EXPECT_EQ(result.ExitCode, ENOENT);
-    EXPECT_EQ(result.Report, "Runtime error 2: rename USA.FAL to USA.OLD: No such file or directory; the new "
+    EXPECT_EQ(result.Report, "Runtime error 2: link USA.FAL to USA.OLD: No such file or directory; the new "
                              "content is kept in USA.NEW");
     EXPECT_EQ(Content("USA.NEW"), saver.NewContent);
     EXPECT_EQ(FolderEntries(), (std::set<std::string>{"USA.NEW"}));
@@ -554,7 +585,7 @@ TEST(SaveFileSteps, FailingAnyOperationNeverLosesThePreviousContent) {
         const DiskState state = StateOfDisk(PreviousContent(), OlderBackup, saver.NewContent);
         EXPECT_NE(state, DiskState::Other) << KindName(failed.Kind) << " " << failed.Names;
         // Only the probes for an older backup and the query of the previous file's permission bits may
-        // fail without ending the save: a failed probe means the backup is left alone, and the rename onto
+        // fail without ending the save: a failed probe means the backup is left alone, and the link to
         // it is then refused; bits that cannot be read give the new file the default ones.
         if (failed.Names == "USA.OLD" && failed.Kind != FileOpKind::Unlink) {
             EXPECT_TRUE(result.ExitCode == 0 || result.ExitCode == EEXIST) << result.Report;
@@ -570,17 +601,22 @@ TEST(SaveFileSteps, FailingAnyOperationNeverLosesThePreviousContent) {
 }
 
 TEST(SaveFileSteps, ABackupThatCannotBeDeletedIsNeverReplaced) {
-    TempFolder folder;
-    WriteBytesToFile("USA.FAL", PreviousContent());
-    ASSERT_TRUE(std::filesystem::create_directory("USA.OLD"));
-    const Saver saver("USA.FAL");
-    const SaveResult result = saver.SaveFiles();
-    EXPECT_EQ(result.ExitCode, EEXIST);
-    EXPECT_EQ(result.Report,
-              "Runtime error 17: rename USA.FAL to USA.OLD: File exists; the new content is kept in USA.NEW");
-    EXPECT_EQ(Content("USA.FAL"), PreviousContent());
-    EXPECT_EQ(Content("USA.NEW"), saver.NewContent);
-    EXPECT_TRUE(std::filesystem::is_directory("USA.OLD"));
+    for (const int linkRefusal : {0, EXDEV}) {
+        SCOPED_TRACE(linkRefusal);
+        TempFolder folder;
+        WriteBytesToFile("USA.FAL", PreviousContent());
+        ASSERT_TRUE(std::filesystem::create_directory("USA.OLD"));
+        const Saver saver("USA.FAL");
+        FaultyFileOps files;
+        files.WithoutHardLinks(linkRefusal);
+        const SaveResult result = saver.SaveFiles(files);
+        EXPECT_EQ(result.ExitCode, EEXIST);
+        EXPECT_EQ(result.Report, std::string("Runtime error 17: ") + (linkRefusal == 0 ? "link" : "rename") +
+                                     " USA.FAL to USA.OLD: File exists; the new content is kept in USA.NEW");
+        EXPECT_EQ(Content("USA.FAL"), PreviousContent());
+        EXPECT_EQ(Content("USA.NEW"), saver.NewContent);
+        EXPECT_TRUE(std::filesystem::is_directory("USA.OLD"));
+    }
 }
 
 TEST(SaveFileSteps, AReadOnlyBackupStopsTheSaveBeforeTheRenames) {
@@ -619,14 +655,18 @@ void CountSignal(int) {
     deliveredSignals = deliveredSignals + 1;
 }
 
-// Passes everything on, and sends the program every signal that would end it from inside its first
-// rename.
+// Passes everything on, and sends the program every signal that would end it from inside the link that
+// makes the backup, the first of the two steps that name files anew.
 class SignallingFileOps final : public PassingFileOps {
 public:
+    int Link(const std::string& from, const std::string& to) override {
+        for (int signal : EndingSignals())
+            std::raise(signal);
+        const int result = PassingFileOps::Link(from, to);
+        renamesDone = renamesDone + 1;
+        return result;
+    }
     int Rename(const std::string& from, const std::string& to) override {
-        if (renamesDone == 0)
-            for (int signal : EndingSignals())
-                std::raise(signal);
         const int result = PassingFileOps::Rename(from, to);
         renamesDone = renamesDone + 1;
         return result;
@@ -663,7 +703,7 @@ TEST(SaveFileSteps, SignalsDuringTheFileStepsWaitUntilTheyAreDone) {
         EXPECT_EQ(StateOfDisk(PreviousContent(), OlderBackup, saver.NewContent), DiskState::Done);
     }
     EXPECT_EQ(deliveredSignals, static_cast<int>(signals.size())) << "delivered once the hold ended";
-    EXPECT_EQ(renamesBeforeDelivery, 2) << "not between the renames";
+    EXPECT_EQ(renamesBeforeDelivery, 2) << "not between the link and the rename";
     EXPECT_FALSE(AnyHeld()) << "the previous mask is back";
 
     // A failed save lets them through as well.

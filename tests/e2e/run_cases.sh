@@ -10,8 +10,8 @@ source "$(dirname "$0")/harness.sh"
 source "$(dirname "$0")/steps.sh"
 
 # A stop of the program's own: its message at its place in yellow or blue on light grey, the end with
-# exit code 0 after the wait, the message on standard error, the terminal as it was, and the folder as it
-# was (nothing saved, no temporary file).
+# exit code 0 after the wait, the message on standard error (or the line given as the sixth argument), the
+# terminal as it was, and the folder as it was (nothing saved, no temporary file).
 expect_stop() {
     local column=$1 wrow=$2 message=$3 style=$4 before=$5 trimmed
     wait_in "$column" "$wrow" "$message"
@@ -19,7 +19,7 @@ expect_stop() {
     e2e_wait_exit
     e2e_check "exit code" 0 "$E2E_EXIT"
     trimmed=${message#"${message%%[! ]*}"}
-    e2e_check "standard error" "${trimmed%"${trimmed##*[! ]}"}" "$(cat "$E2E_STDERR")"
+    e2e_check "standard error" "${6:-${trimmed%"${trimmed##*[! ]}"}}" "$(cat "$E2E_STDERR")"
     e2e_check_terminal_restored
     e2e_check "the folder" "$before" "$(e2e_folder_state)"
 }
@@ -265,8 +265,9 @@ case_repair_path() {
 }
 
 # A file that its user may read but not write counts as not found, even where the user could create
-# files beside it; made writable, the same file opens. Root may write any file, so the program runs as the
-# user nobody.
+# files beside it, and standard error says why; the read-only commands read it all the same, the writing
+# ones refuse it with the same line. Made writable, the same file opens. Root may write any file, so the
+# program runs as the user nobody.
 as_user() {
     if [ "$(id -u)" -eq 0 ]; then setpriv --reuid=65534 --regid=65534 --clear-groups "$@"; else "$@"; fi
 }
@@ -289,9 +290,20 @@ case_read_only_file() {
     if as_user test -w "$E2E_WORK/READONLY.FAL"; then e2e_skip "the user may write a file of mode 444"; fi
     local before
     before=$(e2e_folder_state)
+    local why="envedit: READONLY.FAL: Permission denied (it can be read, not written)"
     e2e_start "${start_as[@]}"
     open_file readonly.fal
-    expect_stop 21 9 " *** Assignment File not found ! *** " "$(on $Yellow $LightGrey)" "$before"
+    expect_stop 21 9 " *** Assignment File not found ! *** " "$(on $Yellow $LightGrey)" "$before" "$why"
+
+    local out=$E2E_ROOT/out
+    (cd "$E2E_WORK" && as_user "$E2E_ENVEDIT" --list readonly.fal >"$out" 2>"$E2E_STDERR")
+    e2e_check "--list: exit code" 0 "$?"
+    e2e_check "--list: standard error" "" "$(cat "$E2E_STDERR")"
+    grep -q "ALPHA KMSP Minneapolis" "$out" || e2e_fail "--list did not list the file"
+    (cd "$E2E_WORK" && as_user "$E2E_ENVEDIT" --import readonly.fal - <<<'{"assignments": []}' >"$out" 2>"$E2E_STDERR")
+    e2e_check "--import: exit code" 2 "$?"
+    e2e_check "--import: standard error" "$why" "$(cat "$E2E_STDERR")"
+    e2e_check "the folder after the commands" "$before" "$(e2e_folder_state)"
 
     chmod 644 "$E2E_WORK/READONLY.FAL"
     e2e_start "${start_as[@]}"
@@ -345,7 +357,7 @@ remove_the_file() {
 }
 
 # Another program removes the file while a screen is open: the edits are written all the same, with the
-# permission bits a new file gets; the save stops at the rename that misses the file and says where the
+# permission bits a new file gets; the save stops at the link that misses the file and says where the
 # new content is.
 case_file_removed_meanwhile() {
     fixture edit
@@ -356,7 +368,7 @@ case_file_removed_meanwhile() {
     e2e_wait_exit
     e2e_check "exit code" 2 "$E2E_EXIT"
     e2e_check "standard error" \
-        "Runtime error 2: rename EDIT.FAL to EDIT.OLD: No such file or directory; the new content is kept in EDIT.NEW" \
+        "Runtime error 2: link EDIT.FAL to EDIT.OLD: No such file or directory; the new content is kept in EDIT.NEW" \
         "$(cat "$E2E_STDERR")"
     e2e_check_terminal_restored
     expect_screen_gone
@@ -434,6 +446,67 @@ case_saved_through_link() {
     e2e_check "the files beside the target" "EDIT.FAL EDIT.OLD" "$(cd "$data" && echo *)"
     check_same_file "the saved file" "$E2E_ROOT/EDIT.FAL.expected" "$data/EDIT.FAL"
     check_same_file "the backup" "$E2E_ROOT/EDIT.FAL.original" "$data/EDIT.OLD"
+}
+
+# A path of 200 characters on the command line is taken whole: shown in full on from the prompt's field,
+# the file found, edited and saved in its own folder, the closing panel naming it in full.
+case_long_path() {
+    local folder
+    folder=$(e2e_repeat a 60)/$(e2e_repeat b 60)/$(e2e_repeat c 69)
+    local path=$folder/EDIT.FAL
+    e2e_check "the path's length" 200 "${#path}"
+    mkdir -p "$E2E_WORK/$folder" || e2e_fail "cannot make the folders"
+    eval "$("$E2E_FIXTURE_WRITER" "$E2E_WORK/$folder" edit)" || e2e_fail "cannot write the fixture"
+    cp "$E2E_WORK/$path" "$E2E_ROOT/EDIT.FAL.original"
+    e2e_start -a "$path"
+    e2e_wait_text_at 54 9 "$(e2e_repeat a 27)"
+    e2e_wait_text_at 1 10 "$(e2e_repeat a 33)/$(e2e_repeat b 46)"
+    wait_in 30 8 "ALPHA KMSP Minneapolis - KDTW Detroit   "
+    e2e_keys Enter
+    wait_in 27 3 "Environment Data for KMSP"
+    e2e_keys PageDown
+    wait_in 1 20 " Continue with <CR>... "
+    wait_in 17 7 "Original Assignment file renamed to $(e2e_repeat A 17)"
+    wait_in 1 10 "CCC/EDIT.OLD"
+    e2e_keys Enter
+    e2e_wait_exit
+    e2e_check "exit code" 0 "$E2E_EXIT"
+    e2e_check "standard error" "" "$(cat "$E2E_STDERR")"
+    e2e_check_terminal_restored
+    check_same_file "the saved file" "$E2E_ROOT/EDIT.FAL.original" "$E2E_WORK/$path"
+    check_same_file "the backup" "$E2E_ROOT/EDIT.FAL.original" "$E2E_WORK/$folder/EDIT.OLD"
+    e2e_check "the files in the file's folder" "EDIT.FAL EDIT.OLD" "$(cd "$E2E_WORK/$folder" && echo *)"
+    e2e_check "the files at the top" "$(e2e_repeat a 60)" "$(cd "$E2E_WORK" && echo *)"
+}
+
+# A writing command whose standard output is closed or full once it has saved: the summary is lost, so the
+# line on standard error says that the file was saved and where the backup is. A closed standard output
+# is never taken by a file the program opens: the saved file and its backup hold only what they should.
+case_output_lost_after_save() {
+    fixture edit
+    keep_original EDIT.FAL
+    local doc=$E2E_ROOT/doc.json
+    local saved="envedit: cannot write standard output; EDIT.FAL saved, previous version in EDIT.OLD"
+    printf '{"assignments": [{"index": 0, "date": "3/7"}]}' >"$doc"
+    (cd "$E2E_WORK" && "$E2E_ENVEDIT" --import EDIT.FAL "$doc" >&- 2>"$E2E_STDERR")
+    e2e_check "--import >&-: exit code" 2 "$?"
+    e2e_check "--import >&-: standard error" "$saved" "$(cat "$E2E_STDERR")"
+    check_same_file "--import >&-: the backup" "$E2E_ROOT/EDIT.FAL.original" "$E2E_WORK/EDIT.OLD"
+    e2e_check "--import >&-: the saved file's size" "$FILE_SIZE" "$(stat -c %s "$E2E_WORK/EDIT.FAL")"
+    cmp -s "$E2E_ROOT/EDIT.FAL.original" "$E2E_WORK/EDIT.FAL" && e2e_fail "--import >&-: the file was not saved"
+    e2e_check "--import >&-: the files" "EDIT.FAL EDIT.OLD" "$(cd "$E2E_WORK" && echo *)"
+
+    cp -p "$E2E_WORK/EDIT.FAL" "$E2E_ROOT/EDIT.FAL.imported"
+    (cd "$E2E_WORK" && "$E2E_ENVEDIT" --metar EDIT.FAL 0 \
+        --departure 'METAR KMSP 231651Z 22012KT 10SM SCT035 18/09 A3012' >/dev/full 2>"$E2E_STDERR")
+    e2e_check "--metar >/dev/full: exit code" 2 "$?"
+    e2e_check "--metar >/dev/full: standard error" "$saved" "$(cat "$E2E_STDERR")"
+    check_same_file "--metar >/dev/full: the backup" "$E2E_ROOT/EDIT.FAL.imported" "$E2E_WORK/EDIT.OLD"
+
+    # Nothing saved, nothing claimed.
+    (cd "$E2E_WORK" && "$E2E_ENVEDIT" --list EDIT.FAL >&- 2>"$E2E_STDERR")
+    e2e_check "--list >&-: exit code" 2 "$?"
+    e2e_check "--list >&-: standard error" "envedit: cannot write standard output" "$(cat "$E2E_STDERR")"
 }
 
 e2e_main "$@"

@@ -337,11 +337,6 @@ case_usage_error() {
     e2e_check "in a terminal: standard error" "envedit: unknown option '--bogus'"$'\n'"$hint" "$(cat "$E2E_STDERR")"
     if e2e_screen_has "Flight Assignment"; then e2e_fail "a usage error drew the banner"; fi
     e2e_check_terminal_restored
-    e2e_start -a "$(e2e_repeat x 41)"
-    e2e_wait_exit
-    e2e_check "a name of 41 characters: exit code" 2 "$E2E_EXIT"
-    e2e_check "a name of 41 characters: standard error" \
-        "envedit: the file name is longer than 40 characters"$'\n'"$hint" "$(cat "$E2E_STDERR")"
 }
 
 case_not_a_terminal() {

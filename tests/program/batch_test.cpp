@@ -5,9 +5,11 @@
 #include "program/Batch.h"
 #include "program/Export.h"
 #include "program/Import.h"
+#include "program/MetarCommand.h"
 #include "support/CaseName.h"
 #include "support/FaultyFileOps.h"
 #include "support/LoadedFile.h"
+#include "support/ReadOnlyFileOps.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -204,19 +206,47 @@ TEST(Batch, EveryCommandRefusesAFileThePromptWouldRefuse) {
     }
 }
 
-// A file that cannot be opened for writing counts as not there, as at the prompt, even for the commands
-// that only read it.
-TEST(Batch, AFileThatCannotBeOpenedForWritingIsNotFound) {
+// A file that can be read but not written: the commands that only read it take it; those that would write
+// it refuse it, saying why, and touch nothing.
+TEST(Batch, AFileThatCanBeReadButNotWrittenIsReadButNeverWritten) {
     TempFolder folder;
     FileWith({Entry("ONE", RecordSpec())}, "ro.fal");
-    FaultyFileOps files;
-    files.FailAt(1, EACCES);
-    const Output list =
-        Capture([&](std::ostream& out, std::ostream& err) { return RunList("ro.fal", out, err, files); });
-    EXPECT_EQ(list.Status, 2);
-    EXPECT_EQ(list.Err, "envedit: RO.FAL: Assignment File not found !\n");
-    ASSERT_GE(files.Log().size(), 1u);
-    EXPECT_EQ(files.Log()[0].Kind, FileOpKind::Open);
+    const auto before = FolderContents(folder.Path());
+    ReadOnlyFileOps files;
+    const nlohmann::json document =
+        nlohmann::json::parse(R"({"assignments": [{"index": 0, "time": "1:2"}]})");
+    const std::string report = "METAR KJFK 231651Z 22012KT 10SM SCT035 18/09 A3012";
+    const auto metar = [&](bool print) {
+        return Capture([&](std::ostream& out, std::ostream& err) {
+            return RunMetar(MetarRequest{"ro.fal", "0", report, std::nullopt, false, print}, out, err, files);
+        });
+    };
+    const Output reads[] = {
+        Capture([&](std::ostream& out, std::ostream& err) { return RunList("ro.fal", out, err, files); }),
+        Capture([&](std::ostream& out, std::ostream& err) { return RunCheck("ro.fal", out, err, files); }),
+        Capture([&](std::ostream& out, std::ostream& err) {
+            return RunExport("ro.fal", std::nullopt, out, err, files);
+        }),
+        metar(true),
+    };
+    for (const Output& output : reads) {
+        EXPECT_EQ(output.Status, 0) << output.Err;
+        EXPECT_EQ(output.Err, "");
+    }
+    EXPECT_NE(reads[0].Out.find("ONE"), std::string::npos);
+    EXPECT_NE(reads[2].Out.find("\"ONE\""), std::string::npos);
+    const Output writes[] = {
+        Capture([&](std::ostream& out, std::ostream& err) {
+            return RunImport("ro.fal", document, out, err, files);
+        }),
+        metar(false),
+    };
+    for (const Output& output : writes) {
+        EXPECT_EQ(output.Status, 2);
+        EXPECT_EQ(output.Out, "");
+        EXPECT_EQ(output.Err, "envedit: RO.FAL: Permission denied (it can be read, not written)\n");
+    }
+    EXPECT_EQ(FolderContents(folder.Path()), before);
 }
 
 TEST(Batch, FileIsFoundIgnoringLetterCase) {

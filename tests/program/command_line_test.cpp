@@ -1,11 +1,14 @@
 // The command line as getopt_long reads it: which command, which operands, and every usage error.
 
+#include "AssignmentBuilder.h"
 #include "program/CommandLine.h"
 #include "support/CaseName.h"
+#include "support/TempFolder.h"
 #include "system/Version.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -99,10 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{{"--metar", "f", "0", "--departure", "A", "--departure", "B"},
                                 "--departure given twice: one report for each screen"},
                       UsageCase{{"--metar", "f", "0", "--destination=A", "--dest", "B"},
-                                "--destination given twice: one report for each screen"},
-                      UsageCase{{std::string(41, 'a')}, "the file name is longer than 40 characters"},
-                      UsageCase{{"--export", std::string(41, 'a')},
-                                "the file name is longer than 40 characters"}),
+                                "--destination given twice: one report for each screen"}),
     CaseName());
 
 TEST(CommandLine, HelpAndVersionNeedNoFile) {
@@ -122,4 +122,44 @@ TEST(CommandLine, TheNamedFileIsForTheInteractiveRunOnly) {
     EXPECT_EQ(NamedFile(Parse({"usa.fal"})), "usa.fal");
     EXPECT_EQ(NamedFile(Parse({})), std::nullopt);
     EXPECT_EQ(NamedFile(Parse({"--list", "usa.fal"})), std::nullopt);
+}
+
+// A path longer than the prompt's 40 characters is taken by every command, which finds, reads and (for the
+// writing ones) saves the file in its own folder.
+TEST(CommandLine, EveryCommandTakesAPathOfTwoHundredCharacters) {
+    TempFolder folder;
+    const std::string inside = std::string(60, 'a') + "/" + std::string(60, 'b') + "/" + std::string(70, 'c');
+    const std::string path = inside + "/USA.FAL";
+    ASSERT_EQ(path.size(), 200u);
+    std::filesystem::create_directories(inside);
+    FileSpec fileSpec;
+    fileSpec.Entries = {EntrySpec{"LONG PATH", RecordSpec{}, std::nullopt}};
+    const std::vector<std::uint8_t> previous = BuildAssignmentFile(fileSpec).Bytes;
+    WriteBytesToFile(path, previous);
+    const std::string document = R"({"assignments": [{"index": 0, "time": "01:02"}]})";
+    WriteBytesToFile("doc.json", {document.begin(), document.end()});
+    const std::string report = "METAR KJFK 231651Z 22012KT 10SM SCT035 18/09 A3012";
+    struct Case {
+        std::vector<std::string> Words;
+        std::string Shows; // a part of what the command writes on standard output
+    };
+    const Case cases[] = {
+        {{"--list", path}, "LONG PATH"},
+        {{"--check", path}, ""},
+        {{"--export", path, "0"}, "\"LONG PATH\""},
+        {{"--metar", path, "0", "--departure", report, "--print"}, "\"assignments\""},
+        {{"--import", path, "doc.json"}, " saved, previous version in " + inside + "/USA.OLD"},
+        {{"--metar", path, "0", "--departure", report}, " saved, previous version in " + inside + "/USA.OLD"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Words.front());
+        std::istringstream in;
+        std::ostringstream out, err;
+        EXPECT_EQ(RunCommand(Parse(c.Words), in, out, err), 0) << err.str();
+        EXPECT_EQ(err.str(), "");
+        EXPECT_NE(out.str().find(c.Shows), std::string::npos) << out.str();
+    }
+    EXPECT_NE(ReadBytesFromFile(path), previous);
+    EXPECT_TRUE(std::filesystem::exists(inside + "/USA.OLD"));
+    EXPECT_FALSE(std::filesystem::exists(inside + "/USA.NEW"));
 }

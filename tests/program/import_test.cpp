@@ -497,19 +497,19 @@ TEST_F(ImportTest, TextThatIsNotJsonIsTroubleAndSaysWhereItBreaks) {
 TEST_F(ImportTest, AFailedSaveIsARuntimeErrorAndLeavesThePreviousContent) {
     Write(Varied());
     FaultyFileOps files;
-    // The file steps of loading come first; from the first rename on every operation fails.
+    // The file steps of loading come first; the link that makes the backup fails.
     const Json document = Json::parse(R"({"assignments": [{"index": 0, "time": "01:02"}]})");
     Import(document, files);
-    const std::size_t rename = files.Find(FileOpKind::Rename, "TEST.FAL -> TEST.OLD");
-    ASSERT_GT(rename, 0u);
+    const std::size_t link = files.Find(FileOpKind::Link, "TEST.FAL -> TEST.OLD");
+    ASSERT_GT(link, 0u);
     WriteBytesToFile("TEST.FAL", built.Bytes);
     std::remove("TEST.OLD");
     FaultyFileOps failing;
-    failing.FailAt(rename, EIO);
+    failing.FailAt(link, EIO);
     const Output imported = Import(document, failing);
     EXPECT_EQ(imported.Status, 2);
     EXPECT_EQ(imported.Err,
-              "Runtime error 5: rename TEST.FAL to TEST.OLD: Input/output error; the new content "
+              "Runtime error 5: link TEST.FAL to TEST.OLD: Input/output error; the new content "
               "is kept in TEST.NEW\n");
     EXPECT_EQ(Bytes(), built.Bytes);
     // The only copy of the imported change is kept where the message says.

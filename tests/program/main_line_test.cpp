@@ -4,6 +4,7 @@
 #include "console/ScriptedTerminal.h"
 #include "program/MainLine.h"
 #include "support/FaultyFileOps.h"
+#include "support/ReadOnlyFileOps.h"
 #include "support/ScreenText.h"
 #include "support/TempFolder.h"
 #include "system/FileLock.h"
@@ -207,44 +208,25 @@ TEST(MainLine, FileOfTheLargestSizeIsLoaded) {
     EXPECT_EQ(terminal.Delays()[0].Milliseconds, 5000);
 }
 
-TEST(MainLine, ReadOnlyFileCountsAsNotFound) {
-    if (::geteuid() != 0) {
-        // As an ordinary user the file's own mode decides.
-        TempFolder folder;
-        WriteBytesToFile("RO.FAL", FileOfSize(100));
-        ASSERT_EQ(::chmod("RO.FAL", 0444), 0);
-        ScriptedTerminal terminal;
-        terminal.Type("ro.fal").Enter();
-        ProgramState state;
-        RunWith(terminal, state);
-        EXPECT_EQ(RowText(terminal.Delays().at(0).Screen, 21, 14, 37),
-                  " *** Assignment File not found ! *** ");
-        return;
-    }
-    // Root may open any file for writing: check as an unprivileged user in a child process.
+// A file that can be read but not written is not found, and standard error says why; one that cannot be
+// read either is not found without a word more.
+TEST(MainLine, ReadOnlyFileCountsAsNotFoundAndSaysWhy) {
     TempFolder folder;
-    ASSERT_EQ(::chmod(folder.Path().c_str(), 0755), 0);
-    WriteBytesToFile("RO.FAL", FileOfSize(100));
-    ASSERT_EQ(::chmod("RO.FAL", 0444), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+    WriteBytesToFile("RO.FAL", OneAssignment());
+    for (const bool readable : {true, false}) {
+        SCOPED_TRACE(readable);
         ScriptedTerminal terminal;
         terminal.Type("ro.fal").Enter();
+        ReadOnlyFileOps files;
+        FaultyFileOps unreadable(files);
+        if (!readable) unreadable.FailFrom(1, EACCES); // what the mode says to a user who is not root
         ProgramState state;
-        Console console(terminal);
-        std::string report;
-        const int code = RunMainLine(state, console, report);
-        const bool notFound =
-            terminal.Delays().size() == 1 &&
-            RowText(terminal.Delays()[0].Screen, 21, 14, 37) == " *** Assignment File not found ! *** ";
-        ::_exit(code == 0 && notFound ? 0 : 1);
+        state.Files = &unreadable;
+        const RunResult run = RunWith(terminal, state);
+        ExpectStopMessage(run, terminal, 4000, 21, " *** Assignment File not found ! *** ");
+        EXPECT_EQ(run.Report, readable ? "envedit: RO.FAL: Permission denied (it can be read, not written)"
+                                       : "*** Assignment File not found ! ***");
     }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "2: could not become an unprivileged user; 1: not refused";
 }
 
 TEST(FileLookup, FindsTheFileIgnoringLetterCase) {

@@ -28,6 +28,8 @@ const char* KindName(FileOpKind kind) {
         return "unlink";
     case FileOpKind::Rename:
         return "rename";
+    case FileOpKind::Link:
+        return "link";
     case FileOpKind::Flock:
         return "flock";
     }
@@ -140,6 +142,15 @@ int FaultyFileOps::Unlink(const std::string& path) {
 int FaultyFileOps::Rename(const std::string& from, const std::string& to) {
     if (Next(FileOpKind::Rename, from + " -> " + to) != nullptr) return -1;
     return inner_.Rename(from, to);
+}
+
+int FaultyFileOps::Link(const std::string& from, const std::string& to) {
+    if (Next(FileOpKind::Link, from + " -> " + to) != nullptr) return -1;
+    if (linkRefusal_ != 0) {
+        errno = linkRefusal_;
+        return -1;
+    }
+    return inner_.Link(from, to);
 }
 
 int FaultyFileOps::Flock(int fd, int operation) {

@@ -11,9 +11,10 @@
 #include <string>
 #include <vector>
 
-enum class FileOpKind { Open, Read, Write, Fstat, Fchmod, Fsync, Close, Unlink, Rename, Flock };
+enum class FileOpKind { Open, Read, Write, Fstat, Fchmod, Fsync, Close, Unlink, Rename, Link, Flock };
 
-// One operation as it was asked for: its kind and the names it concerns ("USA.NEW", "USA.FAL -> USA.OLD");
+// One operation as it was asked for: its kind and the names it concerns ("USA.NEW", "USA.FAL -> USA.OLD"
+// for a rename or a link);
 // an operation on a descriptor names the file the descriptor was opened for.
 struct FileOpRecord {
     FileOpKind Kind;
@@ -44,6 +45,13 @@ public:
     // Every operation from n on fails: a disk that has gone away.
     FaultyFileOps& FailFrom(std::size_t n, int errorNumber);
 
+    // Every link is answered with this error, as a file system without hard links answers: a property of
+    // the disk, not a fault, so such a link is logged but not counted among the faults.
+    FaultyFileOps& WithoutHardLinks(int errorNumber) {
+        linkRefusal_ = errorNumber;
+        return *this;
+    }
+
     std::size_t Operations() const { return log_.size(); }
     const std::vector<FileOpRecord>& Log() const { return log_; }
     // How many operations were made to go wrong.
@@ -60,6 +68,7 @@ public:
     int Close(int fd) override;
     int Unlink(const std::string& path) override;
     int Rename(const std::string& from, const std::string& to) override;
+    int Link(const std::string& from, const std::string& to) override;
     int Flock(int fd, int operation) override;
 
 private:
@@ -71,6 +80,7 @@ private:
     std::map<std::size_t, FileFault> faults_;
     std::size_t failFrom_ = 0;
     FileFault persistent_;
+    int linkRefusal_ = 0;
     std::vector<FileOpRecord> log_;
     std::map<int, std::string> openNames_;
 };

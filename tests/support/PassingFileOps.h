@@ -25,6 +25,7 @@ public:
     int Close(int fd) override { return inner_.Close(fd); }
     int Unlink(const std::string& path) override { return inner_.Unlink(path); }
     int Rename(const std::string& from, const std::string& to) override { return inner_.Rename(from, to); }
+    int Link(const std::string& from, const std::string& to) override { return inner_.Link(from, to); }
     int Flock(int fd, int operation) override { return inner_.Flock(fd, operation); }
 
 private:
