@@ -498,7 +498,7 @@ case_output_lost_after_save() {
 
     cp -p "$E2E_WORK/EDIT.FAL" "$E2E_ROOT/EDIT.FAL.imported"
     (cd "$E2E_WORK" && "$E2E_ENVEDIT" --metar EDIT.FAL 0 \
-        --departure 'METAR KMSP 231651Z 22012KT 10SM SCT035 18/09 A3012' >/dev/full 2>"$E2E_STDERR")
+        --departure 'METAR KMSP 231651Z 22012KT SCT035 18/ A3012' >/dev/full 2>"$E2E_STDERR")
     e2e_check "--metar >/dev/full: exit code" 2 "$?"
     e2e_check "--metar >/dev/full: standard error" "$saved" "$(cat "$E2E_STDERR")"
     check_same_file "--metar >/dev/full: the backup" "$E2E_ROOT/EDIT.FAL.imported" "$E2E_WORK/EDIT.OLD"

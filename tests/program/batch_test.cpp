@@ -215,7 +215,8 @@ TEST(Batch, AFileThatCanBeReadButNotWrittenIsReadButNeverWritten) {
     ReadOnlyFileOps files;
     const nlohmann::json document =
         nlohmann::json::parse(R"({"assignments": [{"index": 0, "time": "1:2"}]})");
-    const std::string report = "METAR KJFK 231651Z 22012KT 10SM SCT035 18/09 A3012";
+    // Nothing in it is left out, so that standard error stays empty.
+    const std::string report = "METAR KJFK 231651Z 22012KT SCT035 18/ A3012";
     const auto metar = [&](bool print) {
         return Capture([&](std::ostream& out, std::ostream& err) {
             return RunMetar(MetarRequest{"ro.fal", "0", report, std::nullopt, false, print}, out, err, files);

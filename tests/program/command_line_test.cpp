@@ -138,7 +138,8 @@ TEST(CommandLine, EveryCommandTakesAPathOfTwoHundredCharacters) {
     WriteBytesToFile(path, previous);
     const std::string document = R"({"assignments": [{"index": 0, "time": "01:02"}]})";
     WriteBytesToFile("doc.json", {document.begin(), document.end()});
-    const std::string report = "METAR KJFK 231651Z 22012KT 10SM SCT035 18/09 A3012";
+    // Nothing in it is left out, so that standard error stays empty.
+    const std::string report = "METAR KJFK 231651Z 22012KT SCT035 18/ A3012";
     struct Case {
         std::vector<std::string> Words;
         std::string Shows; // a part of what the command writes on standard output
