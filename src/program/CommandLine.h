@@ -38,5 +38,6 @@ std::string VersionText(); // "envedit X.Y.Z"
 std::optional<std::string> NamedFile(const CommandLine& command);
 
 // Runs help, version or a batch command (not the interactive run) and gives its exit status. The import
-// reads its document from `in` when it names none or "-".
-int RunCommand(const CommandLine& command, std::istream& in, std::ostream& out, std::ostream& err);
+// reads its document from `in` when it names none or "-", and says so first when `in` is a terminal.
+int RunCommand(const CommandLine& command, std::istream& in, std::ostream& out, std::ostream& err,
+               bool inputIsTerminal = false);

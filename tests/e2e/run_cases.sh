@@ -10,8 +10,8 @@ source "$(dirname "$0")/harness.sh"
 source "$(dirname "$0")/steps.sh"
 
 # A stop of the program's own: its message at its place in yellow or blue on light grey, the end with
-# exit code 0 after the wait, the message on standard error, the terminal as it was, and the folder as it
-# was (nothing saved, no temporary file).
+# exit code 0 after the wait, the message on standard error after the program's name, the terminal as it
+# was, and the folder as it was (nothing saved, no temporary file).
 expect_stop() {
     local column=$1 wrow=$2 message=$3 style=$4 before=$5 trimmed
     wait_in "$column" "$wrow" "$message"
@@ -19,7 +19,7 @@ expect_stop() {
     e2e_wait_exit
     e2e_check "exit code" 0 "$E2E_EXIT"
     trimmed=${message#"${message%%[! ]*}"}
-    e2e_check "standard error" "${trimmed%"${trimmed##*[! ]}"}" "$(cat "$E2E_STDERR")"
+    e2e_check "standard error" "envedit: ${trimmed%"${trimmed##*[! ]}"}" "$(cat "$E2E_STDERR")"
     e2e_check_terminal_restored
     e2e_check "the folder" "$before" "$(e2e_folder_state)"
 }
@@ -334,7 +334,7 @@ case_file_size_limit() {
     edit_date_and_save
     e2e_wait_exit
     e2e_check "exit code" 27 "$E2E_EXIT"
-    e2e_check "standard error" "Runtime error 27: write EDIT.NEW: File too large" "$(cat "$E2E_STDERR")"
+    e2e_check "standard error" "envedit: Runtime error 27: write EDIT.NEW: File too large" "$(cat "$E2E_STDERR")"
     e2e_check_terminal_restored
     expect_screen_gone
     e2e_check "the files" "$before" "$(files_state)"
@@ -356,7 +356,7 @@ case_file_removed_meanwhile() {
     e2e_wait_exit
     e2e_check "exit code" 2 "$E2E_EXIT"
     e2e_check "standard error" \
-        "Runtime error 2: rename EDIT.FAL to EDIT.OLD: No such file or directory; the new content is kept in EDIT.NEW" \
+        "envedit: Runtime error 2: rename EDIT.FAL to EDIT.OLD: No such file or directory; the new content is kept in EDIT.NEW" \
         "$(cat "$E2E_STDERR")"
     e2e_check_terminal_restored
     expect_screen_gone

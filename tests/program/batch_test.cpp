@@ -305,7 +305,8 @@ TEST(Batch, ExportOfOneAssignmentByIndexOrName) {
     TempFolder folder;
     const std::string file = FileWith({Entry("ONE", RecordSpec()), Entry(Hidden + "TWO", RecordSpec()),
                                        Entry("TWIN", RecordSpec()), Entry("TWIN", RecordSpec()),
-                                       Entry("t\xE9t\xE9", RecordSpec())});
+                                       Entry("t\xE9t\xE9", RecordSpec()), Entry("SOLO", RecordSpec()),
+                                       Entry("One", RecordSpec())});
     const auto indexOf = [](const Output& output) {
         EXPECT_EQ(output.Status, 0) << output.Err;
         if (output.Status != 0) return -1;
@@ -317,13 +318,17 @@ TEST(Batch, ExportOfOneAssignmentByIndexOrName) {
     EXPECT_EQ(indexOf(Export(file, "ONE   ")), 0);
     EXPECT_EQ(indexOf(Export(file, "002")), 2);
     EXPECT_EQ(indexOf(Export(file, "t\u0398t\u0398")), 4); // given as the screens show it
+    // Other letter case is taken when no name is the same and one alone is the same but for case.
+    EXPECT_EQ(indexOf(Export(file, "solo")), 5);
+    EXPECT_EQ(indexOf(Export(file, "One")), 6);
     const std::vector<std::pair<std::string, std::string>> refused = {
         {"1", "envedit: no offered assignment has the index 1\n"},
-        {"5", "envedit: no offered assignment has the index 5\n"},
+        {"7", "envedit: no offered assignment has the index 7\n"},
         {"99999999999999999999999", "envedit: no offered assignment has the index 99999999999999999999999\n"},
-        {"one", "envedit: no offered assignment is named \"one\"\n"},
+        {"one", "envedit: 2 offered assignments are named \"one\" (indices 0 6): give the index\n"},
         {"TWIN", "envedit: 2 offered assignments are named \"TWIN\" (indices 2 3): give the index\n"},
         {"\x1B", "envedit: no offered assignment is named \"?\"\n"},
+        {"\x9B" "2J\xC2\x9B" "2J", "envedit: no offered assignment is named \"?2J?2J\"\n"},
     };
     for (const auto& [argument, message] : refused) {
         const Output output = Export(file, argument);

@@ -196,7 +196,7 @@ TEST_P(ImportedValue, StoresTheBytesOfTheSharedTable) {
     fileSpec.Entries = {EntrySpec{"TYPED", TypedValueRecord(), std::nullopt}};
     Write(fileSpec);
     const Output imported = Import(DocumentSetting(c.Field, Json::parse(c.Json)));
-    if (c.Stored.empty()) {
+    if (c.Stored.empty() || c.CutShort) {
         EXPECT_EQ(imported.Status, 1);
         EXPECT_EQ(imported.Out, "");
         EXPECT_NE(imported.Err.find("envedit: assignments[0]."), std::string::npos) << imported.Err;
@@ -300,8 +300,8 @@ TEST_F(ImportTest, OnlyChangedAssignmentsAreCheckedAndRepaired) {
     EXPECT_EQ(word(built.RecordOffsets[1] + 21), 100);
 }
 
-// Two entries may share one record: a value one of them leaves as exported does not undo what the other
-// changes, and two different values for the same bytes are refused.
+// Two entries may share one record: they must agree on every value they give, the one changing it and
+// the one giving it as it is alike, else the bytes would hold only one of them.
 TEST_F(ImportTest, EntriesSharingARecordMustAgree) {
     FileSpec fileSpec;
     fileSpec.Entries = {EntrySpec{"ONE", RecordSpec(), std::nullopt},
@@ -312,19 +312,42 @@ TEST_F(ImportTest, EntriesSharingARecordMustAgree) {
     Json document = Json::parse(ExportAll().Out);
     document["assignments"][0]["departure"]["weather"]["temperature_c"] = 30;
     Output imported = Import(document);
+    EXPECT_EQ(imported.Status, 1);
+    EXPECT_EQ(imported.Err, "envedit: assignments[1].departure.weather.temperature_c: gives another value "
+                            "for the bytes that assignments[0].departure.weather.temperature_c gives\n");
+    ExpectUntouched();
+
+    document["assignments"][1]["departure"]["weather"]["temperature_c"] = 30;
+    imported = Import(document);
     ASSERT_EQ(imported.Status, 0) << imported.Err;
     EXPECT_EQ(imported.Out,
-              "1 assignment changed, 0 repaired; TEST.FAL saved, previous version in TEST.OLD\n");
+              "2 assignments changed, 0 repaired; TEST.FAL saved, previous version in TEST.OLD\n");
     EXPECT_EQ(Json::parse(ExportAll().Out)["assignments"][1]["departure"]["weather"]["temperature_c"], 30);
 
     before = FolderContents(folder.Path());
-    document =
-        Json::parse(R"({"assignments": [{"index": 0, "time": "01:02"}, {"index": 1, "time": "03:04"}]})");
-    imported = Import(document);
-    EXPECT_EQ(imported.Status, 1);
-    EXPECT_EQ(imported.Err, "envedit: assignments[1].time: stores another value in the bytes that "
-                            "assignments[0].time stores\n");
-    ExpectUntouched();
+    const std::pair<const char*, const char*> refused[] = {
+        {R"({"assignments": [{"index": 0, "time": "01:02"}, {"index": 1, "time": "03:04"}]})",
+         "envedit: assignments[1].time: gives another value for the bytes that assignments[0].time gives\n"},
+        // The date as it stands beside a new one, in either order.
+        {R"({"assignments": [{"index": 0, "date": "1/1"}, {"index": 1, "date": "12/24"}]})",
+         "envedit: assignments[1].date: gives another value for the bytes that assignments[0].date gives\n"},
+        {R"({"assignments": [{"index": 1, "date": "12/24"}, {"index": 0, "date": "1/1"}]})",
+         "envedit: assignments[1].date: gives another value for the bytes that assignments[0].date gives\n"},
+        {R"({"assignments": [{"index": 1, "destination": {"runway": "04R"}},
+                             {"index": 0, "destination": {"runway": "33L"}}]})",
+         "envedit: assignments[1].destination.runway: gives another value for the bytes that "
+         "assignments[0].destination.runway gives\n"},
+        {R"({"assignments": [{"index": 0, "enroute": {"weather": {"clouds": [{"density_tenths": 0}]}}},
+                             {"index": 1, "enroute": {"weather": {"clouds": [{"density_tenths": 4}]}}}]})",
+         "envedit: assignments[1].enroute.weather.clouds[0].density_tenths: gives another value for the bytes "
+         "that assignments[0].enroute.weather.clouds[0].density_tenths gives\n"},
+    };
+    for (const auto& [text, message] : refused) {
+        imported = Import(Json::parse(text));
+        EXPECT_EQ(imported.Status, 1) << text;
+        EXPECT_EQ(imported.Err, message);
+        ExpectUntouched();
+    }
 }
 
 // A record may lie inside another's bytes: a change to the one must not move the parts of the other
@@ -509,7 +532,7 @@ TEST_F(ImportTest, AFailedSaveIsARuntimeErrorAndLeavesThePreviousContent) {
     const Output imported = Import(document, failing);
     EXPECT_EQ(imported.Status, 2);
     EXPECT_EQ(imported.Err,
-              "Runtime error 5: rename TEST.FAL to TEST.OLD: Input/output error; the new content "
+              "envedit: Runtime error 5: rename TEST.FAL to TEST.OLD: Input/output error; the new content "
               "is kept in TEST.NEW\n");
     EXPECT_EQ(Bytes(), built.Bytes);
     // The only copy of the imported change is kept where the message says.
