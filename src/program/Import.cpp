@@ -652,6 +652,19 @@ std::string Place(std::string_view text, std::size_t offset) {
     return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }
 
+// Where the string that ends with the quote at `closing` begins: at the quote before it that no
+// backslash escapes.
+std::size_t OpeningQuote(std::string_view text, std::size_t closing) {
+    for (std::size_t at = closing; at-- > 0;) {
+        if (text[at] != '"') continue;
+        std::size_t backslashes = 0;
+        while (backslashes < at && text[at - 1 - backslashes] == '\\')
+            ++backslashes;
+        if (backslashes % 2 == 0) return at;
+    }
+    return closing;
+}
+
 // A library's report, fit for a terminal and a line: it may quote what it last read, of any length.
 std::string PlainReport(const std::string& what) {
     std::string text = what;
@@ -716,7 +729,7 @@ std::optional<nlohmann::json> ReadDocument(std::string_view text, const std::str
             object.Member = parsed.get<std::string>();
             if (!object.Members.insert(object.Member).second)
                 throw Unreadable{"gives " + Member(object.Path, object.Member) + " twice, again at " +
-                                 Place(text, taken - 1)};
+                                 Place(text, OpeningQuote(text, taken - 1))};
             break;
         }
         case Json::parse_event_t::object_end:
