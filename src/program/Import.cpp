@@ -708,8 +708,8 @@ std::optional<nlohmann::json> ReadDocument(std::string_view text, const std::str
     const auto elementEnded = [&] {
         if (!open.empty() && !open.back().Object) ++open.back().Elements;
     };
-    // Every event before the value it belongs to is made, so that nothing deeper than the shape can take
-    // is ever built, and a member given twice is caught before the second replaces the first.
+    // The parser tells of each value as it reads it, before the value takes its place: nothing deeper than
+    // the limit is ever built, and a member given twice is caught before the second replaces the first.
     const Json::parser_callback_t watch = [&](int, Json::parse_event_t event, Json& parsed) {
         switch (event) {
         case Json::parse_event_t::object_start:

@@ -100,6 +100,23 @@ case_batch_in_a_terminal() {
     e2e_check "the files in the folder" "REPAIR.FAL" "$(cd "$E2E_WORK" && echo *)"
 }
 
+# The import with no document named reads it from the terminal, and says so first on standard error.
+case_import_from_the_terminal() {
+    fixture repair
+    keep_original REPAIR.FAL
+    e2e_start -p -a --import -a repair.fal
+    e2e_until "the note on standard error" grep -q "Ctrl-D" "$E2E_STDERR"
+    e2e_type '{"assignments": []}'
+    e2e_keys Enter C-d
+    e2e_wait_exit
+    e2e_check "exit code" 0 "$E2E_EXIT"
+    e2e_check "standard error" "envedit: reading the document from the terminal; end it with Ctrl-D" \
+        "$(cat "$E2E_STDERR")"
+    e2e_screen_has "no assignment changed; REPAIR.FAL not saved" || e2e_fail "the summary is not shown"
+    e2e_check_terminal_restored
+    check_same_file "the file" "$E2E_ROOT/REPAIR.FAL.original" "$E2E_WORK/REPAIR.FAL"
+}
+
 # A run through all three screens: the chooser with Down, typed values, a density and both runways,
 # PgUp back to the departure screen, every edit shown again, the destination screen left with Enter.
 # The bytes expected are worked out here from the typed values and the fixture's positions. The
