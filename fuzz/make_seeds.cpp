@@ -215,6 +215,35 @@ int main(int argc, char** argv) {
                    {"index": 3, "time": "23:59", "destination": {"runway": "15R"}}]})");
     }
 
+    // Documents that must be refused while they are read, or that reach the corners of reading one: deep
+    // brackets, numbers beyond a double, members given twice, a NUL, a lone surrogate, bytes that are not
+    // UTF-8, dates and times that typing would cut, and a name in other letter case.
+    {
+        const std::string deep = std::string(20000, '[') + std::string(20000, ']');
+        const std::string nested = std::string(64, '[') + std::string(64, ']');
+        for (const std::string& document :
+             {deep, nested, std::string(R"({"x": 1e400})"), std::string("9999999999E9999999999999999911"),
+              std::string(
+                  R"({"assignments": [{"index": 0, "departure": {"weather": {"altimeter_inhg": -1e400}}}]})"),
+              std::string(
+                  R"({"assignments": [], "assignments": [{"index": 0, "time": "01:00", "time": "02:00"}]})"),
+              std::string("{\"assignments\": []}\0{\"assignments\": 1}", 38),
+              std::string(R"({"file": "\ud800", "assignments": [{"name": "\udc00\ud800"}]})"),
+              std::string("{\"file\": \"M\xDCNCHEN.FAL\", \"assignments\": [{\"name\": \"\xC2\x9B\x9B\"}]}"),
+              std::string(R"({"assignments": [{"index": 0, "date": "1/255", "time": "23:5999"}]} x)"),
+              std::string(
+                  R"({"assignments": [{"name": "ifr assignment", "date": "10/12xyz", "time": "7:30:00"}]})")})
+            Seed(folder, plain, Script{}, document);
+        FileSpec fileSpec;
+        fileSpec.Entries.push_back(EntrySpec{"M\xDCNCHEN", RouteOf(2), std::nullopt});
+        fileSpec.Entries.push_back(EntrySpec{"m\xDCnchen", std::nullopt, std::nullopt});
+        const BuiltFile first = BuildAssignmentFile(fileSpec);
+        fileSpec.Entries[1].RecordOffset = static_cast<std::uint16_t>(first.RecordOffsets[0]);
+        Seed(folder, BuildAssignmentFile(fileSpec).Bytes, Script{},
+             std::string(R"({"assignments": [{"name": "M\u2584NCHEN", "date": "1/1"},
+                 {"index": 1, "date": "12/24", "departure": {"runway": "22R"}}]})"));
+    }
+
     {
         // METAR reports for an assignment whose two airports share the identifier, so that one report
         // fits both screens.

@@ -25,7 +25,7 @@ mkdir -p "$seeds" "$corpus" "$findings" "$scratch"
 
 # Each fuzzing process works in a temporary folder of its own under $scratch.
 options=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=60000
-         -artifact_prefix="$findings/" -print_final_stats=1)
+         -dict="$PWD/fuzz/import.dict" -artifact_prefix="$findings/" -print_final_stats=1)
 if [ "$jobs" -gt 1 ]; then
     options+=(-fork="$jobs")
 fi

@@ -91,32 +91,35 @@ std::string Cp437ToUtf8(std::string_view bytes) {
     return text;
 }
 
+std::optional<Utf8Char> Utf8CharAt(std::string_view text, std::size_t at) {
+    if (at >= text.size()) return std::nullopt;
+    const auto lead = static_cast<std::uint8_t>(text[at]);
+    const std::size_t length = lead < 0x80             ? 1
+                               : (lead & 0xE0) == 0xC0 ? 2
+                               : (lead & 0xF0) == 0xE0 ? 3
+                               : (lead & 0xF8) == 0xF0 ? 4
+                                                       : 0;
+    if (length == 0 || at + length > text.size()) return std::nullopt;
+    char32_t ch = length == 1 ? lead : length == 2 ? lead & 0x1F : length == 3 ? lead & 0x0F : lead & 0x07;
+    for (std::size_t k = 1; k < length; ++k) {
+        const auto next = static_cast<std::uint8_t>(text[at + k]);
+        if ((next & 0xC0) != 0x80) return std::nullopt;
+        ch = ch << 6 | (next & 0x3F);
+    }
+    // Overlong forms and surrogates are not UTF-8 either.
+    constexpr char32_t Smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (ch < Smallest[length] || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) return std::nullopt;
+    return Utf8Char{ch, length};
+}
+
 std::string Utf8ToCp437(std::string_view text) {
     std::string bytes;
     std::size_t i = 0;
     while (i < text.size()) {
-        const auto lead = static_cast<std::uint8_t>(text[i]);
-        const std::size_t length = lead < 0x80             ? 1
-                                   : (lead & 0xE0) == 0xC0 ? 2
-                                   : (lead & 0xF0) == 0xE0 ? 3
-                                   : (lead & 0xF8) == 0xF0 ? 4
-                                                           : 0;
-        char32_t ch = length == 1   ? lead
-                      : length == 2 ? lead & 0x1F
-                      : length == 3 ? lead & 0x0F
-                                    : lead & 0x07;
-        bool valid = length > 0 && i + length <= text.size();
-        for (std::size_t k = 1; valid && k < length; ++k) {
-            const auto next = static_cast<std::uint8_t>(text[i + k]);
-            valid = (next & 0xC0) == 0x80;
-            ch = ch << 6 | (next & 0x3F);
-        }
-        // Overlong forms and surrogates are not UTF-8 either.
-        constexpr char32_t Smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-        valid = valid && ch >= Smallest[length] && ch <= 0x10FFFF && !(ch >= 0xD800 && ch <= 0xDFFF);
-        const auto byte = valid ? UnicodeToCp437(ch) : std::nullopt;
+        const auto ch = Utf8CharAt(text, i);
+        const auto byte = ch ? UnicodeToCp437(ch->Code) : std::nullopt;
         bytes.push_back(byte ? static_cast<char>(*byte) : '?');
-        i += valid ? length : 1;
+        i += ch ? ch->Length : 1;
     }
     return bytes;
 }

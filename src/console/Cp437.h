@@ -23,6 +23,14 @@ std::string Cp437ToUtf8(std::string_view bytes);
 // page, a control character and a byte that is not part of valid UTF-8 each become '?'.
 std::string Utf8ToCp437(std::string_view text);
 
+// The character of valid UTF-8 that begins at `at` and how many bytes it takes, or nothing when the byte
+// there begins none (a stray byte, an overlong form, a surrogate, a sequence cut short).
+struct Utf8Char {
+    char32_t Code = 0;
+    std::size_t Length = 0;
+};
+std::optional<Utf8Char> Utf8CharAt(std::string_view text, std::size_t at);
+
 // The frame pieces a terminal's alternate character set can draw. The double-line box characters map to
 // the single-line pieces of the same shape.
 enum class LineDrawing {

@@ -56,6 +56,11 @@ Typed<std::array<std::uint8_t, 2>> TypedTwoNumbers(const std::string& text, char
     return {first && second ? Verdict::Taken : Verdict::NotANumber, store};
 }
 
+std::size_t TwoNumbersLength(const std::string& text, char separator) {
+    const auto parts = SplitTwoNumbers(text, separator);
+    return parts ? parts->first.size() + 1 + parts->second.size() : text.size();
+}
+
 void StoreDepartureRunway(FileImageBytes& image, std::int32_t departureRunwayTablePos, std::uint8_t index) {
     if (ReadByte(image, DepartureRunwayCountPos(departureRunwayTablePos)) > 0)
         WriteByte(image, SelectedDepartureRunwayPos(departureRunwayTablePos), index);

@@ -47,6 +47,8 @@ Typed<std::uint8_t> TypedByte(const std::string& text);
 // (the third wins), each part at most two characters, each a number 0..255. A part that is not a number
 // stores 0 beside the other part; a part that does not fit refuses the whole text.
 Typed<std::array<std::uint8_t, 2>> TypedTwoNumbers(const std::string& text, char separator);
+// How much of a date or time text its two parts take: typing stores nothing of what follows them.
+std::size_t TwoNumbersLength(const std::string& text, char separator);
 
 // The densities the picker offers, 0 (clear) to 10 (overcast).
 inline constexpr int MaxDensity = 10;

@@ -2,9 +2,11 @@
 
 #include "assignment/RecordLayout.h"
 #include "assignment/RecordWalk.h"
+#include "console/Cp437.h"
 #include "console/MessageStop.h"
 #include "program/Export.h"
 #include "program/FileSteps.h"
+#include "system/FileLookup.h"
 
 #include <charconv>
 
@@ -71,16 +73,22 @@ std::optional<DirectoryEntry> NamedEntry(const std::vector<DirectoryEntry>& dire
 
 std::string Printable(const std::string& text) {
     std::string shown;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(text[i]);
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto ch = Utf8CharAt(text, i);
         // The C1 controls, U+0080..U+009F, are control sequences to many terminals as well.
-        const bool c1 = byte == 0xC2 && i + 1 < text.size() &&
-                        static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
-                        static_cast<unsigned char>(text[i + 1]) <= 0x9F;
-        if (c1) ++i;
-        shown.push_back(byte < 0x20 || byte == 0x7F || c1 ? '?' : text[i]);
+        const bool printable = ch && ch->Code >= 0x20 && !(ch->Code >= 0x7F && ch->Code <= 0x9F);
+        if (printable)
+            shown.append(text, i, ch->Length);
+        else
+            shown.push_back('?');
+        i += ch ? ch->Length : 1;
     }
     return shown;
+}
+
+std::string ReportLine(const std::string& report) {
+    return "envedit: " + Printable(report);
 }
 
 std::string BatchStopText(std::string_view message) {
@@ -91,10 +99,14 @@ std::vector<DirectoryEntry> OfferedNamed(const std::vector<DirectoryEntry>& dire
                                          const std::string& name) {
     std::string wanted = name;
     wanted.erase(wanted.find_last_not_of(' ') + 1);
-    std::vector<DirectoryEntry> named;
-    for (const DirectoryEntry& entry : directory)
-        if (entry.Offered && ShownText(entry.Name) == wanted) named.push_back(entry);
-    return named;
+    std::vector<DirectoryEntry> named, nearly;
+    for (const DirectoryEntry& entry : directory) {
+        if (!entry.Offered) continue;
+        const std::string shown = ShownText(entry.Name);
+        if (shown == wanted) named.push_back(entry);
+        if (SameIgnoringCase(shown, wanted)) nearly.push_back(entry);
+    }
+    return named.empty() ? nearly : named;
 }
 
 std::string RepairText(const RecordRepair& repair) {
@@ -205,8 +217,9 @@ int RunExport(const std::string& fileArg, const std::optional<std::string>& assi
         }
         const nlohmann::ordered_json document{{"file", DocumentFileName(state.FileName)},
                                               {"assignments", std::move(list)}};
-        // A name given on the command line need not be UTF-8; the document always is.
-        out << document.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+        // Every text in it is UTF-8: the file's texts as the screens show them, the file's name as
+        // DocumentFileName gives it.
+        out << document.dump(2) << '\n';
         return status;
     });
 }

@@ -63,19 +63,24 @@ std::optional<OfferedFile> OpenOfferedFile(const std::string& fileArg, std::ostr
                                            std::optional<FileLock>* lock = nullptr,
                                            FileUse use = FileUse::Read);
 
+// A name from the command line, the disk or a document, fit for a terminal: each character that is not
+// printable UTF-8 (a control, C1 controls included, or a byte that is not part of valid UTF-8) becomes '?'.
+std::string Printable(const std::string& text);
+
+// A stop's report as standard error gets it: after the program's name, and with the names in it fit for
+// a terminal.
+std::string ReportLine(const std::string& report);
+
 // Runs a command, turning a run-time error into its line on `err` and status 2.
 template <typename Command>
 int WithRuntimeErrors(std::ostream& err, Command command) {
     try {
         return command();
     } catch (const ProgramStop& stop) {
-        if (!stop.Report.empty()) err << stop.Report << '\n';
+        if (!stop.Report.empty()) err << ReportLine(stop.Report) << '\n';
         return BatchTrouble;
     }
 }
-
-// A name from the command line or a document, fit for a terminal: control bytes become '?'.
-std::string Printable(const std::string& text);
 
 // The stop texts as a batch command writes them: without their stars and padding.
 std::string BatchStopText(std::string_view message);
@@ -85,7 +90,8 @@ std::string BatchStopText(std::string_view message);
 std::optional<DirectoryEntry> NamedEntry(const std::vector<DirectoryEntry>& directory,
                                          const std::string& argument, std::ostream& err);
 
-// The offered entries whose name, as shown, is `name` with its trailing blanks left off.
+// The offered entries whose name, as shown, is `name` with its trailing blanks left off; when none is,
+// those whose name is that but for ASCII letter case, as files are found.
 std::vector<DirectoryEntry> OfferedNamed(const std::vector<DirectoryEntry>& directory,
                                          const std::string& name);
 

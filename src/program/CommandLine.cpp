@@ -6,14 +6,11 @@
 #include "program/MetarCommand.h"
 #include "system/Version.h"
 
-#include <nlohmann/json.hpp>
-
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <getopt.h>
 #include <istream>
-#include <iterator>
 #include <ostream>
 #include <unistd.h>
 
@@ -91,43 +88,38 @@ int ReadWholeFile(const std::string& path, std::string& text) {
     return ::close(fd) == 0 ? 0 : errno;
 }
 
-// A parser's report, fit for a terminal: it may quote what it last read.
-std::string PlainAscii(const std::string& text) {
-    std::string plain;
-    for (const char ch : text)
-        plain.push_back(ch >= ' ' && ch <= '~' ? ch : '?');
-    return plain;
+// The whole of a stream, held to the limit of a document file while it is read: nothing on standard input
+// may make the program take more memory than a document may have.
+int ReadWholeStream(std::istream& in, std::string& text) {
+    char buffer[65536];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+        text.append(buffer, static_cast<std::size_t>(in.gcount()));
+        if (text.size() > MaxDocumentBytes) return EFBIG;
+    }
+    return in.bad() ? EIO : 0;
 }
 
-int Import(const CommandLine& command, std::istream& in, std::ostream& out, std::ostream& err,
-           std::optional<SaveNames>* saved) {
+int Import(const CommandLine& command, std::istream& in, bool inputIsTerminal, std::ostream& out,
+           std::ostream& err, std::optional<SaveNames>* saved) {
     const std::string& file = command.Operands[0];
     const bool fromInput = command.Operands.size() < 2 || command.Operands[1] == "-";
     const std::string source = fromInput ? "standard input" : Printable(command.Operands[1]);
+    if (fromInput && inputIsTerminal)
+        err << "envedit: reading the document from the terminal; end it with Ctrl-D\n";
     std::string text;
-    if (fromInput) {
-        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        if (in.bad()) {
-            err << "envedit: cannot read standard input\n";
-            return BatchTrouble;
-        }
-    } else if (const int error = ReadWholeFile(command.Operands[1], text); error != 0) {
+    const int error = fromInput ? ReadWholeStream(in, text) : ReadWholeFile(command.Operands[1], text);
+    if (error == EFBIG) {
+        err << "envedit: " << source << " is larger than the " << (MaxDocumentBytes >> 20)
+            << " MiB a document may have\n";
+        return BatchTrouble;
+    }
+    if (error != 0) {
         err << "envedit: cannot read " << source << ": " << std::strerror(error) << '\n';
         return BatchTrouble;
     }
-    nlohmann::json document;
-    try {
-        document = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& error) {
-        std::string what = error.what();
-        // "[json.exception.parse_error.101] parse error at line 3, column 5: ..."
-        if (const auto end = what.find("] ");
-            what.rfind("[json.exception.", 0) == 0 && end != std::string::npos)
-            what.erase(0, end + 2);
-        err << "envedit: " << source << " is not JSON: " << PlainAscii(what) << '\n';
-        return BatchTrouble;
-    }
-    return RunImport(file, document, out, err, SystemFileOps(), saved);
+    const auto document = ReadDocument(text, source, err);
+    if (!document) return BatchTrouble;
+    return RunImport(file, *document, out, err, SystemFileOps(), saved);
 }
 } // namespace
 
@@ -266,7 +258,7 @@ std::optional<std::string> NamedFile(const CommandLine& command) {
 }
 
 int RunCommand(const CommandLine& command, std::istream& in, std::ostream& out, std::ostream& err,
-               std::optional<SaveNames>* saved) {
+               bool inputIsTerminal, std::optional<SaveNames>* saved) {
     switch (command.Kind) {
     case CommandKind::Help:
         out << HelpText();
@@ -283,7 +275,7 @@ int RunCommand(const CommandLine& command, std::istream& in, std::ostream& out, 
                          command.Operands.size() > 1 ? std::optional(command.Operands[1]) : std::nullopt, out,
                          err);
     case CommandKind::Import:
-        return Import(command, in, out, err, saved);
+        return Import(command, in, inputIsTerminal, out, err, saved);
     case CommandKind::Metar:
         return RunMetar(MetarRequest{command.Operands[0], command.Operands[1], command.Departure,
                                      command.Destination, command.Time, command.Print},

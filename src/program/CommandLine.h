@@ -40,7 +40,7 @@ std::string VersionText(); // "envedit X.Y.Z"
 std::optional<std::string> NamedFile(const CommandLine& command);
 
 // Runs help, version or a batch command (not the interactive run) and gives its exit status. The import
-// reads its document from `in` when it names none or "-". A command that saved the file gives its names in
-// `saved`.
+// reads its document from `in` when it names none or "-", and says so first when `in` is a terminal. A
+// command that saved the file gives its names in `saved`.
 int RunCommand(const CommandLine& command, std::istream& in, std::ostream& out, std::ostream& err,
-               std::optional<SaveNames>* saved = nullptr);
+               bool inputIsTerminal = false, std::optional<SaveNames>* saved = nullptr);

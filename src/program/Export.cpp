@@ -153,7 +153,19 @@ std::string ShownText(std::string_view bytes) {
 
 std::string DocumentFileName(const std::string& fileName) {
     const auto slash = fileName.rfind('/');
-    return slash == std::string::npos ? fileName : fileName.substr(slash + 1);
+    const std::string_view name = slash == std::string::npos ? std::string_view(fileName)
+                                                             : std::string_view(fileName).substr(slash + 1);
+    std::string text;
+    std::size_t i = 0;
+    while (i < name.size()) {
+        const auto ch = Utf8CharAt(name, i);
+        if (ch)
+            text.append(name.substr(i, ch->Length));
+        else
+            text.append("\xEF\xBF\xBD"); // U+FFFD, the replacement character
+        i += ch ? ch->Length : 1;
+    }
+    return text;
 }
 
 nlohmann::json ExportAssignment(const FileImageBytes& image, const DirectoryEntry& entry) {

@@ -11,11 +11,15 @@
 #include "program/FileSteps.h"
 #include "repair/RecordRepair.h"
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <ostream>
+#include <set>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -32,12 +36,42 @@ bool IsIdentifier(const std::string& name) {
 }
 
 // A value as the document writes it, in ASCII alone, so that nothing from the document reaches the
-// terminal as a control sequence; a long one is cut short.
+// terminal as a control sequence; a long one is cut short. Written out here, not by the library's dump,
+// which would write the whole of a large value and follow its nesting by recursion.
 std::string Shown(const Json& value) {
-    std::string text = value.dump(-1, ' ', true, Json::error_handler_t::replace);
     constexpr std::size_t Longest = 60;
-    if (text.size() > Longest) text = text.substr(0, Longest) + "...";
-    return text;
+    const auto scalar = [](const Json& v) { return v.dump(-1, ' ', true, Json::error_handler_t::replace); };
+    struct Open {
+        const Json* Container;
+        Json::const_iterator Next;
+    };
+    std::vector<Open> open;
+    std::string text;
+    const Json* next = &value;
+    while (text.size() <= Longest) {
+        if (next) {
+            if (next->is_structured()) {
+                text += next->is_object() ? '{' : '[';
+                open.push_back(Open{next, next->cbegin()});
+            } else {
+                text += scalar(*next);
+            }
+            next = nullptr;
+            continue;
+        }
+        if (open.empty()) return text;
+        Open& top = open.back();
+        if (top.Next == top.Container->cend()) {
+            text += top.Container->is_object() ? '}' : ']';
+            open.pop_back();
+            continue;
+        }
+        if (top.Next != top.Container->cbegin()) text += ',';
+        if (top.Container->is_object()) text += scalar(Json(top.Next.key())) + ':';
+        next = &*top.Next;
+        ++top.Next;
+    }
+    return text.substr(0, Longest) + "...";
 }
 
 std::string Member(const std::string& path, const std::string& name) {
@@ -110,17 +144,18 @@ struct Importing {
 
     void Problem(const std::string& path, const std::string& text) { Problems.push_back(path + ": " + text); }
 
-    // Notes the bytes a field stored. Assignments that share a record may both name a field; they must
-    // then agree on its value.
-    void Stored(Target& target, std::int64_t from, std::int64_t count, const std::string& path) {
+    // Notes the bytes of a field that the document gives: what it stored there, or, for a value left
+    // alone, the bytes as loaded. Assignments that share a record may both give a field; they must then
+    // agree on its value, whether either changes it or not.
+    void Given(Target& target, std::int64_t from, std::int64_t count, const std::string& path, bool stored) {
         for (std::int64_t p = from; p < from + count; ++p) {
-            const std::uint8_t value = ReadByte(Image, p);
+            const std::uint8_t value = ReadByte(stored ? Image : Original, p);
             const auto [at, first] = Written.emplace(p, Write{value, target.Number, path});
             if (!first && at->second.Value != value && at->second.Assignment != target.Number) {
-                Problem(path, "stores another value in the bytes that " + at->second.Path + " stores");
+                Problem(path, "gives another value for the bytes that " + at->second.Path + " gives");
                 return;
             }
-            target.Touched.push_back(p);
+            if (stored) target.Touched.push_back(p);
         }
     }
 
@@ -205,10 +240,25 @@ struct Importing {
     void Value(Target& target, const Json& object, const Json* was, const std::string& parent,
                const char* name, ValueKind kind, std::int64_t position) {
         const auto given = object.find(name);
-        if (given == object.end() || *given == (was ? was->at(name) : WeatherWas(kind, position))) return;
+        if (given == object.end()) return;
         const std::string path = Member(parent, name);
+        if (*given == (was ? was->at(name) : WeatherWas(kind, position))) {
+            Given(target, position, kind == ValueKind::Temperature || kind == ValueKind::Speed ? 1 : 2, path,
+                  false);
+            return;
+        }
         const auto text = TypedText(*given, kind, path);
         if (!text) return;
+        if (kind == ValueKind::Date || kind == ValueKind::Time) {
+            // The line input would keep what the two parts take and lose the rest: a value cut short is
+            // not the value given.
+            const char separator = kind == ValueKind::Date ? '/' : ':';
+            if (text->size() > TwoNumbersLength(*text, separator)) {
+                Problem(path, Shown(*given) + " has more than two characters after its '" +
+                                  std::string(1, separator) + "'");
+                return;
+            }
+        }
 
         Verdict verdict = Verdict::DoesNotFit;
         std::vector<std::uint8_t> bytes;
@@ -251,7 +301,7 @@ struct Importing {
         case Verdict::Taken:
             for (std::size_t i = 0; i < bytes.size(); ++i)
                 WriteByte(Image, position + static_cast<std::int64_t>(i), bytes[i]);
-            Stored(target, position, static_cast<std::int64_t>(bytes.size()), path);
+            Given(target, position, static_cast<std::int64_t>(bytes.size()), path, true);
             return;
         case Verdict::NotANumber:
             // A whole number given as such reads as no number only when it lies beyond the line input's
@@ -275,9 +325,12 @@ struct Importing {
     // A cloud density is chosen with the picker, 0 to 10, and stored as it is.
     void Density(Target& target, const Json& object, const std::string& path, std::int64_t position) {
         const auto given = object.find("density_tenths");
-        if (given == object.end() || *given == ExportWeatherValue(Original, position, WeatherValue::Byte))
-            return;
+        if (given == object.end()) return;
         const std::string member = Member(path, "density_tenths");
+        if (*given == ExportWeatherValue(Original, position, WeatherValue::Byte)) {
+            Given(target, position, 1, member, false);
+            return;
+        }
         if (!given->is_number_integer()) {
             Problem(member, (given->is_number() ? Shown(*given) + " is not a whole number"
                                                 : IsA(*given) + ", not a number"));
@@ -291,7 +344,7 @@ struct Importing {
             return;
         }
         WriteByte(Image, position, static_cast<std::uint8_t>(given->get<int>()));
-        Stored(target, position, 1, member);
+        Given(target, position, 1, member, true);
     }
 
     void Layers(Target& target, const Json& weather, std::int32_t block, bool clouds,
@@ -351,13 +404,24 @@ struct Importing {
     void Runway(Target& target, const Json& phase, const Json& was, ScreenKind kind,
                 const std::string& path) {
         const auto given = phase.find("runway");
-        if (given == phase.end() || *given == was.at("runway")) return;
+        if (given == phase.end()) return;
         const std::string member = Member(path, "runway");
         const std::string airport = was.at("airport").get<std::string>();
         RunwayLists& runways = target.Walked.Runways;
         const bool departure = kind == ScreenKind::Departure;
         const std::size_t count =
             departure ? runways.DepartureRunwayList.size() : runways.ArrivalRunwayList.size();
+        // The bytes the choice is stored in: the departure's SelectedRunway, the whole arrival table.
+        const RecordPositions& at = target.Walked.Positions;
+        const std::int64_t from =
+            departure ? SelectedDepartureRunwayPos(at.DepartureRunwayTablePos) : at.ArrivalRunwayTablePos;
+        const std::int64_t bytes =
+            departure ? 1
+                      : static_cast<std::int64_t>(ArrivalRunwayEntrySize) * static_cast<std::int64_t>(count);
+        if (*given == was.at("runway")) {
+            if (count > 0) Given(target, from, bytes, member, false);
+            return;
+        }
         if (count == 0) {
             Problem(member, Shown(*given) + ": " + airport + " has no runways");
             return;
@@ -386,16 +450,11 @@ struct Importing {
                                 airport + " (" + names + ")");
             return;
         }
-        const RecordPositions& at = target.Walked.Positions;
-        if (departure) {
+        if (departure)
             StoreDepartureRunway(Image, at.DepartureRunwayTablePos, matches.front());
-            Stored(target, SelectedDepartureRunwayPos(at.DepartureRunwayTablePos), 1, member);
-        } else {
+        else
             StoreArrivalRunway(Image, at.ArrivalRunwayTablePos, runways.ArrivalRunwayList, matches.front());
-            Stored(target, at.ArrivalRunwayTablePos,
-                   static_cast<std::int64_t>(ArrivalRunwayEntrySize) * static_cast<std::int64_t>(count),
-                   member);
-        }
+        Given(target, from, bytes, member, true);
     }
 
     void Phase(Target& target, const WalkedRecord& loaded, const Json& assignment, const char* name,
@@ -551,6 +610,158 @@ struct Importing {
     }
 };
 } // namespace
+
+namespace {
+// ---- Reading a document ----
+
+// The parser reads through this iterator, which counts the bytes it has taken, so that a refusal from
+// inside the parse can say where it is.
+class CountingIterator {
+public:
+    using iterator_category = std::input_iterator_tag;
+    using value_type = char;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const char*;
+    using reference = const char&;
+
+    CountingIterator(const char* at, std::size_t* taken) : At(at), Taken(taken) {}
+    reference operator*() const { return *At; }
+    CountingIterator& operator++() {
+        ++At;
+        ++*Taken;
+        return *this;
+    }
+    CountingIterator operator++(int) {
+        CountingIterator before = *this;
+        ++*this;
+        return before;
+    }
+    bool operator==(const CountingIterator& other) const { return At == other.At; }
+
+private:
+    const char* At;
+    std::size_t* Taken;
+};
+
+// "line 3, column 20" for the byte at `offset`, counted as the parser's own reports count.
+std::string Place(std::string_view text, std::size_t offset) {
+    const std::string_view before = text.substr(0, std::min(offset, text.size()));
+    const auto line = std::count(before.begin(), before.end(), '\n') + 1;
+    const std::size_t lineStart = before.rfind('\n');
+    const std::size_t column = before.size() - (lineStart == std::string_view::npos ? 0 : lineStart + 1) + 1;
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+// Where the string that ends with the quote at `closing` begins: at the quote before it that no
+// backslash escapes.
+std::size_t OpeningQuote(std::string_view text, std::size_t closing) {
+    for (std::size_t at = closing; at-- > 0;) {
+        if (text[at] != '"') continue;
+        std::size_t backslashes = 0;
+        while (backslashes < at && text[at - 1 - backslashes] == '\\')
+            ++backslashes;
+        if (backslashes % 2 == 0) return at;
+    }
+    return closing;
+}
+
+// A library's report, fit for a terminal and a line: it may quote what it last read, of any length.
+std::string PlainReport(const std::string& what) {
+    std::string text = what;
+    // "[json.exception.parse_error.101] parse error at line 3, column 5: ..."
+    if (const auto end = text.find("] "); text.rfind("[json.exception.", 0) == 0 && end != std::string::npos)
+        text.erase(0, end + 2);
+    constexpr std::size_t Longest = 200;
+    if (text.size() > Longest) text = text.substr(0, Longest) + "...";
+    for (char& ch : text)
+        if (ch < ' ' || ch > '~') ch = '?';
+    return text;
+}
+
+// Why a document is refused while it is read.
+struct Unreadable {
+    std::string Why;
+};
+
+// An array or object being read, with what a refusal inside it must name.
+struct OpenValue {
+    bool Object = false;
+    std::string Path;
+    std::set<std::string> Members; // an object's members so far
+    std::string Member;            // the member being read
+    std::size_t Elements = 0;      // an array's elements so far
+};
+} // namespace
+
+std::optional<nlohmann::json> ReadDocument(std::string_view text, const std::string& source,
+                                           std::ostream& err) {
+    const auto refuse = [&](const std::string& why) {
+        err << "envedit: " << source << ' ' << why << '\n';
+        return std::nullopt;
+    };
+    // The parser takes a NUL for the end of the text, and would take what comes before it for the whole.
+    if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos)
+        return refuse("is not JSON: a NUL byte at " + Place(text, nul));
+
+    std::size_t taken = 0;
+    std::vector<OpenValue> open;
+    const auto elementEnded = [&] {
+        if (!open.empty() && !open.back().Object) ++open.back().Elements;
+    };
+    // The parser tells of each value as it reads it, before the value takes its place: nothing deeper than
+    // the limit is ever built, and a member given twice is caught before the second replaces the first.
+    const Json::parser_callback_t watch = [&](int, Json::parse_event_t event, Json& parsed) {
+        switch (event) {
+        case Json::parse_event_t::object_start:
+        case Json::parse_event_t::array_start: {
+            if (open.size() >= MaxDocumentDepth)
+                throw Unreadable{"is nested deeper than " + std::to_string(MaxDocumentDepth) + " levels at " +
+                                 Place(text, taken - 1)};
+            std::string path;
+            if (!open.empty())
+                path = open.back().Object ? Member(open.back().Path, open.back().Member)
+                                          : Element(open.back().Path, open.back().Elements);
+            open.push_back(OpenValue{event == Json::parse_event_t::object_start, std::move(path), {}, {}, 0});
+            break;
+        }
+        case Json::parse_event_t::key: {
+            OpenValue& object = open.back();
+            object.Member = parsed.get<std::string>();
+            if (!object.Members.insert(object.Member).second)
+                throw Unreadable{"gives " + Member(object.Path, object.Member) + " twice, again at " +
+                                 Place(text, OpeningQuote(text, taken - 1))};
+            break;
+        }
+        case Json::parse_event_t::object_end:
+        case Json::parse_event_t::array_end:
+            open.pop_back();
+            elementEnded();
+            break;
+        case Json::parse_event_t::value:
+            elementEnded();
+            break;
+        }
+        return true;
+    };
+    try {
+        return Json::parse(CountingIterator(text.data(), &taken),
+                           CountingIterator(text.data() + text.size(), &taken), watch);
+    } catch (const Unreadable& unreadable) {
+        return refuse(unreadable.Why);
+    } catch (const Json::out_of_range& error) {
+        // The one such refusal of the parser, a number beyond a double's range, names the number but not
+        // its place: it ends at most where the parser stopped.
+        const std::string what = error.what();
+        const std::size_t first = what.find('\''), last = what.rfind('\'');
+        if (first == std::string::npos || last <= first) return refuse("is not JSON: " + PlainReport(what));
+        const std::string number = what.substr(first + 1, last - first - 1);
+        const std::size_t at = text.rfind(number, taken);
+        return refuse("holds a number beyond the range of a double at " +
+                      Place(text, at == std::string_view::npos ? taken : at) + ": " + PlainReport(number));
+    } catch (const Json::exception& error) {
+        return refuse("is not JSON: " + PlainReport(error.what()));
+    }
+}
 
 int RunImport(const std::string& fileArg, const nlohmann::json& document, std::ostream& out,
               std::ostream& err, FileOps& files, std::optional<SaveNames>* saved) {

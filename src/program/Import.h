@@ -8,9 +8,21 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <string_view>
+
+// The most levels of arrays and objects a document may nest; its shape takes five.
+inline constexpr std::size_t MaxDocumentDepth = 64;
+
+// The document in `text`, or nothing after the one line that says why it cannot be taken, and where, was
+// written to `err` ("envedit: <source> is not JSON: ..."): text that is not JSON (a NUL byte or anything
+// but blanks after the document included), nesting deeper than MaxDocumentDepth, a number beyond the
+// range of a double, a member given twice (named by its path). Nothing deeper than the limit is built.
+std::optional<nlohmann::json> ReadDocument(std::string_view text, const std::string& source,
+                                           std::ostream& err);
 
 // Applies `document` to the file named `fileArg` (found as the prompt finds it). The document holds any
 // subset of the offered assignments, each found by "index", or by "name" when it has no index, and any

@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unistd.h>
 
 namespace {
 constexpr int InternalErrorExit = 70;
@@ -40,7 +41,7 @@ int RunWithoutTerminal(const CommandLine& command) {
     int status = 0;
     std::optional<SaveNames> saved;
     try {
-        status = RunCommand(command, std::cin, std::cout, std::cerr, &saved);
+        status = RunCommand(command, std::cin, std::cout, std::cerr, ::isatty(STDIN_FILENO) == 1, &saved);
     } catch (const std::exception& error) {
         std::cout.flush();
         std::fprintf(stderr, "envedit: internal error: %s\n", error.what());
@@ -68,6 +69,8 @@ int RunEditor(const std::optional<std::string>& namedFile) {
         Console console(terminal);
         try {
             exitCode = RunMainLine(*state, console, report, namedFile);
+            // The screens showed the stop's own text; standard error names the program first.
+            if (!report.empty()) report = ReportLine(report);
         } catch (const std::exception& error) {
             exitCode = InternalErrorExit;
             report = std::string("envedit: internal error: ") + error.what();
@@ -102,7 +105,7 @@ int main(int argc, char* argv[]) {
     try {
         command = ParseCommandLine(argc, argv);
     } catch (const UsageError& error) {
-        std::fprintf(stderr, "envedit: %s\n%s\n", error.what(), HelpHint);
+        std::fprintf(stderr, "envedit: %s\nenvedit: %s\n", error.what(), HelpHint);
         return UsageExit;
     }
     if (command.Kind != CommandKind::Edit) return RunWithoutTerminal(command);

@@ -10,8 +10,8 @@ source "$(dirname "$0")/harness.sh"
 source "$(dirname "$0")/steps.sh"
 
 # A stop of the program's own: its message at its place in yellow or blue on light grey, the end with
-# exit code 0 after the wait, the message on standard error (or the line given as the sixth argument), the
-# terminal as it was, and the folder as it was (nothing saved, no temporary file).
+# exit code 0 after the wait, the message on standard error after the program's name (or the line given as
+# the sixth argument), the terminal as it was, and the folder as it was (nothing saved, no temporary file).
 expect_stop() {
     local column=$1 wrow=$2 message=$3 style=$4 before=$5 trimmed
     wait_in "$column" "$wrow" "$message"
@@ -19,7 +19,7 @@ expect_stop() {
     e2e_wait_exit
     e2e_check "exit code" 0 "$E2E_EXIT"
     trimmed=${message#"${message%%[! ]*}"}
-    e2e_check "standard error" "${6:-${trimmed%"${trimmed##*[! ]}"}}" "$(cat "$E2E_STDERR")"
+    e2e_check "standard error" "${6:-envedit: ${trimmed%"${trimmed##*[! ]}"}}" "$(cat "$E2E_STDERR")"
     e2e_check_terminal_restored
     e2e_check "the folder" "$before" "$(e2e_folder_state)"
 }
@@ -98,6 +98,23 @@ case_batch_in_a_terminal() {
     e2e_check_terminal_restored
     check_same_file "the file" "$E2E_ROOT/REPAIR.FAL.original" "$E2E_WORK/REPAIR.FAL"
     e2e_check "the files in the folder" "REPAIR.FAL" "$(cd "$E2E_WORK" && echo *)"
+}
+
+# The import with no document named reads it from the terminal, and says so first on standard error.
+case_import_from_the_terminal() {
+    fixture repair
+    keep_original REPAIR.FAL
+    e2e_start -p -a --import -a repair.fal
+    e2e_until "the note on standard error" grep -q "Ctrl-D" "$E2E_STDERR"
+    e2e_type '{"assignments": []}'
+    e2e_keys Enter C-d
+    e2e_wait_exit
+    e2e_check "exit code" 0 "$E2E_EXIT"
+    e2e_check "standard error" "envedit: reading the document from the terminal; end it with Ctrl-D" \
+        "$(cat "$E2E_STDERR")"
+    e2e_screen_has "no assignment changed; REPAIR.FAL not saved" || e2e_fail "the summary is not shown"
+    e2e_check_terminal_restored
+    check_same_file "the file" "$E2E_ROOT/REPAIR.FAL.original" "$E2E_WORK/REPAIR.FAL"
 }
 
 # A run through all three screens: the chooser with Down, typed values, a density and both runways,
@@ -346,7 +363,7 @@ case_file_size_limit() {
     edit_date_and_save
     e2e_wait_exit
     e2e_check "exit code" 27 "$E2E_EXIT"
-    e2e_check "standard error" "Runtime error 27: write EDIT.NEW: File too large" "$(cat "$E2E_STDERR")"
+    e2e_check "standard error" "envedit: Runtime error 27: write EDIT.NEW: File too large" "$(cat "$E2E_STDERR")"
     e2e_check_terminal_restored
     expect_screen_gone
     e2e_check "the files" "$before" "$(files_state)"
@@ -368,7 +385,7 @@ case_file_removed_meanwhile() {
     e2e_wait_exit
     e2e_check "exit code" 2 "$E2E_EXIT"
     e2e_check "standard error" \
-        "Runtime error 2: link EDIT.FAL to EDIT.OLD: No such file or directory; the new content is kept in EDIT.NEW" \
+        "envedit: Runtime error 2: link EDIT.FAL to EDIT.OLD: No such file or directory; the new content is kept in EDIT.NEW" \
         "$(cat "$E2E_STDERR")"
     e2e_check_terminal_restored
     expect_screen_gone

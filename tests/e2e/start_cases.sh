@@ -20,7 +20,7 @@ expect_not_found_stop() {
     e2e_wait_text_at 21 14 "$NotFound"
     e2e_wait_exit
     e2e_check "exit code" 0 "$E2E_EXIT"
-    e2e_check "standard error" "*** Assignment File not found ! ***" "$(cat "$E2E_STDERR")"
+    e2e_check "standard error" "envedit: *** Assignment File not found ! ***" "$(cat "$E2E_STDERR")"
     e2e_check_terminal_restored
 }
 
@@ -320,7 +320,7 @@ case_help_and_version() {
 
 case_usage_error() {
     local out=$E2E_ROOT/out
-    local hint="Try 'envedit --help' for more information."
+    local hint="envedit: Try 'envedit --help' for more information."
     "$E2E_ENVEDIT" --bogus </dev/null >"$out" 2>"$E2E_STDERR"
     e2e_check "without a terminal: exit code" 2 "$?"
     e2e_check "without a terminal: standard output" "" "$(cat "$out")"

@@ -332,11 +332,32 @@ TEST(Batch, ExportGivesTheEditorsViewOfEveryField) {
     EXPECT_EQ(ExportAssignment(loaded.Image, ReadDirectory(loaded.Image).at(0)), first);
 }
 
+// What prints a name from outside prints printable UTF-8 alone: a control, C1 controls and bytes that
+// are not UTF-8 (stray, overlong, a surrogate, cut short) become '?'.
+TEST(Batch, PrintableKeepsPrintableUtf8Alone) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"USA.FAL", "USA.FAL"},
+        {"t\u00E9t\u00E9 \u20AC \U0001F600", "t\u00E9t\u00E9 \u20AC \U0001F600"},
+        {"\x1B[2J\x7F\t", "?[2J??"},
+        {"\x9B"
+         "2J",
+         "?2J"},
+        {"\xC2\x9B"
+         "2J\xC2\x85\xC2\xA0",
+         "?2J?\u00A0"},
+        {"M\xDCNCHEN", "M?NCHEN"},
+        {"\xC0\xAF\xED\xA0\x80\xE2\x82", "???????"},
+    };
+    for (const auto& [text, shown] : cases)
+        EXPECT_EQ(Printable(text), shown) << text;
+}
+
 TEST(Batch, ExportOfOneAssignmentByIndexOrName) {
     TempFolder folder;
-    const std::string file = FileWith({Entry("ONE", RecordSpec()), Entry(Hidden + "TWO", RecordSpec()),
-                                       Entry("TWIN", RecordSpec()), Entry("TWIN", RecordSpec()),
-                                       Entry("t\xE9t\xE9", RecordSpec())});
+    const std::string file =
+        FileWith({Entry("ONE", RecordSpec()), Entry(Hidden + "TWO", RecordSpec()),
+                  Entry("TWIN", RecordSpec()), Entry("TWIN", RecordSpec()), Entry("t\xE9t\xE9", RecordSpec()),
+                  Entry("SOLO", RecordSpec()), Entry("One", RecordSpec())});
     const auto indexOf = [](const Output& output) {
         EXPECT_EQ(output.Status, 0) << output.Err;
         if (output.Status != 0) return -1;
@@ -348,13 +369,20 @@ TEST(Batch, ExportOfOneAssignmentByIndexOrName) {
     EXPECT_EQ(indexOf(Export(file, "ONE   ")), 0);
     EXPECT_EQ(indexOf(Export(file, "002")), 2);
     EXPECT_EQ(indexOf(Export(file, "t\u0398t\u0398")), 4); // given as the screens show it
+    // Other letter case is taken when no name is the same and one alone is the same but for case.
+    EXPECT_EQ(indexOf(Export(file, "solo")), 5);
+    EXPECT_EQ(indexOf(Export(file, "One")), 6);
     const std::vector<std::pair<std::string, std::string>> refused = {
         {"1", "envedit: no offered assignment has the index 1\n"},
-        {"5", "envedit: no offered assignment has the index 5\n"},
+        {"7", "envedit: no offered assignment has the index 7\n"},
         {"99999999999999999999999", "envedit: no offered assignment has the index 99999999999999999999999\n"},
-        {"one", "envedit: no offered assignment is named \"one\"\n"},
+        {"one", "envedit: 2 offered assignments are named \"one\" (indices 0 6): give the index\n"},
         {"TWIN", "envedit: 2 offered assignments are named \"TWIN\" (indices 2 3): give the index\n"},
         {"\x1B", "envedit: no offered assignment is named \"?\"\n"},
+        {"\x9B"
+         "2J\xC2\x9B"
+         "2J",
+         "envedit: no offered assignment is named \"?2J?2J\"\n"},
     };
     for (const auto& [argument, message] : refused) {
         const Output output = Export(file, argument);

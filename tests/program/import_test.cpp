@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
+#include <unistd.h>
 
 namespace {
 using Json = nlohmann::json;
@@ -158,6 +159,42 @@ TEST_F(ImportTest, AFileNamedWithAControlByteTakesItsOwnExport) {
     EXPECT_EQ(imported.Out, "no assignment changed; T?EST.FAL not saved\n");
 }
 
+// A file name need not be UTF-8 (one written by another system): the document gives U+FFFD for each byte
+// that is not part of UTF-8, and the import compares the same, so that the file takes its own export.
+TEST_F(ImportTest, AFileNamedInLatin1TakesItsOwnExport) {
+    Write(Varied());
+    const std::string latin = "M\xDCNCHEN.FAL";
+    ASSERT_EQ(std::rename("TEST.FAL", latin.c_str()), 0);
+    const Output exported = ExportAll(latin);
+    ASSERT_EQ(exported.Status, 0) << exported.Err;
+    Json document = Json::parse(exported.Out);
+    EXPECT_EQ(document.at("file"), "M\uFFFDNCHEN.FAL");
+    const Output imported = Import(document, SystemFileOps(), latin);
+    EXPECT_EQ(imported.Status, 0) << imported.Err;
+    EXPECT_EQ(imported.Out, "no assignment changed; M?NCHEN.FAL not saved\n");
+
+    document = Json::parse(R"({"file": "m\ufffdnchen.fal", "assignments": [{"index": 0, "time": "01:02"}]})");
+    const Output changed = Import(document, SystemFileOps(), latin);
+    EXPECT_EQ(changed.Status, 0) << changed.Err;
+    EXPECT_EQ(changed.Out,
+              "1 assignment changed, 0 repaired; M?NCHEN.FAL saved, previous version in M?NCHEN.OLD\n");
+    EXPECT_EQ(Json::parse(ExportAll(latin).Out)["assignments"][0]["time"], "01:02");
+}
+
+// Names from the disk reach the terminal as printable text: the 8-bit CSI of a link's target, too.
+TEST_F(ImportTest, TheSummaryNamesALinksTargetInPrintableText) {
+    Write(Varied());
+    const std::string odd = "T\x9B"
+                            "2J.FAL";
+    ASSERT_EQ(std::rename("TEST.FAL", odd.c_str()), 0);
+    ASSERT_EQ(::symlink(odd.c_str(), "LINK.FAL"), 0);
+    const Output imported = Import(Json::parse(R"({"assignments": [{"index": 0, "time": "01:02"}]})"),
+                                   SystemFileOps(), "LINK.FAL");
+    EXPECT_EQ(imported.Status, 0) << imported.Err;
+    EXPECT_EQ(imported.Out,
+              "1 assignment changed, 0 repaired; T?2J.FAL saved, previous version in T?2J.OLD\n");
+}
+
 // Through the command line as a script runs it: the document on standard input.
 TEST_F(ImportTest, ExportedDocumentReadFromStandardInputChangesNothing) {
     Write(Varied());
@@ -196,7 +233,7 @@ TEST_P(ImportedValue, StoresTheBytesOfTheSharedTable) {
     fileSpec.Entries = {EntrySpec{"TYPED", TypedValueRecord(), std::nullopt}};
     Write(fileSpec);
     const Output imported = Import(DocumentSetting(c.Field, Json::parse(c.Json)));
-    if (c.Stored.empty()) {
+    if (c.Stored.empty() || c.CutShort) {
         EXPECT_EQ(imported.Status, 1);
         EXPECT_EQ(imported.Out, "");
         EXPECT_NE(imported.Err.find("envedit: assignments[0]."), std::string::npos) << imported.Err;
@@ -265,17 +302,18 @@ TEST_F(ImportTest, RunwaysAreChosenByNameAsThePickersChooseThem) {
     EXPECT_EQ(Bytes(), want);
 }
 
-// A name is matched as the screens show it, trailing blanks left off; so are runways.
+// A name is matched as the screens show it, trailing blanks left off, or but for letter case when no name
+// is the same; runways as the screens show them.
 TEST_F(ImportTest, AssignmentsAreFoundByIndexOrByTheirNameAsShown) {
     Write(Varied());
     const Json document = Json::parse(R"({"file": "test.fal", "assignments": [
         {"name": "\u2190[2J\u0398t\u0398  ", "destination": {"runway": "27"}},
-        {"index": 3, "name": "REPAIR ME", "flight_level": 200}]})");
+        {"index": 3, "name": "Repair Me", "flight_level": 200}, {"name": "no runways", "time": "01:00"}]})");
     const Output imported = Import(document);
     EXPECT_EQ(imported.Status, 0) << imported.Err;
     EXPECT_EQ(imported.Out,
               "assignment 3 (REPAIR ME) repaired: route length stored 150, computed 100\n"
-              "2 assignments changed, 1 repaired; TEST.FAL saved, previous version in TEST.OLD\n");
+              "3 assignments changed, 1 repaired; TEST.FAL saved, previous version in TEST.OLD\n");
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -300,8 +338,8 @@ TEST_F(ImportTest, OnlyChangedAssignmentsAreCheckedAndRepaired) {
     EXPECT_EQ(word(built.RecordOffsets[1] + 21), 100);
 }
 
-// Two entries may share one record: a value one of them leaves as exported does not undo what the other
-// changes, and two different values for the same bytes are refused.
+// Two entries may share one record: they must agree on every value they give, the one changing it and
+// the one giving it as it is alike, else the bytes would hold only one of them.
 TEST_F(ImportTest, EntriesSharingARecordMustAgree) {
     FileSpec fileSpec;
     fileSpec.Entries = {EntrySpec{"ONE", RecordSpec(), std::nullopt},
@@ -312,19 +350,43 @@ TEST_F(ImportTest, EntriesSharingARecordMustAgree) {
     Json document = Json::parse(ExportAll().Out);
     document["assignments"][0]["departure"]["weather"]["temperature_c"] = 30;
     Output imported = Import(document);
+    EXPECT_EQ(imported.Status, 1);
+    EXPECT_EQ(imported.Err, "envedit: assignments[1].departure.weather.temperature_c: gives another value "
+                            "for the bytes that assignments[0].departure.weather.temperature_c gives\n");
+    ExpectUntouched();
+
+    document["assignments"][1]["departure"]["weather"]["temperature_c"] = 30;
+    imported = Import(document);
     ASSERT_EQ(imported.Status, 0) << imported.Err;
     EXPECT_EQ(imported.Out,
-              "1 assignment changed, 0 repaired; TEST.FAL saved, previous version in TEST.OLD\n");
+              "2 assignments changed, 0 repaired; TEST.FAL saved, previous version in TEST.OLD\n");
     EXPECT_EQ(Json::parse(ExportAll().Out)["assignments"][1]["departure"]["weather"]["temperature_c"], 30);
 
     before = FolderContents(folder.Path());
-    document =
-        Json::parse(R"({"assignments": [{"index": 0, "time": "01:02"}, {"index": 1, "time": "03:04"}]})");
-    imported = Import(document);
-    EXPECT_EQ(imported.Status, 1);
-    EXPECT_EQ(imported.Err, "envedit: assignments[1].time: stores another value in the bytes that "
-                            "assignments[0].time stores\n");
-    ExpectUntouched();
+    const std::pair<const char*, const char*> refused[] = {
+        {R"({"assignments": [{"index": 0, "time": "01:02"}, {"index": 1, "time": "03:04"}]})",
+         "envedit: assignments[1].time: gives another value for the bytes that assignments[0].time gives\n"},
+        // The date as it stands beside a new one, in either order.
+        {R"({"assignments": [{"index": 0, "date": "1/1"}, {"index": 1, "date": "12/24"}]})",
+         "envedit: assignments[1].date: gives another value for the bytes that assignments[0].date gives\n"},
+        {R"({"assignments": [{"index": 1, "date": "12/24"}, {"index": 0, "date": "1/1"}]})",
+         "envedit: assignments[1].date: gives another value for the bytes that assignments[0].date gives\n"},
+        {R"({"assignments": [{"index": 1, "destination": {"runway": "04R"}},
+                             {"index": 0, "destination": {"runway": "33L"}}]})",
+         "envedit: assignments[1].destination.runway: gives another value for the bytes that "
+         "assignments[0].destination.runway gives\n"},
+        {R"({"assignments": [{"index": 0, "enroute": {"weather": {"clouds": [{"density_tenths": 0}]}}},
+                             {"index": 1, "enroute": {"weather": {"clouds": [{"density_tenths": 4}]}}}]})",
+         "envedit: assignments[1].enroute.weather.clouds[0].density_tenths: gives another value for the "
+         "bytes "
+         "that assignments[0].enroute.weather.clouds[0].density_tenths gives\n"},
+    };
+    for (const auto& [text, message] : refused) {
+        imported = Import(Json::parse(text));
+        EXPECT_EQ(imported.Status, 1) << text;
+        EXPECT_EQ(imported.Err, message);
+        ExpectUntouched();
+    }
 }
 
 // A record may lie inside another's bytes: a change to the one must not move the parts of the other
@@ -456,7 +518,24 @@ INSTANTIATE_TEST_SUITE_P(
             "envedit: assignments[1].destination.runway: \"27\": KBOS has no runways\n"},
         RefusedCase{R"({"assignments": [{"index": 3, "flight_level": 1}, {"index": 2, "time": "1:2"},
                         {"index": 2}]})",
-                    "envedit: assignments[2]: is the same assignment as assignments[1]\n"}),
+                    "envedit: assignments[2]: is the same assignment as assignments[1]\n"},
+        // What typing would cut short is not taken.
+        RefusedCase{R"({"assignments": [{"index": 2, "date": "1/255", "time": "23:5999"},
+                        {"index": 3, "date": "10/12xyz", "time": "7:30:00"}]})",
+                    "envedit: assignments[0].date: \"1/255\" has more than two characters after its '/'\n"
+                    "envedit: assignments[0].time: \"23:5999\" has more than two characters after its ':'\n"
+                    "envedit: assignments[1].date: \"10/12xyz\" has more than two characters after its '/'\n"
+                    "envedit: assignments[1].time: \"7:30:00\" has more than two characters after its ':'\n"},
+        // Every member read as a type it does not have.
+        RefusedCase{R"({"file": 7, "assignments": [{"index": 0.5}, {"name": ["x"]}, {"index": 2,
+                        "departure": {"runway": 4, "airport": {}, "weather": []}, "enroute": 1}]})",
+                    "envedit: file: 7 does not match the file's \"TEST.FAL\"\n"
+                    "envedit: assignments[0].index: 0.5 is not a whole number\n"
+                    "envedit: assignments[1].name: [\"x\"] is an array, not a string\n"
+                    "envedit: assignments[2].departure.airport: {} does not match the file's \"KJFK\"\n"
+                    "envedit: assignments[2].departure.runway: 4: KJFK has no runways\n"
+                    "envedit: assignments[2].departure.weather: [] is an array, not an object\n"
+                    "envedit: assignments[2].enroute: 1 is a number, not an object\n"}),
     CaseName());
 
 TEST_F(ImportTest, ADamagedRecordIsRefused) {
@@ -492,6 +571,173 @@ TEST_F(ImportTest, TextThatIsNotJsonIsTroubleAndSaysWhereItBreaks) {
 }
 
 // ---------------------------------------------------------------------------------------------------------
+// Reading the document
+
+// The import as a script runs it, the document on standard input.
+Output ImportText(const std::string& text, bool terminal = false) {
+    const char* args[] = {"envedit", "--import", "TEST.FAL", "-"};
+    std::istringstream in(text);
+    std::ostringstream out, err;
+    Output output;
+    output.Status = RunCommand(ParseCommandLine(4, args), in, out, err, terminal);
+    output.Out = out.str();
+    output.Err = err.str();
+    return output;
+}
+
+std::string Repeated(const std::string& piece, std::size_t times) {
+    std::string text;
+    for (std::size_t i = 0; i < times; ++i)
+        text += piece;
+    return text;
+}
+
+struct UnreadableCase {
+    const char* Name;
+    std::string Text;
+    std::string Err;
+};
+
+class UnreadableDocument : public ImportTest, public ::testing::WithParamInterface<UnreadableCase> {};
+
+// Refused before anything in it is looked at, with the place where it breaks; nothing is written. Each
+// kind of refusal of the JSON library has its inputs here: a parse error, a number out of range; a value
+// of the wrong type for what reads it (type errors), values quoted in messages through their iterators
+// (the refused cases above and the deep ones here) — none may end the command as an internal error.
+TEST_P(UnreadableDocument, IsTroubleSayingWhereAndWritesNothing) {
+    Write(Varied());
+    const Output imported = ImportText(GetParam().Text);
+    EXPECT_EQ(imported.Status, 2);
+    EXPECT_EQ(imported.Out, "");
+    EXPECT_EQ(imported.Err, GetParam().Err);
+    ExpectUntouched();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Import, UnreadableDocument,
+    ::testing::Values(
+        UnreadableCase{"deep_arrays", Repeated("[", 100000) + Repeated("]", 100000),
+                       "envedit: standard input is nested deeper than 64 levels at line 1, column 65\n"},
+        UnreadableCase{"deep_objects",
+                       "{\"assignments\":\n" + Repeated("{\"a\": ", 64) + "1" + Repeated("}", 65),
+                       "envedit: standard input is nested deeper than 64 levels at line 2, column 379\n"},
+        UnreadableCase{"deep_unclosed", Repeated("[", 65),
+                       "envedit: standard input is nested deeper than 64 levels at line 1, column 65\n"},
+        UnreadableCase{
+            "big_number", R"({"x": 1e400})",
+            "envedit: standard input holds a number beyond the range of a double at line 1, column "
+            "7: 1e400\n"},
+        UnreadableCase{
+            "fuzz_number", "9999999999E9999999999999999911",
+            "envedit: standard input holds a number beyond the range of a double at line 1, column "
+            "1: 9999999999E9999999999999999911\n"},
+        UnreadableCase{
+            "minus_number",
+            "{\"assignments\": [{\"index\": 0,\n  \"departure\": {\"weather\": {\"altimeter_inhg\": "
+            "-1e400}}}]}",
+            "envedit: standard input holds a number beyond the range of a double at line 2, column "
+            "47: -1e400\n"},
+        UnreadableCase{"twice_top", R"({"assignments": [], "assignments": [{"index": 0, "time": "01:00"}]})",
+                       "envedit: standard input gives assignments twice, again at line 1, column 21\n"},
+        UnreadableCase{
+            "twice_deep",
+            R"({"assignments": [{"index": 2}, {"index": 0, "time": "01:00", "time": "02:00"}]})",
+            "envedit: standard input gives assignments[1].time twice, again at line 1, column 62\n"},
+        UnreadableCase{"twice_odd", R"({"assignments": [{"\"\\": 1, "\"\\": 2}]})",
+                       "envedit: standard input gives assignments[0][\"\\\"\\\\\"] twice, again at line 1, "
+                       "column 30\n"},
+        UnreadableCase{"nul_after", std::string("{}\0{\"assignments\": 1}", 21),
+                       "envedit: standard input is not JSON: a NUL byte at line 1, column 3\n"},
+        UnreadableCase{"nul_inside", std::string("{\"a\0\": 1}", 9),
+                       "envedit: standard input is not JSON: a NUL byte at line 1, column 4\n"},
+        UnreadableCase{
+            "after", "{}\n x",
+            "envedit: standard input is not JSON: parse error at line 2, column 2: syntax error "
+            "while parsing value - invalid literal; last read: '{}<U+000A> x'; expected end of input\n"},
+        UnreadableCase{"surrogate", R"({"file": "\ud800"})",
+                       "envedit: standard input is not JSON: parse error at line 1, column 17: syntax error "
+                       "while parsing value - invalid string: surrogate U+D800..U+DBFF must be followed by "
+                       "U+DC00..U+DFFF; last read: '\"\\ud800\"'\n"},
+        UnreadableCase{"latin1", "{\"file\": \"M\xDCNCHEN.FAL\"}",
+                       "envedit: standard input is not JSON: parse error at line 1, column 13: syntax error "
+                       "while parsing value - invalid string: ill-formed UTF-8 byte; last read: '\"M?N'\n"},
+        UnreadableCase{
+            "long_token", "[\"" + Repeated("x", 1000) + "\x01\"]",
+            "envedit: standard input is not JSON: parse error at line 1, column 1003: syntax error "
+            "while parsing value - invalid string: control character U+0001 (SOH) must be escaped "
+            "to \\u0001; last read: '\"" +
+                Repeated("x", 42) + "...\n"}),
+    [](const ::testing::TestParamInfo<UnreadableCase>& info) { return std::string(info.param.Name); });
+
+// As deep as the limit is still read: the refusal is the import's own.
+TEST_F(ImportTest, ADocumentAsDeepAsTheLimitIsReadAndQuotedShort) {
+    Write(Varied());
+    const Output imported = ImportText(Repeated("[", 64) + Repeated("]", 64));
+    EXPECT_EQ(imported.Status, 1);
+    EXPECT_EQ(imported.Err,
+              "envedit: the document: " + Repeated("[", 60) + "... is an array, not an object\n");
+    const Output wide =
+        ImportText("{\"assignments\": [{\"index\": 0, \"date\": [" + Repeated("1,", 100000) + "1]}]}");
+    EXPECT_EQ(wide.Status, 1);
+    EXPECT_EQ(wide.Err, "envedit: assignments[0].date: [" + Repeated("1,", 29) +
+                            "1... is an array, not a text such as \"12/24\"\n");
+}
+
+// A source that never ends: the reading stops at the limit, and does not first take all there is.
+class EndlessBlanks : public std::streambuf {
+protected:
+    int_type underflow() override {
+        static char blanks[4096];
+        std::fill(std::begin(blanks), std::end(blanks), ' ');
+        setg(blanks, blanks, blanks + sizeof blanks);
+        return traits_type::to_int_type(' ');
+    }
+};
+
+TEST_F(ImportTest, StandardInputIsHeldToTheSizeOfADocumentFile) {
+    Write(Varied());
+    EndlessBlanks endless;
+    std::istream in(&endless);
+    const char* args[] = {"envedit", "--import", "TEST.FAL"};
+    std::ostringstream out, err;
+    EXPECT_EQ(RunCommand(ParseCommandLine(3, args), in, out, err), 2);
+    EXPECT_EQ(err.str(), "envedit: standard input is larger than the 16 MiB a document may have\n");
+
+    // 16 MiB itself is read.
+    const std::string limit(16u << 20, ' ');
+    EXPECT_EQ(ImportText(limit.substr(0, limit.size() - 2) + "{}").Out,
+              "no assignment changed; TEST.FAL not saved\n");
+    EXPECT_EQ(ImportText(limit + "{}").Err,
+              "envedit: standard input is larger than the 16 MiB a document may have\n");
+
+    // A document file is held to the same.
+    std::FILE* file = std::fopen("big.json", "w");
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(std::fseek(file, (16L << 20), SEEK_SET), 0);
+    ASSERT_EQ(std::fputc(' ', file), ' ');
+    ASSERT_EQ(std::fclose(file), 0);
+    const char* fromFile[] = {"envedit", "--import", "TEST.FAL", "big.json"};
+    std::ostringstream out2, err2;
+    EXPECT_EQ(RunCommand(ParseCommandLine(4, fromFile), in, out2, err2), 2);
+    EXPECT_EQ(err2.str(), "envedit: big.json is larger than the 16 MiB a document may have\n");
+}
+
+// A terminal waits for the document without a word otherwise.
+TEST_F(ImportTest, ADocumentFromATerminalIsAskedFor) {
+    Write(Varied());
+    const Output fromTerminal = ImportText("{}", true);
+    EXPECT_EQ(fromTerminal.Status, 0);
+    EXPECT_EQ(fromTerminal.Err, "envedit: reading the document from the terminal; end it with Ctrl-D\n");
+    EXPECT_EQ(ImportText("{}").Err, "");
+    WriteBytesToFile("doc.json", {'{', '}'});
+    const char* args[] = {"envedit", "--import", "TEST.FAL", "doc.json"};
+    std::istringstream in;
+    std::ostringstream out, err;
+    EXPECT_EQ(RunCommand(ParseCommandLine(4, args), in, out, err, true), 0);
+    EXPECT_EQ(err.str(), "");
+}
+
+// ---------------------------------------------------------------------------------------------------------
 // The save
 
 TEST_F(ImportTest, AFailedSaveIsARuntimeErrorAndLeavesThePreviousContent) {
@@ -509,7 +755,7 @@ TEST_F(ImportTest, AFailedSaveIsARuntimeErrorAndLeavesThePreviousContent) {
     const Output imported = Import(document, failing);
     EXPECT_EQ(imported.Status, 2);
     EXPECT_EQ(imported.Err,
-              "Runtime error 5: link TEST.FAL to TEST.OLD: Input/output error; the new content "
+              "envedit: Runtime error 5: link TEST.FAL to TEST.OLD: Input/output error; the new content "
               "is kept in TEST.NEW\n");
     EXPECT_EQ(Bytes(), built.Bytes);
     // The only copy of the imported change is kept where the message says.

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -216,6 +217,24 @@ TEST(MetarCommand, ThePrintedDocumentImportsAsTheCommandDoes) {
         EXPECT_NE(piped, original);
     }
     EXPECT_EQ(piped, direct);
+}
+
+// A file whose name is not UTF-8, its assignment named in other letter case: the document names the file
+// as the export does, and the import takes it.
+TEST(MetarCommand, AFileNamedInLatin1IsPrintedAndImported) {
+    TempFolder folder;
+    WriteFile();
+    const std::string latin = "M\xDCNCHEN.FAL";
+    ASSERT_EQ(std::rename("TEST.FAL", latin.c_str()), 0);
+    const char* report = "KJFK 231651Z VRB03KT 9999 FEW020 21/15 A2998";
+    const Output printed = Metar({latin, "kjfk new york - kbos boston", report, std::nullopt, false, true});
+    ASSERT_EQ(printed.Status, 0) << printed.Err;
+    const auto start = printed.Out.find('{');
+    ASSERT_NE(start, std::string::npos) << printed.Out;
+    EXPECT_EQ(nlohmann::json::parse(printed.Out.substr(start)).at("file"), "M\uFFFDNCHEN.FAL");
+    const Output imported = Metar({latin, "kjfk new york - kbos boston", report, std::nullopt, false, false});
+    EXPECT_EQ(imported.Status, 0) << imported.Err;
+    EXPECT_NE(imported.Out.find("M?NCHEN.FAL saved"), std::string::npos) << imported.Out;
 }
 
 TEST(MetarCommand, RefusalsWriteNothing) {

@@ -17,6 +17,7 @@ struct TypedValueCase {
     const char* Typed;                // as typed into the field after Backspace
     const char* Json;                 // the same value in a document
     std::vector<std::uint8_t> Stored; // the field's bytes afterwards, low byte first; empty: unchanged
+    bool CutShort = false;            // typing stores only part of it; the import refuses it
 };
 
 inline void PrintTo(const TypedValueCase& c, std::ostream* out) {
@@ -35,7 +36,7 @@ inline const std::vector<TypedValueCase> TypedValueCases = {
     {TypedField::Date, "1/5", "\"1/5\"", {1, 5}},
     {TypedField::Date, "0/0", "\"0/0\"", {0, 0}},
     {TypedField::Date, "99/99", "\"99/99\"", {99, 99}},
-    {TypedField::Date, "1/123", "\"1/123\"", {1, 12}}, // a part keeps its first two characters
+    {TypedField::Date, "1/123", "\"1/123\"", {1, 12}, true}, // a part keeps its first two characters
     {TypedField::Date, "-1/05", "\"-1/05\"", {}},
     {TypedField::Date, "1/-5", "\"1/-5\"", {}},
     {TypedField::Date, "1205", "\"1205\"", {}},        // no separator: the date stays
