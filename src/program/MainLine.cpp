@@ -55,7 +55,7 @@ FileLock CheckFile(ProgramState& state, Console& console) {
     const FileProbe probe = FindAssignmentFile(state);
     if (probe.Access != FileAccess::ReadWrite) {
         const std::string why = probe.Access == FileAccess::ReadOnly
-                                    ? "envedit: " + Printable(ShownName(state)) + ": " + ReadOnlyReason(probe)
+                                    ? ShownName(state) + ": " + ReadOnlyReason(probe)
                                     : std::string();
         console.TextColour(Yellow);
         StopWithMessage(console, 21, 9, NotFoundMessage, 4000, why);

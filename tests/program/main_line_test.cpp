@@ -224,7 +224,7 @@ TEST(MainLine, ReadOnlyFileCountsAsNotFoundAndSaysWhy) {
         state.Files = &unreadable;
         const RunResult run = RunWith(terminal, state);
         ExpectStopMessage(run, terminal, 4000, 21, " *** Assignment File not found ! *** ");
-        EXPECT_EQ(run.Report, readable ? "envedit: RO.FAL: Permission denied (it can be read, not written)"
+        EXPECT_EQ(run.Report, readable ? "RO.FAL: Permission denied (it can be read, not written)"
                                        : "*** Assignment File not found ! ***");
     }
 }
