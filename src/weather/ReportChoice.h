@@ -8,12 +8,6 @@
 #include <string_view>
 #include <vector>
 
-struct ChoiceRule {
-    // None: the latest report of all. A time: the latest at or before it and not older than WithinMinutes.
-    std::optional<UtcTime> At;
-    int WithinMinutes = 2 * 60;
-};
-
 struct ReportCandidates {
     // The station's reports that the rule admits, the one to use first: when a report cannot be read, the
     // next one is the next to use.

@@ -2,8 +2,10 @@
 
 #include "weather/CsvRows.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <map>
 #include <utility>
 
 namespace {
@@ -107,11 +109,45 @@ std::string DayTimeText(const DayTime& t) {
     return TwoDigits(t.Day) + TwoDigits(t.Hour) + TwoDigits(t.Minute) + "Z";
 }
 
+// Later first: the order of the choice among dated reports.
+bool LaterDated(const DatedReport& a, const DatedReport& b) {
+    if (*a.FileTime != *b.FileTime) return *a.FileTime > *b.FileTime;
+    if (a.FileIndex != b.FileIndex) return a.FileIndex > b.FileIndex;
+    return a.Line > b.Line;
+}
+
+// Cuts each station's dated reports down to the latest MaxDatedPerStation, keeping the order of the rest.
+void Trim(WeatherReading& reading) {
+    std::vector<DatedReport>& reports = reading.Reports;
+    std::map<std::string_view, std::vector<std::size_t>> dated;
+    for (std::size_t i = 0; i < reports.size(); ++i)
+        if (reports[i].FileTime) dated[reports[i].Station].push_back(i);
+    std::vector<bool> dropped(reports.size(), false);
+    for (auto& [station, indices] : dated) {
+        if (indices.size() <= WeatherReading::MaxDatedPerStation) continue;
+        const auto keep = indices.begin() + WeatherReading::MaxDatedPerStation;
+        std::nth_element(indices.begin(), keep, indices.end(),
+                         [&](std::size_t a, std::size_t b) { return LaterDated(reports[a], reports[b]); });
+        for (auto at = keep; at != indices.end(); ++at)
+            dropped[*at] = true;
+    }
+    dated.clear(); // its keys view the stations of reports about to move
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < reports.size(); ++i)
+        if (!dropped[i]) {
+            if (kept != i) reports[kept] = std::move(reports[i]);
+            ++kept;
+        }
+    reports.resize(kept);
+    reading.NextTrim = std::max<std::size_t>(2 * kept, 4096);
+}
+
 // Everything one file's reader needs to keep a report or pass over a line.
 struct FileReader {
     WeatherInput& Input;
     std::size_t FileIndex;
     const std::set<std::string, std::less<>>& Stations;
+    const ChoiceRule& Rule;
     WeatherReading& Reading;
 
     std::string Where(std::size_t line) const { return Input.Name() + ":" + std::to_string(line); }
@@ -125,6 +161,10 @@ struct FileReader {
     bool Wanted(const ReportHead& head) const { return Stations.contains(head.Station); }
 
     void Keep(std::size_t line, std::string_view text, ReportHead&& head, std::optional<UtcTime> fileTime) {
+        if (Rule.At && fileTime) {
+            const std::int64_t minutes = UtcMinutes(*fileTime), at = UtcMinutes(*Rule.At);
+            if (minutes > at || minutes < at - Rule.WithinMinutes) return;
+        }
         if (fileTime && head.Time &&
             std::abs(DayTimeNear(*head.Time, *fileTime) - UtcMinutes(*fileTime)) > 24 * 60)
             Reading.Notes.push_back(Where(line) + ": the report's time " + DayTimeText(*head.Time) +
@@ -132,6 +172,7 @@ struct FileReader {
                                     "; the file's time is used");
         Reading.Reports.push_back(DatedReport{std::move(head.Station), std::string(text), fileTime, head.Time,
                                               Input.Name(), FileIndex, line});
+        if (Reading.Reports.size() >= Reading.NextTrim) Trim(Reading);
     }
 
     void ReadLines() {
@@ -303,11 +344,11 @@ FormStart DetectWeatherForm(WeatherInput& input) {
 }
 
 WeatherForm ReadWeatherFile(const std::string& name, std::size_t fileIndex,
-                            const std::set<std::string, std::less<>>& stations, WeatherReading& reading,
-                            FileOps& ops) {
+                            const std::set<std::string, std::less<>>& stations, const ChoiceRule& rule,
+                            WeatherReading& reading, FileOps& ops) {
     WeatherInput input(name, ops);
     FormStart start = DetectWeatherForm(input);
-    FileReader reader{input, fileIndex, stations, reading};
+    FileReader reader{input, fileIndex, stations, rule, reading};
     switch (start.Form) {
     case WeatherForm::ReportLines:
         // What stood before the first report is no report either.
@@ -325,13 +366,15 @@ WeatherForm ReadWeatherFile(const std::string& name, std::size_t fileIndex,
         break;
     }
     input.Close();
+    Trim(reading);
     return start.Form;
 }
 
 WeatherReading ReadWeatherFiles(const std::vector<std::string>& names,
-                                const std::set<std::string, std::less<>>& stations, FileOps& ops) {
+                                const std::set<std::string, std::less<>>& stations, const ChoiceRule& rule,
+                                FileOps& ops) {
     WeatherReading reading;
     for (std::size_t i = 0; i < names.size(); ++i)
-        ReadWeatherFile(names[i], i, stations, reading, ops);
+        ReadWeatherFile(names[i], i, stations, rule, reading, ops);
     return reading;
 }

@@ -60,6 +60,14 @@ struct DatedReport {
     std::size_t Line = 0;              // where the report stands in its file, from 1
 };
 
+// Which report of a station is wanted (ReportChoice.h chooses by it; the reading keeps only what it may
+// choose).
+struct ChoiceRule {
+    // None: the latest report of all. A time: the latest at or before it and not older than WithinMinutes.
+    std::optional<UtcTime> At;
+    int WithinMinutes = 2 * 60;
+};
+
 // A line that held no report, for the listing.
 struct PassedLine {
     std::string File;
@@ -67,8 +75,12 @@ struct PassedLine {
     std::string Text; // its start, shortened
 };
 
+// The reports kept from weather files. Only what the choice may use is kept, so that an archive of many
+// days costs little memory: the reports of the stations asked for; with a time to match, of the dated
+// reports only those in its window; and of a station's dated reports only the MaxDatedPerStation latest
+// (ties: the later in the files), enough to pass over reports that cannot be read.
 struct WeatherReading {
-    std::vector<DatedReport> Reports; // of the stations asked for, in the order of the files
+    std::vector<DatedReport> Reports; // in the order of the files
     std::size_t PassedCount = 0;      // lines (or rows) that held no report
     std::vector<PassedLine> Passed;   // the first MaxPassedListed of them
     // "FILE:LINE: ..." for the stations asked for: a file time and a day-time group that disagree, a
@@ -76,6 +88,9 @@ struct WeatherReading {
     std::vector<std::string> Notes;
 
     static constexpr std::size_t MaxPassedListed = 100;
+    static constexpr std::size_t MaxDatedPerStation = 64;
+    // The number of reports at which the kept ones are next cut down to what the choice may use.
+    std::size_t NextTrim = 4096;
 };
 
 // The forms of weather file, told apart by their content.
@@ -97,13 +112,13 @@ struct FormStart {
 };
 FormStart DetectWeatherForm(WeatherInput& input);
 
-// Reads one weather file (any form, compressed or not; "-" for standard input), keeping the reports of
-// the stations given and adding them to reading. Throws WeatherFileError.
+// Reads one weather file (any form, compressed or not; "-" for standard input), adding to reading the
+// reports of the stations given that the rule may choose. Throws WeatherFileError.
 WeatherForm ReadWeatherFile(const std::string& name, std::size_t fileIndex,
-                            const std::set<std::string, std::less<>>& stations, WeatherReading& reading,
-                            FileOps& ops = SystemFileOps());
+                            const std::set<std::string, std::less<>>& stations, const ChoiceRule& rule,
+                            WeatherReading& reading, FileOps& ops = SystemFileOps());
 
 // The files in the order given; a file's index is its place in names.
 WeatherReading ReadWeatherFiles(const std::vector<std::string>& names,
-                                const std::set<std::string, std::less<>>& stations,
+                                const std::set<std::string, std::less<>>& stations, const ChoiceRule& rule,
                                 FileOps& ops = SystemFileOps());

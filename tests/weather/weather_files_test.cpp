@@ -59,6 +59,10 @@ void PrintTo(const FormCase& c, std::ostream* out) {
     *out << c.Name;
 }
 
+std::string TwoDigitText(int value) {
+    return std::string(1, static_cast<char>('0' + value / 10)) + static_cast<char>('0' + value % 10);
+}
+
 const std::string JfkBody = "22012KT 10SM FEW250 18/12 A2992";
 
 std::vector<FormCase> FormCases() {
@@ -128,12 +132,12 @@ class WeatherFileForm : public testing::TestWithParam<FormParam> {};
 
 // Each form, plain, gzip-compressed and with CR LF line ends, gives the reports of the stations asked for
 // (the station as the report names it), their lines and times, and passes over the rest.
-TEST_P(WeatherFileForm, GivesTheReportsOfTheStationsAskedFor) {
+TEST_P(WeatherFileForm, GivesReports) {
     const auto& [c, encoding] = GetParam();
     TempFolder folder;
     WriteBytes(folder / "weather", Encoded(c.Text, encoding));
     WeatherReading reading;
-    const WeatherForm form = ReadWeatherFile(folder / "weather", 3, Stations{"KJFK", "KORD"}, reading);
+    const WeatherForm form = ReadWeatherFile(folder / "weather", 3, Stations{"KJFK", "KORD"}, {}, reading);
     EXPECT_EQ(form, c.Form);
     EXPECT_EQ(Read(reading), c.Reports);
     EXPECT_EQ(reading.PassedCount, c.Passed);
@@ -163,7 +167,7 @@ TEST(WeatherFile, ListsLinesWithoutAReport) {
         text += "NOT A REPORT " + std::to_string(i) + "\n";
     WriteBytes(folder / "w.txt", text);
     WeatherReading reading;
-    ReadWeatherFile(folder / "w.txt", 0, Stations{"KJFK"}, reading);
+    ReadWeatherFile(folder / "w.txt", 0, Stations{"KJFK"}, {}, reading);
     EXPECT_EQ(reading.PassedCount, 150u);
     ASSERT_EQ(reading.Passed.size(), WeatherReading::MaxPassedListed);
     EXPECT_EQ(reading.Passed[0].File, folder / "w.txt");
@@ -179,7 +183,7 @@ TEST(WeatherFile, InNoKnownFormIsRefused) {
         WriteBytes(folder / "odd.txt", text);
         WeatherReading reading;
         try {
-            ReadWeatherFile(folder / "odd.txt", 0, Stations{"KJFK"}, reading);
+            ReadWeatherFile(folder / "odd.txt", 0, Stations{"KJFK"}, {}, reading);
             ADD_FAILURE() << "read: " << text;
         } catch (const WeatherFileError& error) {
             EXPECT_EQ(std::string(error.what()).rfind(folder / "odd.txt: ", 0), 0u) << error.what();
@@ -201,7 +205,7 @@ TEST(WeatherFile, DamagedCompressionIsRefused) {
         WriteBytes(folder / "w.gz", bytes);
         WeatherReading reading;
         try {
-            ReadWeatherFile(folder / "w.gz", 0, Stations{"KJFK"}, reading);
+            ReadWeatherFile(folder / "w.gz", 0, Stations{"KJFK"}, {}, reading);
             ADD_FAILURE() << why;
         } catch (const WeatherFileError& error) {
             EXPECT_NE(std::string(error.what()).find(why), std::string::npos) << error.what();
@@ -215,7 +219,7 @@ TEST(WeatherFile, ReadsEveryGzipMember) {
     WriteBytes(folder / "w.gz",
                Gzipped("KJFK 221451Z " + JfkBody + "\n") + Gzipped("KJFK 221551Z " + JfkBody + "\n"));
     WeatherReading reading;
-    ReadWeatherFile(folder / "w.gz", 0, Stations{"KJFK"}, reading);
+    ReadWeatherFile(folder / "w.gz", 0, Stations{"KJFK"}, {}, reading);
     ASSERT_EQ(reading.Reports.size(), 2u);
     EXPECT_EQ(reading.Reports[1].Line, 2u);
     EXPECT_EQ(reading.Reports[1].ReportTime, (DayTime{22, 15, 51}));
@@ -226,7 +230,7 @@ TEST(WeatherFile, ReadFailureNamesTheFile) {
     TempFolder folder;
     WeatherReading reading;
     try {
-        ReadWeatherFile(folder / "missing.txt", 0, Stations{"KJFK"}, reading);
+        ReadWeatherFile(folder / "missing.txt", 0, Stations{"KJFK"}, {}, reading);
         ADD_FAILURE();
     } catch (const WeatherFileError& error) {
         EXPECT_EQ(std::string(error.what()),
@@ -239,7 +243,7 @@ TEST(WeatherFile, ReadFailureNamesTheFile) {
     FaultyFileOps ops;
     ops.FailAt(3, EIO); // open, the first read, then a read in the middle
     try {
-        ReadWeatherFile(folder / "w.txt", 0, Stations{"KJFK"}, reading, ops);
+        ReadWeatherFile(folder / "w.txt", 0, Stations{"KJFK"}, {}, reading, ops);
         ADD_FAILURE();
     } catch (const WeatherFileError& error) {
         EXPECT_EQ(std::string(error.what()), folder / "w.txt: cannot be read: Input/output error");
@@ -258,7 +262,7 @@ TEST(WeatherFile, IsReadInChunks) {
         WriteBytes(folder / "w", Encoded(text, encoding));
         FaultyFileOps ops;
         WeatherReading reading;
-        ReadWeatherFile(folder / "w", 0, Stations{"KJFK"}, reading, ops);
+        ReadWeatherFile(folder / "w", 0, Stations{"KJFK"}, {}, reading, ops);
         EXPECT_EQ(reading.Reports.size(), 20000u);
         std::size_t reads = 0;
         for (const FileOpRecord& op : ops.Log())
@@ -275,7 +279,7 @@ TEST(WeatherFile, OverlongLineIsRefused) {
                "KJFK 221451Z " + JfkBody + "\n" + std::string(WeatherInput::MaxLineBytes + 1, 'A'));
     WeatherReading reading;
     try {
-        ReadWeatherFile(folder / "w.txt", 0, Stations{"KJFK"}, reading);
+        ReadWeatherFile(folder / "w.txt", 0, Stations{"KJFK"}, {}, reading);
         ADD_FAILURE();
     } catch (const WeatherFileError& error) {
         EXPECT_NE(std::string(error.what()).find("w.txt: line 2 is longer than"), std::string::npos)
@@ -294,7 +298,7 @@ TEST(WeatherFile, DashIsStandardInput) {
     ASSERT_EQ(::dup2(in, 0), 0);
     ::close(in);
     WeatherReading reading;
-    ReadWeatherFile("-", 0, Stations{"KJFK"}, reading);
+    ReadWeatherFile("-", 0, Stations{"KJFK"}, {}, reading);
     ASSERT_EQ(::dup2(saved, 0), 0);
     ::close(saved);
     ASSERT_EQ(reading.Reports.size(), 1u);
@@ -310,7 +314,7 @@ TEST(WeatherFile, NotesTimesThatDisagree) {
                                      "\n2026/10/31 23:55\nKJFK 010005Z " + JfkBody +
                                      "\n2026/10/22 14:51\nKMIA 251451Z " + JfkBody + "\n");
     WeatherReading reading;
-    ReadWeatherFile(folder / "w.txt", 0, Stations{"KJFK"}, reading);
+    ReadWeatherFile(folder / "w.txt", 0, Stations{"KJFK"}, {}, reading);
     ASSERT_EQ(reading.Reports.size(), 2u);
     EXPECT_EQ(reading.Reports[0].FileTime, (UtcTime{2026, 10, 22, 14, 51}));
     EXPECT_EQ(reading.Notes, std::vector<std::string>{
@@ -319,7 +323,7 @@ TEST(WeatherFile, NotesTimesThatDisagree) {
 
     WriteBytes(folder / "c.csv", "raw_text,observation_time\nKJFK 221451Z " + JfkBody + ",yesterday\n");
     WeatherReading cache;
-    ReadWeatherFile(folder / "c.csv", 0, Stations{"KJFK"}, cache);
+    ReadWeatherFile(folder / "c.csv", 0, Stations{"KJFK"}, {}, cache);
     ASSERT_EQ(cache.Reports.size(), 1u);
     EXPECT_FALSE(cache.Reports[0].FileTime);
     EXPECT_EQ(cache.Notes, std::vector<std::string>{folder / "c.csv:2: observation_time \"yesterday\" is no "
@@ -331,11 +335,50 @@ TEST(WeatherFile, FilesKeepTheirPlace) {
     TempFolder folder;
     WriteBytes(folder / "a", "KJFK 221451Z " + JfkBody + "\n");
     WriteBytes(folder / "b", "station,valid,metar\nJFK,2026-10-22 15:51,KJFK 221551Z " + JfkBody + "\n");
-    const WeatherReading reading = ReadWeatherFiles({folder / "a", folder / "b"}, Stations{"KJFK"});
+    const WeatherReading reading = ReadWeatherFiles({folder / "a", folder / "b"}, Stations{"KJFK"}, {});
     ASSERT_EQ(reading.Reports.size(), 2u);
     EXPECT_EQ(reading.Reports[0].FileIndex, 0u);
     EXPECT_EQ(reading.Reports[1].FileIndex, 1u);
     EXPECT_EQ(reading.Reports[1].File, folder / "b");
+}
+
+// An archive of a minute's reports for many hours: of a station's dated reports only the latest are
+// kept, the choice needing no more; a report with a day-time group alone is kept beside them.
+TEST(WeatherFile, KeepsTheLatestDatedReportsOfAStation) {
+    TempFolder folder;
+    std::string archive = "station,valid,metar\n";
+    for (int minute = 0; minute < 1000; ++minute) {
+        const std::string hh = TwoDigitText(minute / 60), mm = TwoDigitText(minute % 60);
+        archive += "JFK,2026-10-22 " + hh + ":" + mm + ",KJFK 22" + hh + mm + "Z " + JfkBody + "\n";
+    }
+    WriteBytes(folder / "a.csv", archive);
+    WriteBytes(folder / "b.txt", "KJFK 220100Z " + JfkBody + "\n");
+    const WeatherReading reading =
+        ReadWeatherFiles({folder / "a.csv", folder / "b.txt"}, Stations{"KJFK"}, {});
+    ASSERT_EQ(reading.Reports.size(), WeatherReading::MaxDatedPerStation + 1);
+    for (std::size_t i = 0; i < WeatherReading::MaxDatedPerStation; ++i)
+        EXPECT_EQ(reading.Reports[i].Line, 1001 - WeatherReading::MaxDatedPerStation + 1 + i);
+    EXPECT_EQ(reading.Reports.back().File, folder / "b.txt");
+}
+
+// With a time to match, dated reports outside its window are not kept; undated ones are, to be counted.
+TEST(WeatherFile, KeepsOnlyTheWindowOfATime) {
+    TempFolder folder;
+    std::string archive = "station,valid,metar\n";
+    for (int hour = 12; hour <= 20; ++hour)
+        for (const char* mm : {"00", "30"}) {
+            const std::string hh = TwoDigitText(hour);
+            archive += "JFK,2026-10-22 " + hh + ":" + mm + ",KJFK 22" + hh + mm + "Z " + JfkBody + "\n";
+        }
+    WriteBytes(folder / "a.csv", archive);
+    WriteBytes(folder / "b.txt", "KJFK 221800Z " + JfkBody + "\n");
+    const WeatherReading reading = ReadWeatherFiles({folder / "a.csv", folder / "b.txt"}, Stations{"KJFK"},
+                                                    ChoiceRule{UtcTime{2026, 10, 22, 18, 0}, 120});
+    std::vector<std::string> kept;
+    for (const DatedReport& r : reading.Reports)
+        kept.push_back(r.FileTime ? TwoDigitText(r.FileTime->Hour) + TwoDigitText(r.FileTime->Minute)
+                                  : "none");
+    EXPECT_EQ(kept, (std::vector<std::string>{"1600", "1630", "1700", "1730", "1800", "none"}));
 }
 
 struct TimeCase {
