@@ -4,7 +4,6 @@
 #include "weather/WeatherFiles.h"
 
 #include <cstddef>
-#include <optional>
 #include <string_view>
 #include <vector>
 
