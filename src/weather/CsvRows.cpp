@@ -1,0 +1,96 @@
+#include "weather/CsvRows.h"
+
+#include <algorithm>
+#include <csv.h>
+
+struct CsvRows::Parser {
+    csv_parser State{};
+    Parser() {
+        if (csv_init(&State, 0) != 0) throw std::bad_alloc();
+    }
+    ~Parser() { csv_free(&State); }
+};
+
+CsvRows::CsvRows(WeatherInput& input) : input_(input), parser_(std::make_unique<Parser>()) {}
+
+CsvRows::~CsvRows() = default;
+
+void CsvRows::EndField(void* text, std::size_t length, void* self) {
+    auto& rows = *static_cast<CsvRows*>(self);
+    if (rows.count_ == rows.fields_.size()) rows.fields_.emplace_back();
+    std::string& field = rows.fields_[rows.count_++];
+    if (text != nullptr)
+        field.assign(static_cast<const char*>(text), length);
+    else
+        field.clear();
+}
+
+void CsvRows::EndRow(int, void* self) {
+    auto& rows = *static_cast<CsvRows*>(self);
+    rows.rowEnded_ = true;
+    rows.line_ = rows.rowStart_ != 0 ? rows.rowStart_ : rows.input_.LineNumber();
+    rows.rowStart_ = 0;
+    rows.rowBytes_ = 0;
+}
+
+bool CsvRows::Next() {
+    // Each call starts between rows: a line fed ends at most one row, and feeding stops when one ends.
+    rowEnded_ = false;
+    count_ = 0;
+    csv_parser& state = parser_->State;
+    while (!rowEnded_) {
+        if (inputEnded_) return false;
+        std::string_view line;
+        if (!input_.NextLine(line)) {
+            inputEnded_ = true;
+            if (csv_fini(&state, EndField, EndRow, this) != 0)
+                throw WeatherFileError(input_.Name() + ": " + csv_strerror(csv_error(&state)));
+            continue;
+        }
+        if (rowStart_ == 0 && line.find_first_not_of(" \t") != std::string_view::npos)
+            rowStart_ = input_.LineNumber();
+        rowBytes_ += line.size() + 1;
+        if (rowBytes_ > MaxRowBytes)
+            throw WeatherFileError(input_.Name() + ":" + std::to_string(rowStart_) +
+                                   ": a quoted field that does not end");
+        if (csv_parse(&state, line.data(), line.size(), EndField, EndRow, this) != line.size() ||
+            csv_parse(&state, "\n", 1, EndField, EndRow, this) != 1)
+            throw WeatherFileError(input_.Name() + ":" + std::to_string(input_.LineNumber()) + ": " +
+                                   csv_strerror(csv_error(&state)));
+    }
+    return true;
+}
+
+std::vector<std::string> CsvRows::Fields() const {
+    return {fields_.begin(), fields_.begin() + static_cast<std::ptrdiff_t>(count_)};
+}
+
+namespace {
+void AddField(void* text, std::size_t length, void* fields) {
+    static_cast<std::vector<std::string>*>(fields)->emplace_back(
+        text != nullptr ? static_cast<char*>(text) : "", text != nullptr ? length : 0);
+}
+} // namespace
+
+std::vector<std::string> CsvFields(std::string_view line) {
+    std::vector<std::string> fields;
+    csv_parser state{};
+    if (csv_init(&state, 0) != 0) throw std::bad_alloc();
+    const bool parsed =
+        csv_parse(&state, line.data(), line.size(), AddField, nullptr, &fields) == line.size() &&
+        csv_fini(&state, AddField, nullptr, &fields) == 0;
+    csv_free(&state);
+    if (!parsed) throw std::bad_alloc(); // libcsv fails only for want of memory when not strict
+    return fields;
+}
+
+std::optional<std::size_t> CsvHeader::Find(std::string_view name) const {
+    const auto at = std::find(names_.begin(), names_.end(), name);
+    if (at == names_.end()) return std::nullopt;
+    return static_cast<std::size_t>(at - names_.begin());
+}
+
+bool CsvHeader::Has(std::initializer_list<std::string_view> names) const {
+    return std::all_of(names.begin(), names.end(),
+                       [&](std::string_view name) { return Find(name).has_value(); });
+}

@@ -1,0 +1,67 @@
+#pragma once
+// Comma-separated rows read as a stream with libcsv: quoted fields (commas, doubled quotes and line ends
+// inside quotes), blanks around unquoted fields dropped, blank lines skipped. Columns are found by name,
+// so a file may add, drop or reorder the columns it does not need.
+
+#include "weather/WeatherInput.h"
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class CsvRows {
+public:
+    // Reads rows from the input's next line on.
+    explicit CsvRows(WeatherInput& input);
+    ~CsvRows();
+    CsvRows(const CsvRows&) = delete;
+    CsvRows& operator=(const CsvRows&) = delete;
+
+    // Reads the next row; false at the end of the input. Throws WeatherFileError.
+    bool Next();
+    std::size_t Size() const { return count_; }
+    // Field i of the row; empty when the row has fewer fields.
+    std::string_view Field(std::size_t i) const { return i < count_ ? std::string_view(fields_[i]) : ""; }
+    // The line of the input where the row begins.
+    std::size_t Line() const { return line_; }
+    // The fields of the row, copied.
+    std::vector<std::string> Fields() const;
+
+    // A row may run over lines inside quotes; one that grows past this is a quote that never closes.
+    static constexpr std::size_t MaxRowBytes = WeatherInput::MaxLineBytes;
+
+private:
+    struct Parser;
+    static void EndField(void* text, std::size_t length, void* self);
+    static void EndRow(int terminator, void* self);
+
+    WeatherInput& input_;
+    std::unique_ptr<Parser> parser_;
+    std::vector<std::string> fields_; // kept between rows, so that their storage is reused
+    std::size_t count_ = 0;
+    std::size_t line_ = 0;
+    std::size_t rowStart_ = 0; // the line where the row being read began, 0 before it begins
+    std::size_t rowBytes_ = 0;
+    bool rowEnded_ = false;
+    bool inputEnded_ = false;
+};
+
+// The fields of one line by themselves (a header, or a line looked at to know a file's form).
+std::vector<std::string> CsvFields(std::string_view line);
+
+// A header row: the column of a name.
+class CsvHeader {
+public:
+    explicit CsvHeader(std::vector<std::string> names) : names_(std::move(names)) {}
+    // The first column of that name; a name given twice (as the weather cache does) is found at its first.
+    std::optional<std::size_t> Find(std::string_view name) const;
+    // Every name found.
+    bool Has(std::initializer_list<std::string_view> names) const;
+    const std::vector<std::string>& Names() const { return names_; }
+
+private:
+    std::vector<std::string> names_;
+};

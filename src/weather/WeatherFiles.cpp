@@ -1,0 +1,380 @@
+#include "weather/WeatherFiles.h"
+
+#include "weather/CsvRows.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <map>
+#include <utility>
+
+namespace {
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool IsUpper(char c) {
+    return c >= 'A' && c <= 'Z';
+}
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+std::string_view Trimmed(std::string_view text) {
+    while (!text.empty() && IsBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+// The number of count digits at text[at]; none when one of them is not a digit.
+std::optional<int> Digits(std::string_view text, std::size_t at, std::size_t count) {
+    if (at + count > text.size()) return std::nullopt;
+    int value = 0;
+    for (std::size_t i = at; i < at + count; ++i) {
+        if (!IsDigit(text[i])) return std::nullopt;
+        value = value * 10 + (text[i] - '0');
+    }
+    return value;
+}
+
+bool IsDate(int year, int month, int day) {
+    return std::chrono::year_month_day(std::chrono::year(year),
+                                       std::chrono::month(static_cast<unsigned>(month)),
+                                       std::chrono::day(static_cast<unsigned>(day)))
+        .ok();
+}
+
+// The date and time of text laid out as "YYYY?MM?DD?HH:MM" with the separators given; the length read is
+// 16 characters.
+std::optional<UtcTime> DateAndMinute(std::string_view text, char dateSeparator, std::string_view middle) {
+    if (text.size() < 16 || text[4] != dateSeparator || text[7] != dateSeparator ||
+        middle.find(text[10]) == std::string_view::npos || text[13] != ':')
+        return std::nullopt;
+    const auto year = Digits(text, 0, 4), month = Digits(text, 5, 2), day = Digits(text, 8, 2);
+    const auto hour = Digits(text, 11, 2), minute = Digits(text, 14, 2);
+    if (!year || !month || !day || !hour || !minute || *hour > 23 || *minute > 59 ||
+        !IsDate(*year, *month, *day))
+        return std::nullopt;
+    return UtcTime{*year, *month, *day, *hour, *minute};
+}
+
+// "2026/10/22 14:30", the line before a report in the cycle and station files.
+std::optional<UtcTime> ReadDateLine(std::string_view line) {
+    line = Trimmed(line);
+    if (line.size() != 16) return std::nullopt;
+    return DateAndMinute(line, '/', " ");
+}
+
+std::vector<std::string_view> Words(std::string_view text, std::size_t most) {
+    std::vector<std::string_view> words;
+    std::size_t at = 0;
+    while (words.size() < most) {
+        while (at < text.size() && IsBlank(text[at]))
+            ++at;
+        if (at == text.size()) break;
+        std::size_t end = at;
+        while (end < text.size() && !IsBlank(text[end]))
+            ++end;
+        words.push_back(text.substr(at, end - at));
+        at = end;
+    }
+    return words;
+}
+
+// The report as it is to be read: without blanks around it, nor a closing "=".
+std::string_view CleanReport(std::string_view text) {
+    text = Trimmed(text);
+    if (text.ends_with('=')) text = Trimmed(text.substr(0, text.size() - 1));
+    return text;
+}
+
+std::string Shortened(std::string_view text) {
+    constexpr std::size_t most = 60;
+    text = Trimmed(text);
+    if (text.size() <= most) return std::string(text);
+    return std::string(text.substr(0, most)) + "...";
+}
+
+std::string TwoDigits(int value) {
+    return std::string(1, static_cast<char>('0' + value / 10)) + static_cast<char>('0' + value % 10);
+}
+
+std::string TimeText(const UtcTime& t) {
+    return std::to_string(t.Year) + "-" + TwoDigits(t.Month) + "-" + TwoDigits(t.Day) + " " +
+           TwoDigits(t.Hour) + ":" + TwoDigits(t.Minute);
+}
+
+std::string DayTimeText(const DayTime& t) {
+    return TwoDigits(t.Day) + TwoDigits(t.Hour) + TwoDigits(t.Minute) + "Z";
+}
+
+// Later first: the order of the choice among dated reports.
+bool LaterDated(const DatedReport& a, const DatedReport& b) {
+    if (*a.FileTime != *b.FileTime) return *a.FileTime > *b.FileTime;
+    if (a.FileIndex != b.FileIndex) return a.FileIndex > b.FileIndex;
+    return a.Line > b.Line;
+}
+
+// Cuts each station's dated reports down to the latest MaxDatedPerStation, keeping the order of the rest.
+void Trim(WeatherReading& reading) {
+    std::vector<DatedReport>& reports = reading.Reports;
+    std::map<std::string_view, std::vector<std::size_t>> dated;
+    for (std::size_t i = 0; i < reports.size(); ++i)
+        if (reports[i].FileTime) dated[reports[i].Station].push_back(i);
+    std::vector<bool> dropped(reports.size(), false);
+    for (auto& [station, indices] : dated) {
+        if (indices.size() <= WeatherReading::MaxDatedPerStation) continue;
+        const auto keep = indices.begin() + WeatherReading::MaxDatedPerStation;
+        std::nth_element(indices.begin(), keep, indices.end(),
+                         [&](std::size_t a, std::size_t b) { return LaterDated(reports[a], reports[b]); });
+        for (auto at = keep; at != indices.end(); ++at)
+            dropped[*at] = true;
+    }
+    dated.clear(); // its keys view the stations of reports about to move
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < reports.size(); ++i)
+        if (!dropped[i]) {
+            if (kept != i) reports[kept] = std::move(reports[i]);
+            ++kept;
+        }
+    reports.resize(kept);
+    reading.NextTrim = std::max<std::size_t>(2 * kept, 4096);
+}
+
+// Everything one file's reader needs to keep a report or pass over a line.
+struct FileReader {
+    WeatherInput& Input;
+    std::size_t FileIndex;
+    const std::set<std::string, std::less<>>& Stations;
+    const ChoiceRule& Rule;
+    WeatherReading& Reading;
+
+    std::string Where(std::size_t line) const { return Input.Name() + ":" + std::to_string(line); }
+
+    void Pass(std::size_t line, std::string_view text) {
+        ++Reading.PassedCount;
+        if (Reading.Passed.size() < WeatherReading::MaxPassedListed)
+            Reading.Passed.push_back({Input.Name(), line, Shortened(text)});
+    }
+
+    bool Wanted(const ReportHead& head) const { return Stations.contains(head.Station); }
+
+    void Keep(std::size_t line, std::string_view text, ReportHead&& head, std::optional<UtcTime> fileTime) {
+        if (Rule.At && fileTime) {
+            const std::int64_t minutes = UtcMinutes(*fileTime), at = UtcMinutes(*Rule.At);
+            if (minutes > at || minutes < at - Rule.WithinMinutes) return;
+        }
+        if (fileTime && head.Time &&
+            std::abs(DayTimeNear(*head.Time, *fileTime) - UtcMinutes(*fileTime)) > 24 * 60)
+            Reading.Notes.push_back(Where(line) + ": the report's time " + DayTimeText(*head.Time) +
+                                    " is more than a day from the file's " + TimeText(*fileTime) +
+                                    "; the file's time is used");
+        Reading.Reports.push_back(DatedReport{std::move(head.Station), std::string(text), fileTime, head.Time,
+                                              Input.Name(), FileIndex, line});
+        if (Reading.Reports.size() >= Reading.NextTrim) Trim(Reading);
+    }
+
+    void ReadLines() {
+        std::optional<UtcTime> dateLine;
+        std::string_view line;
+        while (Input.NextLine(line)) {
+            if (Trimmed(line).empty()) continue;
+            if (const auto date = ReadDateLine(line)) {
+                dateLine = date;
+                continue;
+            }
+            // A date line gives the date of the report on the next line that is not blank, and only that.
+            const std::optional<UtcTime> fileTime = std::exchange(dateLine, std::nullopt);
+            const std::string_view text = CleanReport(line);
+            auto head = ReadReportHead(text);
+            if (!head || (!head->Time && !fileTime)) {
+                Pass(Input.LineNumber(), line);
+                continue;
+            }
+            if (Wanted(*head)) Keep(Input.LineNumber(), text, std::move(*head), fileTime);
+        }
+    }
+
+    // A time column's value as a time: none when missing ("M" in an archive) or when it is no time (said).
+    std::optional<UtcTime> ColumnTime(const CsvRows& rows, std::optional<std::size_t> column,
+                                      const char* name, bool wanted) {
+        if (!column) return std::nullopt;
+        const std::string_view value = Trimmed(rows.Field(*column));
+        if (value.empty() || value == "M") return std::nullopt;
+        auto time = ReadUtcTime(value);
+        if (!time && wanted)
+            Reading.Notes.push_back(Where(rows.Line()) + ": " + name + " \"" + Shortened(value) +
+                                    "\" is no time; the report's own time is used");
+        return time;
+    }
+
+    // Rows after a header: the report from one column, its time from another.
+    void ReadRows(const char* reportName, const char* timeName) {
+        CsvRows rows(Input);
+        if (!rows.Next()) return;
+        const CsvHeader header(rows.Fields());
+        const std::size_t reportColumn = *header.Find(reportName); // the form was told by this header
+        const std::optional<std::size_t> timeColumn = header.Find(timeName);
+        while (rows.Next()) {
+            const std::string_view text = CleanReport(rows.Field(reportColumn));
+            auto head = ReadReportHead(text);
+            if (!head) {
+                Pass(rows.Line(), text.empty() ? "(no report)" : text);
+                continue;
+            }
+            const bool wanted = Wanted(*head);
+            const std::optional<UtcTime> fileTime = ColumnTime(rows, timeColumn, timeName, wanted);
+            if (!head->Time && !fileTime)
+                Pass(rows.Line(), text);
+            else if (wanted)
+                Keep(rows.Line(), text, std::move(*head), fileTime);
+        }
+    }
+};
+
+// The form a line shows, if it shows one.
+std::optional<WeatherForm> FormOfLine(std::string_view line) {
+    if (ReadDateLine(line)) return WeatherForm::ReportLines;
+    if (const auto head = ReadReportHead(CleanReport(line)); head && head->Time)
+        return WeatherForm::ReportLines;
+    const CsvHeader header(CsvFields(line));
+    if (!header.Names().empty() && header.Names().front() == "raw_text") return WeatherForm::CacheCsv;
+    if (header.Has({"station", "valid", "metar"})) return WeatherForm::ArchiveCsv;
+    return std::nullopt;
+}
+} // namespace
+
+std::int64_t UtcMinutes(const UtcTime& time) {
+    using namespace std::chrono;
+    const sys_days day{year_month_day(year(time.Year), month(static_cast<unsigned>(time.Month)),
+                                      std::chrono::day(static_cast<unsigned>(time.Day)))};
+    return static_cast<std::int64_t>(day.time_since_epoch().count()) * 24 * 60 + time.Hour * 60 + time.Minute;
+}
+
+std::int64_t DayTimeNear(const DayTime& time, const UtcTime& reference) {
+    const std::int64_t referenceMinutes = UtcMinutes(reference);
+    std::optional<std::int64_t> best;
+    for (int shift = -1; shift <= 1; ++shift) {
+        int year = reference.Year, month = reference.Month + shift;
+        if (month == 0) month = 12, --year;
+        if (month == 13) month = 1, ++year;
+        if (!IsDate(year, month, time.Day)) continue;
+        const std::int64_t minutes = UtcMinutes({year, month, time.Day, time.Hour, time.Minute});
+        if (!best || std::abs(minutes - referenceMinutes) < std::abs(*best - referenceMinutes))
+            best = minutes;
+    }
+    return *best; // each day 1 to 31 is in one of any three months in a row
+}
+
+std::optional<UtcTime> ReadUtcTime(std::string_view text) {
+    text = Trimmed(text);
+    auto time = DateAndMinute(text, '-', "T ");
+    if (!time) return std::nullopt;
+    std::string_view rest = text.substr(16);
+    if (rest.starts_with(':')) {
+        const auto seconds = Digits(rest, 1, 2);
+        if (!seconds || *seconds > 59) return std::nullopt;
+        rest.remove_prefix(3);
+        if (rest.starts_with('.')) {
+            rest.remove_prefix(1);
+            if (rest.empty() || !IsDigit(rest.front())) return std::nullopt;
+            while (!rest.empty() && IsDigit(rest.front()))
+                rest.remove_prefix(1);
+        }
+    }
+    if (rest == "Z") rest.remove_prefix(1);
+    if (!rest.empty()) return std::nullopt;
+    return time;
+}
+
+std::optional<ReportHead> ReadReportHead(std::string_view text) {
+    const std::vector<std::string_view> words = Words(text, 4);
+    std::size_t i = 0;
+    if (i < words.size() && (words[i] == "METAR" || words[i] == "SPECI")) ++i;
+    // A correction: COR, or CCA to CCZ for the first to the last.
+    if (i < words.size() &&
+        (words[i] == "COR" || (words[i].size() == 3 && words[i].starts_with("CC") && IsUpper(words[i][2]))))
+        ++i;
+    if (i >= words.size()) return std::nullopt;
+    const std::string_view station = words[i++];
+    if (station.size() != 4 || !IsUpper(station[0])) return std::nullopt;
+    for (const char c : station.substr(1))
+        if (!IsUpper(c) && !IsDigit(c)) return std::nullopt;
+    ReportHead head{std::string(station), std::nullopt};
+    if (i < words.size() && words[i].size() == 7 && words[i][6] == 'Z') {
+        const auto day = Digits(words[i], 0, 2), hour = Digits(words[i], 2, 2),
+                   minute = Digits(words[i], 4, 2);
+        if (day && hour && minute && *day >= 1 && *day <= 31 && *hour <= 23 && *minute <= 59)
+            head.Time = DayTime{*day, *hour, *minute};
+    }
+    return head;
+}
+
+const char* FormName(WeatherForm form) {
+    switch (form) {
+    case WeatherForm::ReportLines:
+        return "lines of reports";
+    case WeatherForm::CacheCsv:
+        return "weather cache CSV";
+    case WeatherForm::ArchiveCsv:
+        return "archive CSV";
+    }
+    return "?";
+}
+
+FormStart DetectWeatherForm(WeatherInput& input) {
+    FormStart start;
+    std::string_view line;
+    while (input.NextLine(line)) {
+        if (const auto form = FormOfLine(line)) {
+            start.Form = *form;
+            input.Unread();
+            return start;
+        }
+        if (Trimmed(line).empty()) continue;
+        ++start.PassedCount;
+        if (start.Passed.size() < WeatherReading::MaxPassedListed)
+            start.Passed.push_back({input.Name(), input.LineNumber(), Shortened(line)});
+    }
+    throw WeatherFileError(input.Name() +
+                           ": in no known form of weather file: no line is a report or a date line, and no "
+                           "header is that of the weather cache (raw_text, ...) or of an archive (station, "
+                           "valid, metar)");
+}
+
+WeatherForm ReadWeatherFile(const std::string& name, std::size_t fileIndex,
+                            const std::set<std::string, std::less<>>& stations, const ChoiceRule& rule,
+                            WeatherReading& reading, FileOps& ops) {
+    WeatherInput input(name, ops);
+    FormStart start = DetectWeatherForm(input);
+    FileReader reader{input, fileIndex, stations, rule, reading};
+    switch (start.Form) {
+    case WeatherForm::ReportLines:
+        // What stood before the first report is no report either.
+        reading.PassedCount += start.PassedCount;
+        for (PassedLine& passed : start.Passed)
+            if (reading.Passed.size() < WeatherReading::MaxPassedListed)
+                reading.Passed.push_back(std::move(passed));
+        reader.ReadLines();
+        break;
+    case WeatherForm::CacheCsv:
+        reader.ReadRows("raw_text", "observation_time");
+        break;
+    case WeatherForm::ArchiveCsv:
+        reader.ReadRows("metar", "valid");
+        break;
+    }
+    input.Close();
+    Trim(reading);
+    return start.Form;
+}
+
+WeatherReading ReadWeatherFiles(const std::vector<std::string>& names,
+                                const std::set<std::string, std::less<>>& stations, const ChoiceRule& rule,
+                                FileOps& ops) {
+    WeatherReading reading;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        ReadWeatherFile(names[i], i, stations, rule, reading, ops);
+    return reading;
+}

@@ -1,0 +1,66 @@
+#pragma once
+// A weather file read as a stream of lines: plain or gzip-compressed (told apart by its first bytes), "-"
+// for standard input. It is read in chunks through the file seam and never held whole, so an archive of
+// hundreds of megabytes costs no more memory than a cycle file.
+
+#include "system/FileOps.h"
+
+#include <array>
+#include <cstddef>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+// A weather file that cannot be opened or read, or is in no form this program knows; what() names the
+// file and says why.
+struct WeatherFileError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+class WeatherInput {
+public:
+    // Opens name ("-" is standard input) through ops. Throws WeatherFileError.
+    explicit WeatherInput(const std::string& name, FileOps& ops = SystemFileOps());
+    ~WeatherInput();
+    WeatherInput(const WeatherInput&) = delete;
+    WeatherInput& operator=(const WeatherInput&) = delete;
+
+    // The next line, without its LF or CR LF (and without a UTF-8 byte order mark on the first); false at
+    // the end. The view holds until the next call. Throws WeatherFileError.
+    bool NextLine(std::string_view& line);
+    // The line last given is given once more by the next NextLine: a reader that looked at a line to know
+    // the file's form hands it on to the reader of that form.
+    void Unread();
+    // The number (from 1) of the line last given.
+    std::size_t LineNumber() const { return lineNumber_; }
+    // The name for messages: the file name as given, "standard input" for "-".
+    const std::string& Name() const { return name_; }
+    bool Compressed() const { return inflater_ != nullptr; }
+    // Closes the file, checking that it closed; the destructor closes it too when this was not reached.
+    void Close();
+
+    // A line longer than this is refused: no weather file has one, and it bounds the memory a file
+    // without line ends could take.
+    static constexpr std::size_t MaxLineBytes = 1 << 20;
+
+private:
+    struct Inflater;
+    std::size_t ReadRaw(unsigned char* into, std::size_t count);
+    bool Fill();
+    [[noreturn]] void Fail(const std::string& why) const;
+
+    FileOps& ops_;
+    std::string name_;
+    int fd_ = -1;
+    bool ownsFd_ = false;
+    bool rawEnd_ = false;
+    std::unique_ptr<Inflater> inflater_;
+    static constexpr std::size_t ChunkBytes = 1 << 16;
+    std::array<unsigned char, ChunkBytes> text_{}; // decoded bytes, textPos_..textEnd_ not yet given
+    std::size_t textPos_ = 0, textEnd_ = 0;
+    std::string assembled_; // a line that crossed the end of text_
+    std::string_view line_;
+    bool unread_ = false;
+    std::size_t lineNumber_ = 0;
+};

@@ -1,0 +1,63 @@
+#include "weather/CsvRows.h"
+
+#include "support/TempFolder.h"
+#include "weather/WeatherTestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+// Quoted fields with commas, doubled quotes and a line end inside, blanks around unquoted fields, blank
+// lines and CR LF: each row whole, with the line it begins on.
+TEST(CsvRows, ReadsQuotedFieldsAndNumbersRowsByTheirFirstLine) {
+    TempFolder folder;
+    WriteBytes(folder / "t.csv", "name, text ,n\r\n"
+                                 "a,\"one, two\",1\r\n"
+                                 "\r\n"
+                                 "b,\"said \"\"hi\"\"\nover two lines\",2\r\n"
+                                 "c,last");
+    WeatherInput input(folder / "t.csv");
+    CsvRows rows(input);
+    std::vector<std::pair<std::size_t, std::vector<std::string>>> read;
+    while (rows.Next())
+        read.emplace_back(rows.Line(), rows.Fields());
+    const std::vector<std::pair<std::size_t, std::vector<std::string>>> expected{
+        {1, {"name", "text", "n"}},
+        {2, {"a", "one, two", "1"}},
+        {4, {"b", "said \"hi\"\nover two lines", "2"}},
+        {6, {"c", "last"}},
+    };
+    EXPECT_EQ(read, expected);
+    EXPECT_EQ(rows.Field(2), ""); // the last row is short
+}
+
+// A quote that never closes is refused before it takes the rest of a large file into one field.
+TEST(CsvRows, QuoteThatNeverClosesIsRefused) {
+    TempFolder folder;
+    std::string text = "a,\"b\n";
+    while (text.size() <= CsvRows::MaxRowBytes)
+        text += "more text without a closing quote\n";
+    WriteBytes(folder / "t.csv", text);
+    WeatherInput input(folder / "t.csv");
+    CsvRows rows(input);
+    try {
+        rows.Next();
+        ADD_FAILURE();
+    } catch (const WeatherFileError& error) {
+        EXPECT_EQ(std::string(error.what()), folder / "t.csv:1: a quoted field that does not end");
+    }
+}
+
+// A name given more than once is found at its first column; a missing one is not found.
+TEST(CsvHeader, FindsTheFirstColumnOfAName) {
+    const CsvHeader header(CsvFields("raw_text,sky_cover,cloud_base_ft_agl,sky_cover,cloud_base_ft_agl"));
+    EXPECT_EQ(header.Find("raw_text"), 0u);
+    EXPECT_EQ(header.Find("cloud_base_ft_agl"), 2u);
+    EXPECT_FALSE(header.Find("observation_time"));
+    EXPECT_TRUE(header.Has({"sky_cover", "raw_text"}));
+    EXPECT_FALSE(header.Has({"sky_cover", "metar"}));
+}
+} // namespace

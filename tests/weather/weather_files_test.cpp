@@ -1,0 +1,416 @@
+#include "weather/WeatherFiles.h"
+
+#include "support/FaultyFileOps.h"
+#include "support/TempFolder.h"
+#include "weather/WeatherTestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <tuple>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+using Stations = std::set<std::string, std::less<>>;
+
+// What a test expects of a report read.
+struct Expected {
+    std::string Station;
+    std::size_t Line;
+    std::optional<UtcTime> FileTime;
+    std::optional<DayTime> ReportTime;
+    std::string Text;
+    bool operator==(const Expected&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Expected& e) {
+    out << e.Station << " line " << e.Line << " ";
+    if (e.FileTime)
+        out << e.FileTime->Year << "-" << e.FileTime->Month << "-" << e.FileTime->Day << " "
+            << e.FileTime->Hour << ":" << e.FileTime->Minute;
+    else
+        out << "(no file time)";
+    if (e.ReportTime)
+        out << " day " << e.ReportTime->Day << " " << e.ReportTime->Hour << ":" << e.ReportTime->Minute;
+    return out << " \"" << e.Text << "\"";
+}
+
+std::vector<Expected> Read(const WeatherReading& reading) {
+    std::vector<Expected> read;
+    for (const DatedReport& r : reading.Reports)
+        read.push_back({r.Station, r.Line, r.FileTime, r.ReportTime, r.Text});
+    return read;
+}
+
+struct FormCase {
+    const char* Name;
+    std::string Text;
+    WeatherForm Form;
+    std::vector<Expected> Reports; // of KJFK and KORD
+    std::size_t Passed;            // lines without a report
+};
+
+void PrintTo(const FormCase& c, std::ostream* out) {
+    *out << c.Name;
+}
+
+std::string TwoDigitText(int value) {
+    return std::string(1, static_cast<char>('0' + value / 10)) + static_cast<char>('0' + value % 10);
+}
+
+const std::string JfkBody = "22012KT 10SM FEW250 18/12 A2992";
+
+std::vector<FormCase> FormCases() {
+    return {
+        {"datelines",
+         "2026/10/22 14:51\n"
+         "KJFK 221451Z " +
+             JfkBody +
+             "\n"
+             "\n"
+             "2026/10/22 14:53\n"
+             "METAR KORD 221453Z 27008KT 10SM SCT050 15/08 A3001=\n"
+             "\n"
+             "2026/10/22 14:56\n"
+             "KMIA 221456Z 09010KT 10SM FEW030 29/22 A3002\n",
+         WeatherForm::ReportLines,
+         {{"KJFK", 2, UtcTime{2026, 10, 22, 14, 51}, DayTime{22, 14, 51}, "KJFK 221451Z " + JfkBody},
+          {"KORD", 5, UtcTime{2026, 10, 22, 14, 53}, DayTime{22, 14, 53},
+           "METAR KORD 221453Z 27008KT 10SM SCT050 15/08 A3001"}},
+         0},
+        {"lines",
+         "a heading that is no report\n"
+         "SPECI KJFK 221512Z " +
+             JfkBody +
+             " =\n"
+             "not one either\n"
+             "  KORD 221500Z 27008KT 10SM SCT050 15/08 A3001  \n",
+         WeatherForm::ReportLines,
+         {{"KJFK", 2, std::nullopt, DayTime{22, 15, 12}, "SPECI KJFK 221512Z " + JfkBody},
+          {"KORD", 4, std::nullopt, DayTime{22, 15, 0}, "KORD 221500Z 27008KT 10SM SCT050 15/08 A3001"}},
+         2},
+        {"cache",
+         "No errors\nNo warnings\n4 ms\ndata source=metars\n3 results\n"
+         "raw_text,station_id,observation_time,latitude,longitude,sky_cover,cloud_base_ft_agl,sky_cover,"
+         "cloud_base_ft_agl,sky_cover,cloud_base_ft_agl,sky_cover,cloud_base_ft_agl,metar_type\n"
+         "KJFK 221451Z " +
+             JfkBody +
+             ",JFK,2026-10-22T14:51:00Z,40.6,-73.8,FEW,25000,,,,,,,METAR\n"
+             "\"METAR KORD 221453Z 27008KT 10SM SCT050 15/08 "
+             "A3001\",XXXX,2026-10-22T14:53:00.000Z,41.9,-87.9,"
+             "SCT,5000,,,,,,,METAR\n"
+             "KMIA 221456Z 09010KT 10SM FEW030 29/22 "
+             "A3002,KMIA,2026-10-22T14:56:00Z,25.8,-80.3,FEW,3000,,,,,,,"
+             "METAR\n",
+         WeatherForm::CacheCsv,
+         {{"KJFK", 7, UtcTime{2026, 10, 22, 14, 51}, DayTime{22, 14, 51}, "KJFK 221451Z " + JfkBody},
+          {"KORD", 8, UtcTime{2026, 10, 22, 14, 53}, DayTime{22, 14, 53},
+           "METAR KORD 221453Z 27008KT 10SM SCT050 15/08 A3001"}},
+         0},
+        {"archive",
+         "station,valid,lon,lat,metar\n"
+         "JFK,2026-10-22 14:51,-73.77,40.63,KJFK 221451Z " +
+             JfkBody +
+             "\n"
+             "JFK,2026-10-22 15:51,-73.77,40.63,M\n"
+             "ORD,M,-87.93,41.98,KORD 221553Z 27008KT 10SM SCT050 15/08 A3001\n",
+         WeatherForm::ArchiveCsv,
+         {{"KJFK", 2, UtcTime{2026, 10, 22, 14, 51}, DayTime{22, 14, 51}, "KJFK 221451Z " + JfkBody},
+          {"KORD", 4, std::nullopt, DayTime{22, 15, 53}, "KORD 221553Z 27008KT 10SM SCT050 15/08 A3001"}},
+         1},
+    };
+}
+
+using FormParam = std::tuple<FormCase, Encoding>;
+
+class WeatherFileForm : public testing::TestWithParam<FormParam> {};
+
+// Each form, plain, gzip-compressed and with CR LF line ends, gives the reports of the stations asked for
+// (the station as the report names it), their lines and times, and passes over the rest.
+TEST_P(WeatherFileForm, GivesReports) {
+    const auto& [c, encoding] = GetParam();
+    TempFolder folder;
+    WriteBytes(folder / "weather", Encoded(c.Text, encoding));
+    WeatherReading reading;
+    const WeatherForm form = ReadWeatherFile(folder / "weather", 3, Stations{"KJFK", "KORD"}, {}, reading);
+    EXPECT_EQ(form, c.Form);
+    EXPECT_EQ(Read(reading), c.Reports);
+    EXPECT_EQ(reading.PassedCount, c.Passed);
+    EXPECT_TRUE(reading.Notes.empty());
+    for (const DatedReport& r : reading.Reports) {
+        EXPECT_EQ(r.FileIndex, 3u);
+        EXPECT_EQ(r.File, folder / "weather");
+    }
+}
+
+std::string FormParamName(const testing::TestParamInfo<FormParam>& info) {
+    static const char* const encodings[] = {"plain", "gz", "crlf"};
+    return std::string(std::get<0>(info.param).Name) + "_" +
+           encodings[static_cast<int>(std::get<1>(info.param))];
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, WeatherFileForm,
+                         testing::Combine(testing::ValuesIn(FormCases()),
+                                          testing::Values(Encoding::Plain, Encoding::Gzip, Encoding::CrLf)),
+                         FormParamName);
+
+// Lines that are no report are listed with their file and line; the list stays short, the count does not.
+TEST(WeatherFile, ListsLinesWithoutAReport) {
+    TempFolder folder;
+    std::string text = "KJFK 221451Z " + JfkBody + "\n";
+    for (int i = 0; i < 150; ++i)
+        text += "NOT A REPORT " + std::to_string(i) + "\n";
+    WriteBytes(folder / "w.txt", text);
+    WeatherReading reading;
+    ReadWeatherFile(folder / "w.txt", 0, Stations{"KJFK"}, {}, reading);
+    EXPECT_EQ(reading.PassedCount, 150u);
+    ASSERT_EQ(reading.Passed.size(), WeatherReading::MaxPassedListed);
+    EXPECT_EQ(reading.Passed[0].File, folder / "w.txt");
+    EXPECT_EQ(reading.Passed[0].Line, 2u);
+    EXPECT_EQ(reading.Passed[0].Text, "NOT A REPORT 0");
+}
+
+// A file in no known form is refused, naming it.
+TEST(WeatherFile, InNoKnownFormIsRefused) {
+    TempFolder folder;
+    for (const std::string& text :
+         std::vector<std::string>{"", "hello\nworld\n", "name,altitude\nx,3\n", std::string("\x1f\x8b", 2)}) {
+        WriteBytes(folder / "odd.txt", text);
+        WeatherReading reading;
+        try {
+            ReadWeatherFile(folder / "odd.txt", 0, Stations{"KJFK"}, {}, reading);
+            ADD_FAILURE() << "read: " << text;
+        } catch (const WeatherFileError& error) {
+            EXPECT_EQ(std::string(error.what()).rfind(folder / "odd.txt: ", 0), 0u) << error.what();
+        }
+    }
+}
+
+// A gzip file cut short, or damaged, is refused rather than read in part without a word.
+TEST(WeatherFile, DamagedCompressionIsRefused) {
+    TempFolder folder;
+    std::string text;
+    for (int i = 0; i < 2000; ++i)
+        text += "KJFK 221451Z " + JfkBody + "\n";
+    const std::string packed = Gzipped(text);
+    std::string damaged = packed;
+    damaged[packed.size() - 6] = static_cast<char>(damaged[packed.size() - 6] ^ 0x55); // in the check sum
+    for (const auto& [bytes, why] : {std::pair{packed.substr(0, packed.size() - 20), "ends early"},
+                                     std::pair{damaged, "cannot be decompressed: incorrect data check"}}) {
+        WriteBytes(folder / "w.gz", bytes);
+        WeatherReading reading;
+        try {
+            ReadWeatherFile(folder / "w.gz", 0, Stations{"KJFK"}, {}, reading);
+            ADD_FAILURE() << why;
+        } catch (const WeatherFileError& error) {
+            EXPECT_NE(std::string(error.what()).find(why), std::string::npos) << error.what();
+        }
+    }
+}
+
+// gzip members one after another are one file, as gzip reads them.
+TEST(WeatherFile, ReadsEveryGzipMember) {
+    TempFolder folder;
+    WriteBytes(folder / "w.gz",
+               Gzipped("KJFK 221451Z " + JfkBody + "\n") + Gzipped("KJFK 221551Z " + JfkBody + "\n"));
+    WeatherReading reading;
+    ReadWeatherFile(folder / "w.gz", 0, Stations{"KJFK"}, {}, reading);
+    ASSERT_EQ(reading.Reports.size(), 2u);
+    EXPECT_EQ(reading.Reports[1].Line, 2u);
+    EXPECT_EQ(reading.Reports[1].ReportTime, (DayTime{22, 15, 51}));
+}
+
+// A file that cannot be opened or read names itself and the system's reason.
+TEST(WeatherFile, ReadFailureNamesTheFile) {
+    TempFolder folder;
+    WeatherReading reading;
+    try {
+        ReadWeatherFile(folder / "missing.txt", 0, Stations{"KJFK"}, {}, reading);
+        ADD_FAILURE();
+    } catch (const WeatherFileError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  folder / "missing.txt: cannot be opened: No such file or directory");
+    }
+    std::string text;
+    for (int i = 0; i < 10000; ++i)
+        text += "KJFK 221451Z " + JfkBody + "\n";
+    WriteBytes(folder / "w.txt", text);
+    FaultyFileOps ops;
+    ops.FailAt(3, EIO); // open, the first read, then a read in the middle
+    try {
+        ReadWeatherFile(folder / "w.txt", 0, Stations{"KJFK"}, {}, reading, ops);
+        ADD_FAILURE();
+    } catch (const WeatherFileError& error) {
+        EXPECT_EQ(std::string(error.what()), folder / "w.txt: cannot be read: Input/output error");
+    }
+    EXPECT_EQ(ops.Log()[2].Kind, FileOpKind::Read);
+    EXPECT_EQ(ops.Log().back().Kind, FileOpKind::Close); // the descriptor is not left open
+}
+
+// The file is read in chunks through the file seam, however large, and closed.
+TEST(WeatherFile, IsReadInChunks) {
+    TempFolder folder;
+    std::string text;
+    for (int i = 0; i < 20000; ++i)
+        text += "KJFK 221451Z " + JfkBody + "\n"; // about 900 kB
+    for (const Encoding encoding : {Encoding::Plain, Encoding::Gzip}) {
+        WriteBytes(folder / "w", Encoded(text, encoding));
+        FaultyFileOps ops;
+        WeatherReading reading;
+        ReadWeatherFile(folder / "w", 0, Stations{"KJFK"}, {}, reading, ops);
+        EXPECT_EQ(reading.Reports.size(), 20000u);
+        std::size_t reads = 0;
+        for (const FileOpRecord& op : ops.Log())
+            reads += op.Kind == FileOpKind::Read;
+        EXPECT_GT(reads, encoding == Encoding::Plain ? 13u : 1u);
+        EXPECT_EQ(ops.Log().back().Kind, FileOpKind::Close);
+    }
+}
+
+// A line longer than any weather file has is refused, naming the file and line.
+TEST(WeatherFile, OverlongLineIsRefused) {
+    TempFolder folder;
+    WriteBytes(folder / "w.txt",
+               "KJFK 221451Z " + JfkBody + "\n" + std::string(WeatherInput::MaxLineBytes + 1, 'A'));
+    WeatherReading reading;
+    try {
+        ReadWeatherFile(folder / "w.txt", 0, Stations{"KJFK"}, {}, reading);
+        ADD_FAILURE();
+    } catch (const WeatherFileError& error) {
+        EXPECT_NE(std::string(error.what()).find("w.txt: line 2 is longer than"), std::string::npos)
+            << error.what();
+    }
+}
+
+// "-" reads standard input, named so in messages.
+TEST(WeatherFile, DashIsStandardInput) {
+    TempFolder folder;
+    WriteBytes(folder / "in.gz", Gzipped("2026/10/22 14:51\nKJFK 221451Z " + JfkBody + "\n"));
+    const int saved = ::dup(0);
+    ASSERT_GE(saved, 0);
+    const int in = ::open((folder / "in.gz").c_str(), O_RDONLY);
+    ASSERT_GE(in, 0);
+    ASSERT_EQ(::dup2(in, 0), 0);
+    ::close(in);
+    WeatherReading reading;
+    ReadWeatherFile("-", 0, Stations{"KJFK"}, {}, reading);
+    ASSERT_EQ(::dup2(saved, 0), 0);
+    ::close(saved);
+    ASSERT_EQ(reading.Reports.size(), 1u);
+    EXPECT_EQ(reading.Reports[0].File, "standard input");
+    EXPECT_EQ(reading.Reports[0].FileTime, (UtcTime{2026, 10, 22, 14, 51}));
+}
+
+// The file's time is used; a day-time group more than a day from it is said, one at the turn of a month
+// is not. A time column that is no time is said too.
+TEST(WeatherFile, NotesTimesThatDisagree) {
+    TempFolder folder;
+    WriteBytes(folder / "w.txt", "2026/10/22 14:51\nKJFK 251451Z " + JfkBody +
+                                     "\n2026/10/31 23:55\nKJFK 010005Z " + JfkBody +
+                                     "\n2026/10/22 14:51\nKMIA 251451Z " + JfkBody + "\n");
+    WeatherReading reading;
+    ReadWeatherFile(folder / "w.txt", 0, Stations{"KJFK"}, {}, reading);
+    ASSERT_EQ(reading.Reports.size(), 2u);
+    EXPECT_EQ(reading.Reports[0].FileTime, (UtcTime{2026, 10, 22, 14, 51}));
+    EXPECT_EQ(reading.Notes, std::vector<std::string>{
+                                 folder / "w.txt:2: the report's time 251451Z is more than a day from the "
+                                          "file's 2026-10-22 14:51; the file's time is used"});
+
+    WriteBytes(folder / "c.csv", "raw_text,observation_time\nKJFK 221451Z " + JfkBody + ",yesterday\n");
+    WeatherReading cache;
+    ReadWeatherFile(folder / "c.csv", 0, Stations{"KJFK"}, {}, cache);
+    ASSERT_EQ(cache.Reports.size(), 1u);
+    EXPECT_FALSE(cache.Reports[0].FileTime);
+    EXPECT_EQ(cache.Notes, std::vector<std::string>{folder / "c.csv:2: observation_time \"yesterday\" is no "
+                                                             "time; the report's own time is used"});
+}
+
+// The files keep their place: the index of each is its place in the list.
+TEST(WeatherFile, FilesKeepTheirPlace) {
+    TempFolder folder;
+    WriteBytes(folder / "a", "KJFK 221451Z " + JfkBody + "\n");
+    WriteBytes(folder / "b", "station,valid,metar\nJFK,2026-10-22 15:51,KJFK 221551Z " + JfkBody + "\n");
+    const WeatherReading reading = ReadWeatherFiles({folder / "a", folder / "b"}, Stations{"KJFK"}, {});
+    ASSERT_EQ(reading.Reports.size(), 2u);
+    EXPECT_EQ(reading.Reports[0].FileIndex, 0u);
+    EXPECT_EQ(reading.Reports[1].FileIndex, 1u);
+    EXPECT_EQ(reading.Reports[1].File, folder / "b");
+}
+
+// An archive of a minute's reports for many hours: of a station's dated reports only the latest are
+// kept, the choice needing no more; a report with a day-time group alone is kept beside them.
+TEST(WeatherFile, KeepsTheLatestDatedReportsOfAStation) {
+    TempFolder folder;
+    std::string archive = "station,valid,metar\n";
+    for (int minute = 0; minute < 1000; ++minute) {
+        const std::string hh = TwoDigitText(minute / 60), mm = TwoDigitText(minute % 60);
+        archive += "JFK,2026-10-22 " + hh + ":" + mm + ",KJFK 22" + hh + mm + "Z " + JfkBody + "\n";
+    }
+    WriteBytes(folder / "a.csv", archive);
+    WriteBytes(folder / "b.txt", "KJFK 220100Z " + JfkBody + "\n");
+    const WeatherReading reading =
+        ReadWeatherFiles({folder / "a.csv", folder / "b.txt"}, Stations{"KJFK"}, {});
+    ASSERT_EQ(reading.Reports.size(), WeatherReading::MaxDatedPerStation + 1);
+    for (std::size_t i = 0; i < WeatherReading::MaxDatedPerStation; ++i)
+        EXPECT_EQ(reading.Reports[i].Line, 1001 - WeatherReading::MaxDatedPerStation + 1 + i);
+    EXPECT_EQ(reading.Reports.back().File, folder / "b.txt");
+}
+
+// With a time to match, dated reports outside its window are not kept; undated ones are, to be counted.
+TEST(WeatherFile, KeepsOnlyTheWindowOfATime) {
+    TempFolder folder;
+    std::string archive = "station,valid,metar\n";
+    for (int hour = 12; hour <= 20; ++hour)
+        for (const char* mm : {"00", "30"}) {
+            const std::string hh = TwoDigitText(hour);
+            archive += "JFK,2026-10-22 " + hh + ":" + mm + ",KJFK 22" + hh + mm + "Z " + JfkBody + "\n";
+        }
+    WriteBytes(folder / "a.csv", archive);
+    WriteBytes(folder / "b.txt", "KJFK 221800Z " + JfkBody + "\n");
+    const WeatherReading reading = ReadWeatherFiles({folder / "a.csv", folder / "b.txt"}, Stations{"KJFK"},
+                                                    ChoiceRule{UtcTime{2026, 10, 22, 18, 0}, 120});
+    std::vector<std::string> kept;
+    for (const DatedReport& r : reading.Reports)
+        kept.push_back(r.FileTime ? TwoDigitText(r.FileTime->Hour) + TwoDigitText(r.FileTime->Minute)
+                                  : "none");
+    EXPECT_EQ(kept, (std::vector<std::string>{"1600", "1630", "1700", "1730", "1800", "none"}));
+}
+
+struct TimeCase {
+    const char* Text;
+    std::optional<UtcTime> Time;
+};
+
+class UtcTimeRead : public testing::TestWithParam<TimeCase> {};
+
+TEST_P(UtcTimeRead, ReadsTheMinute) {
+    EXPECT_EQ(ReadUtcTime(GetParam().Text), GetParam().Time) << GetParam().Text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Times, UtcTimeRead,
+                         testing::Values(TimeCase{"2026-10-22T14:30:00.000Z", UtcTime{2026, 10, 22, 14, 30}},
+                                         TimeCase{"2026-10-22T14:30:59Z", UtcTime{2026, 10, 22, 14, 30}},
+                                         TimeCase{"2026-12-24T18:00", UtcTime{2026, 12, 24, 18, 0}},
+                                         TimeCase{"2026-10-22 14:30", UtcTime{2026, 10, 22, 14, 30}},
+                                         TimeCase{"2028-02-29 00:00", UtcTime{2028, 2, 29, 0, 0}},
+                                         TimeCase{"2026-02-29 00:00", {}}, TimeCase{"2026-10-22 24:00", {}},
+                                         TimeCase{"2026-10-22T14:30:00.Z", {}},
+                                         TimeCase{"2026-10-22T14:30Zx", {}}, TimeCase{"2026/10/22 14:30", {}},
+                                         TimeCase{"M", {}}));
+
+TEST(ReportHead, ReadsStationAndDayTime) {
+    const auto head = ReadReportHead("METAR COR KJFK 221451Z AUTO 22012KT");
+    ASSERT_TRUE(head);
+    EXPECT_EQ(head->Station, "KJFK");
+    EXPECT_EQ(head->Time, (DayTime{22, 14, 51}));
+    EXPECT_FALSE(ReadReportHead("KJFK 321451Z")->Time);
+    EXPECT_FALSE(ReadReportHead("1JFK 221451Z"));
+    EXPECT_FALSE(ReadReportHead("KJF 221451Z"));
+    EXPECT_FALSE(ReadReportHead("METAR"));
+}
+} // namespace
