@@ -65,12 +65,14 @@ struct AloftBulletin {
 // office and a six-digit day and time, as in "FBUS31 KWNO 061352" (a trailing word such as "AAA" allowed).
 bool IsAloftBulletinHeading(std::string_view line);
 
-// Reads the bulletin whose heading is lines[first]: the header lines up to the column line ("FT  3000 ...
-// 39000"), then one line per station. The bulletin ends before a blank line, a "$$" line, or any other line
-// that is not a station line, which `end` is set to (lines.size() at the end). A station's group for an
-// altitude is the run of characters ending in the column where that altitude's number ends, so levels that
-// a station leaves blank never shift the others. A station line that cannot be read is left out with a
-// note. Throws WindsAloftError (naming the line, numbered from 1) for a header that cannot be read.
+// Reads the bulletin whose heading is lines[first]: the header lines (a DATA BASED ON and a VALID line, both
+// needed; blank lines and the product's name alone allowed) up to the column line ("FT  3000 ... 39000"),
+// then one line per station (three letters or digits and a blank). The bulletin ends before a blank line, a
+// "$$" line, or any other line that is not a station line, which `end` is set to (lines.size() at the end). A
+// station's group for an altitude is the run of characters ending in the column where that altitude's number
+// ends, so levels that a station leaves blank never shift the others. A station line that cannot be read is
+// left out with a note. Throws WindsAloftError (naming the line, numbered from 1) for a header that cannot be
+// read.
 AloftBulletin ReadAloftBulletin(const std::vector<std::string>& lines, std::size_t first, std::size_t& end);
 
 // Every bulletin of a text that holds bulletins alone; blank lines and lines of digits alone (a
