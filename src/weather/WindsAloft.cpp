@@ -1,0 +1,595 @@
+#include "weather/WindsAloft.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <numbers>
+#include <system_error>
+
+namespace {
+// ---------------------------------------------------------------------------------------------------
+// Pieces of text
+
+bool IsDigit(char ch) {
+    return ch >= '0' && ch <= '9';
+}
+
+bool IsUpper(char ch) {
+    return ch >= 'A' && ch <= 'Z';
+}
+
+bool IsBlank(char ch) {
+    return ch == ' ' || ch == '\t' || ch == '\r';
+}
+
+bool AllOf(std::string_view text, bool (*test)(char)) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), test);
+}
+
+bool IsDigits(std::string_view text) {
+    return AllOf(text, IsDigit);
+}
+
+std::string_view Trimmed(std::string_view text) {
+    while (!text.empty() && IsBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+// The line without what trails it: a file with CRLF line ends or blanks after the last column reads the
+// same. Leading blanks stay, as the columns count from the line's start.
+std::string_view LineText(const std::string& line) {
+    std::string_view text = line;
+    while (!text.empty() && IsBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+struct Token {
+    std::string_view Text;
+    std::size_t End = 0; // index of its last character in the line
+};
+
+std::vector<Token> Tokens(std::string_view line) {
+    std::vector<Token> tokens;
+    std::size_t pos = 0;
+    while (pos < line.size()) {
+        if (IsBlank(line[pos])) {
+            ++pos;
+            continue;
+        }
+        const std::size_t start = pos;
+        while (pos < line.size() && !IsBlank(line[pos]))
+            ++pos;
+        tokens.push_back({line.substr(start, pos - start), pos - 1});
+    }
+    return tokens;
+}
+
+int Number(std::string_view digits) {
+    int value = 0;
+    for (char ch : digits)
+        value = 10 * value + (ch - '0');
+    return value;
+}
+
+std::string LineLabel(std::size_t index) {
+    return "line " + std::to_string(index + 1) + ": ";
+}
+
+// "061200Z": the day of the month, hours and minutes.
+std::optional<AloftDayTime> DayTimeOf(std::string_view text) {
+    if (text.size() != 7 || text.back() != 'Z' || !IsDigits(text.substr(0, 6))) return std::nullopt;
+    const AloftDayTime time{Number(text.substr(0, 2)), Number(text.substr(2, 2)), Number(text.substr(4, 2))};
+    if (time.Day < 1 || time.Day > 31 || time.Hour > 23 || time.Minute > 59) return std::nullopt;
+    return time;
+}
+
+// "1400" of a FOR USE window; 2400 is taken as midnight, which the window's rule places after VALID.
+std::optional<AloftDayTime> HoursOf(std::string_view text) {
+    if (text.size() != 4 || !IsDigits(text)) return std::nullopt;
+    AloftDayTime time{0, Number(text.substr(0, 2)), Number(text.substr(2, 2))};
+    if (time.Hour == 24 && time.Minute == 0) time.Hour = 0;
+    if (time.Hour > 23 || time.Minute > 59) return std::nullopt;
+    return time;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The bulletin's lines
+
+void ReadDataBasedOn(AloftBulletin& bulletin, const std::vector<Token>& tokens, const std::string& where) {
+    std::optional<AloftDayTime> time;
+    if (tokens.size() == 4 && tokens[1].Text == "BASED" && tokens[2].Text == "ON")
+        time = DayTimeOf(tokens[3].Text);
+    if (!time) throw WindsAloftError(where + "not a DATA BASED ON line of the form DATA BASED ON 061200Z");
+    bulletin.DataBasedOn = *time;
+}
+
+// VALID 061800Z   FOR USE 1400-2100Z. TEMPS NEG ABV 24000
+void ReadValid(AloftBulletin& bulletin, const std::vector<Token>& tokens, const std::string& where) {
+    const std::string form =
+        "not a VALID line of the form VALID 061800Z FOR USE 1400-2100Z. TEMPS NEG ABV 24000";
+    if (tokens.size() != 5 && tokens.size() != 9) throw WindsAloftError(where + form);
+    const std::optional<AloftDayTime> valid = DayTimeOf(tokens[1].Text);
+    std::string_view window = tokens[4].Text;
+    if (!window.empty() && window.back() == '.') window.remove_suffix(1);
+    std::optional<AloftDayTime> from, to;
+    if (window.size() == 10 && window[4] == '-' && window[9] == 'Z') {
+        from = HoursOf(window.substr(0, 4));
+        to = HoursOf(window.substr(5, 4));
+    }
+    if (!valid || tokens[2].Text != "FOR" || tokens[3].Text != "USE" || !from || !to)
+        throw WindsAloftError(where + form);
+    if (tokens.size() == 9) {
+        if (tokens[5].Text != "TEMPS" || tokens[6].Text != "NEG" || tokens[7].Text != "ABV" ||
+            !IsDigits(tokens[8].Text) || tokens[8].Text.size() > 5)
+            throw WindsAloftError(where + form);
+        bulletin.TempsNegAboveFt = Number(tokens[8].Text);
+    }
+    bulletin.Valid = *valid;
+    bulletin.ForUseFrom = *from;
+    bulletin.ForUseTo = *to;
+}
+
+// The column line, "FT  3000    6000 ... 39000": the altitudes and the column where each number ends.
+std::vector<std::size_t> ReadColumns(AloftBulletin& bulletin, const std::vector<Token>& tokens,
+                                     const std::string& where) {
+    std::vector<std::size_t> ends;
+    for (std::size_t i = 1; i < tokens.size(); ++i) {
+        const std::string_view text = tokens[i].Text;
+        if (!IsDigits(text) || text.size() > 5)
+            throw WindsAloftError(where + "not an altitude of the column line: " + std::string(text));
+        const int altitude = Number(text);
+        if (altitude == 0 || (!bulletin.AltitudesFt.empty() && altitude <= bulletin.AltitudesFt.back()))
+            throw WindsAloftError(where + "the column line's altitudes do not rise: " + std::string(text));
+        bulletin.AltitudesFt.push_back(altitude);
+        ends.push_back(tokens[i].End);
+    }
+    if (ends.empty()) throw WindsAloftError(where + "the column line names no altitude");
+    return ends;
+}
+
+// Three letters or digits, then a blank or the end of the line.
+bool IsStationLine(std::string_view line) {
+    if (line.size() < 3 || (line.size() > 3 && line[3] != ' ')) return false;
+    return std::all_of(line.begin(), line.begin() + 3, [](char ch) { return IsUpper(ch) || IsDigit(ch); });
+}
+
+AloftStation ReadStation(std::string_view line, std::size_t index, const std::vector<int>& altitudes,
+                         const std::vector<std::size_t>& ends) {
+    AloftStation station{std::string(line.substr(0, 3)), {}, index};
+    const std::string where = LineLabel(index) + station.Id + " ";
+    std::vector<bool> taken(line.size(), false);
+    std::fill(taken.begin(), taken.begin() + 3, true);
+    for (std::size_t column = 0; column < ends.size(); ++column) {
+        const std::size_t end = ends[column];
+        if (end >= line.size() || line[end] == ' ') continue;
+        const std::string label = where + std::to_string(altitudes[column]) + " ft: ";
+        if (end + 1 < line.size() && line[end + 1] != ' ')
+            throw WindsAloftError(label + "a group runs past the column's end");
+        std::size_t start = end;
+        while (start > 0 && line[start - 1] != ' ')
+            --start;
+        try {
+            station.Levels.push_back(
+                {altitudes[column], DecodeAloftGroup(line.substr(start, end + 1 - start))});
+        } catch (const WindsAloftError& error) {
+            throw WindsAloftError(label + error.what());
+        }
+        std::fill(taken.begin() + static_cast<std::ptrdiff_t>(start),
+                  taken.begin() + static_cast<std::ptrdiff_t>(end + 1), true);
+    }
+    for (std::size_t pos = 0; pos < line.size(); ++pos)
+        if (!taken[pos] && line[pos] != ' ') {
+            std::size_t stop = pos;
+            while (stop < line.size() && line[stop] != ' ')
+                ++stop;
+            throw WindsAloftError(where +
+                                  "stands outside the columns: " + std::string(line.substr(pos, stop - pos)));
+        }
+    if (station.Levels.empty()) throw WindsAloftError(where + "gives no wind");
+    return station;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Times of the choice
+
+using Minutes = std::chrono::sys_time<std::chrono::minutes>;
+
+Minutes TimeOn(std::chrono::sys_days day, const AloftDayTime& time) {
+    return Minutes(day) + std::chrono::hours(time.Hour) + std::chrono::minutes(time.Minute);
+}
+
+// The day put in at's month, the one before or the one after, whichever is nearest to `at`.
+Minutes NearestTo(const AloftDayTime& time, std::chrono::sys_seconds at) {
+    using namespace std::chrono;
+    const year_month_day date = year_month_day(floor<days>(at));
+    const year_month month = date.year() / date.month();
+    std::optional<Minutes> best;
+    for (const months shift : {months(-1), months(0), months(1)}) {
+        const year_month_day onDay = (month + shift) / day(static_cast<unsigned>(time.Day));
+        if (!onDay.ok()) continue;
+        const Minutes candidate = TimeOn(sys_days(onDay), time);
+        if (!best || abs(candidate - at) < abs(*best - at)) best = candidate;
+    }
+    // Every day 1..31 exists in one of three months in a row.
+    return *best;
+}
+
+struct Window {
+    Minutes Valid, From, To;
+};
+
+Window WindowOf(const AloftBulletin& bulletin, std::chrono::sys_seconds at) {
+    using namespace std::chrono;
+    Window window;
+    window.Valid = NearestTo(bulletin.Valid, at);
+    const sys_days day = floor<days>(window.Valid);
+    window.From = TimeOn(day, bulletin.ForUseFrom);
+    if (window.From > window.Valid) window.From -= days(1);
+    window.To = TimeOn(day, bulletin.ForUseTo);
+    if (window.To < window.Valid) window.To += days(1);
+    return window;
+}
+
+// Minutes from the start of a month, for ordering times known by the day alone.
+long DayTimeKey(const AloftDayTime& time, bool monthTurned) {
+    const long day = time.Day + (monthTurned && time.Day <= 3 ? 31 : 0);
+    return (day * 24 + time.Hour) * 60 + time.Minute;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Winds as vectors
+
+struct Components {
+    long double East = 0, North = 0;
+};
+
+constexpr long double DegreesPerRadian = 180.0L / std::numbers::pi_v<long double>;
+
+Components ComponentsOf(const ProfilePoint& point) {
+    const long double angle = point.DirectionDeg / DegreesPerRadian;
+    return {point.SpeedKn * std::sin(angle), point.SpeedKn * std::cos(angle)};
+}
+
+// The sines and cosines leave the last bits of a speed or direction off; a value within about a billionth
+// of a half is taken as that half, so that a half on paper (21 and 22 kn met halfway) rounds to even.
+int RoundedHalfEven(long double value) {
+    const long double snapped = std::nearbyint(value * 0x1p30L) / 0x1p30L;
+    return static_cast<int>(std::nearbyint(snapped));
+}
+
+// A number field of a profile row, whole or with a fraction, within [low, high].
+long double RowNumber(std::string_view field, const char* name, long double low, long double high) {
+    const std::string_view text = Trimmed(field);
+    long double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size())
+        throw WindsAloftError(std::string(name) + " is not a number: " + std::string(text));
+    if (!(value >= low && value <= high))
+        throw WindsAloftError(std::string(name) + " out of range: " + std::string(text));
+    return value;
+}
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------
+// The forecast bulletin
+
+AloftGroup DecodeAloftGroup(std::string_view group) {
+    const std::string quoted(group);
+    const bool signedTemperature = group.size() == 7 && (group[4] == '+' || group[4] == '-') &&
+                                   IsDigits(group.substr(0, 4)) && IsDigits(group.substr(5));
+    if (!signedTemperature && !(IsDigits(group) && (group.size() == 4 || group.size() == 6)))
+        throw WindsAloftError("not a wind group: " + quoted);
+    AloftGroup wind;
+    const int dd = Number(group.substr(0, 2)), ff = Number(group.substr(2, 2));
+    if (dd == 99) {
+        if (ff != 0) throw WindsAloftError("light and variable is 9900, not " + quoted);
+    } else if (dd >= 1 && dd <= 36) {
+        wind.DirectionDeg = dd * 10;
+        wind.SpeedKn = ff;
+    } else if (dd >= 51 && dd <= 86) {
+        wind.DirectionDeg = (dd - 50) * 10;
+        // ff 99 here means 199 kn or more, taken at that bound.
+        wind.SpeedKn = ff + 100;
+    } else {
+        throw WindsAloftError("no wind direction " + std::to_string(dd) + " in " + quoted);
+    }
+    if (group.size() == 6) wind.TemperatureC = -Number(group.substr(4));
+    if (group.size() == 7) wind.TemperatureC = (group[4] == '-' ? -1 : 1) * Number(group.substr(5));
+    return wind;
+}
+
+bool IsAloftBulletinHeading(std::string_view line) {
+    const std::vector<Token> tokens = Tokens(line);
+    if (tokens.size() != 3 && tokens.size() != 4) return false;
+    const std::string_view kind = tokens[0].Text;
+    const bool kindFits = kind.size() == 6 && kind.substr(0, 2) == "FB" &&
+                          AllOf(kind.substr(2, 2), IsUpper) && IsDigits(kind.substr(4));
+    const bool officeFits = tokens[1].Text.size() == 4 && AllOf(tokens[1].Text, IsUpper);
+    const bool timeFits = tokens[2].Text.size() == 6 && IsDigits(tokens[2].Text);
+    const bool suffixFits =
+        tokens.size() == 3 || (tokens[3].Text.size() == 3 && AllOf(tokens[3].Text, IsUpper));
+    return kindFits && officeFits && timeFits && suffixFits;
+}
+
+AloftBulletin ReadAloftBulletin(const std::vector<std::string>& lines, std::size_t first, std::size_t& end) {
+    if (first >= lines.size() || !IsAloftBulletinHeading(lines[first]))
+        throw WindsAloftError(LineLabel(first) + "not the heading of a winds aloft bulletin");
+    AloftBulletin bulletin;
+    bulletin.Heading = std::string(Trimmed(lines[first]));
+    bulletin.Line = first;
+    bool dataBasedOn = false, valid = false;
+    std::vector<std::size_t> ends;
+    std::size_t index = first + 1;
+    for (; index < lines.size() && ends.empty(); ++index) {
+        const std::string where = LineLabel(index);
+        const std::vector<Token> tokens = Tokens(LineText(lines[index]));
+        if (tokens.empty()) continue;
+        const std::string_view word = tokens[0].Text;
+        if (word == "FT") {
+            if (!dataBasedOn || !valid)
+                throw WindsAloftError(where +
+                                      "the column line comes before the DATA BASED ON and VALID lines");
+            ends = ReadColumns(bulletin, tokens, where);
+        } else if (word == "DATA" && !dataBasedOn) {
+            ReadDataBasedOn(bulletin, tokens, where);
+            dataBasedOn = true;
+        } else if (word == "VALID" && !valid) {
+            ReadValid(bulletin, tokens, where);
+            valid = true;
+        } else if (tokens.size() != 1 || !std::all_of(word.begin(), word.end(),
+                                                      [](char ch) { return IsUpper(ch) || IsDigit(ch); })) {
+            // A word alone is the product's own name ("FD1US1"); anything else has no place here.
+            throw WindsAloftError(where + "not a line of a winds aloft bulletin's header: " +
+                                  std::string(Trimmed(lines[index])));
+        }
+    }
+    if (ends.empty())
+        throw WindsAloftError(LineLabel(first) + "the bulletin has no column line (FT 3000 ...)");
+    const std::size_t firstStation = index;
+    for (; index < lines.size(); ++index) {
+        const std::string_view line = LineText(lines[index]);
+        if (!IsStationLine(line)) break;
+        try {
+            AloftStation station = ReadStation(line, index, bulletin.AltitudesFt, ends);
+            const auto same = [&](const AloftStation& other) { return other.Id == station.Id; };
+            if (std::any_of(bulletin.Stations.begin(), bulletin.Stations.end(), same))
+                throw WindsAloftError(LineLabel(index) + station.Id +
+                                      " is listed twice; the first line is used");
+            bulletin.Stations.push_back(std::move(station));
+        } catch (const WindsAloftError& error) {
+            bulletin.Notes.emplace_back(error.what());
+        }
+    }
+    if (index == firstStation) throw WindsAloftError(LineLabel(first) + "the bulletin has no station lines");
+    end = index;
+    return bulletin;
+}
+
+std::vector<AloftBulletin> ReadAloftBulletins(const std::vector<std::string>& lines) {
+    std::vector<AloftBulletin> bulletins;
+    std::size_t index = 0;
+    while (index < lines.size()) {
+        const std::string_view line = Trimmed(lines[index]);
+        if (line.empty() || line == "$$" || IsDigits(line)) {
+            ++index;
+        } else if (IsAloftBulletinHeading(line)) {
+            bulletins.push_back(ReadAloftBulletin(lines, index, index));
+        } else {
+            throw WindsAloftError(LineLabel(index) +
+                                  "not part of a winds aloft bulletin: " + std::string(line));
+        }
+    }
+    return bulletins;
+}
+
+std::optional<std::string> AloftStationOfAirport(std::string_view airportId) {
+    if (airportId.size() != 4 || (airportId[0] != 'K' && airportId[0] != 'P')) return std::nullopt;
+    return std::string(airportId.substr(1));
+}
+
+std::optional<AloftChoice> ChooseAloftBulletin(const std::vector<AloftBulletin>& bulletins,
+                                               std::string_view station,
+                                               const std::optional<std::chrono::sys_seconds>& at) {
+    std::vector<AloftChoice> listing;
+    for (const AloftBulletin& bulletin : bulletins)
+        for (const AloftStation& entry : bulletin.Stations)
+            if (entry.Id == station) listing.push_back({&bulletin, &entry, false});
+    if (listing.empty()) return std::nullopt;
+
+    bool anyLate = false, anyEarly = false;
+    for (const AloftChoice& choice : listing) {
+        anyLate = anyLate || choice.Bulletin->Valid.Day >= 28;
+        anyEarly = anyEarly || choice.Bulletin->Valid.Day <= 3;
+    }
+    // Later or equal wins, so that of equal times the later in the files is taken.
+    const auto latestValid = [&](const AloftChoice& best, const AloftChoice& next) {
+        if (at) return WindowOf(*next.Bulletin, *at).Valid >= WindowOf(*best.Bulletin, *at).Valid;
+        const bool turned = anyLate && anyEarly;
+        return DayTimeKey(next.Bulletin->Valid, turned) >= DayTimeKey(best.Bulletin->Valid, turned);
+    };
+
+    std::optional<AloftChoice> held;
+    if (at) {
+        const auto atMinutes = std::chrono::floor<std::chrono::minutes>(*at);
+        for (const AloftChoice& choice : listing) {
+            const Window window = WindowOf(*choice.Bulletin, *at);
+            if (atMinutes < window.From || atMinutes >= window.To) continue;
+            if (!held ||
+                NearestTo(choice.Bulletin->DataBasedOn, *at) >= NearestTo(held->Bulletin->DataBasedOn, *at))
+                held = AloftChoice{choice.Bulletin, choice.Station, true};
+        }
+    }
+    if (held) return held;
+    AloftChoice best = listing.front();
+    for (const AloftChoice& choice : listing)
+        if (latestValid(best, choice)) best = choice;
+    return best;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Wind profiles and the wind of a level
+
+WindProfile ProfileOfStation(const AloftStation& station) {
+    if (station.Levels.empty()) throw WindsAloftError(station.Id + " gives no wind");
+    WindProfile profile;
+    for (const AloftLevel& level : station.Levels)
+        profile.push_back({static_cast<long double>(level.AltitudeFt),
+                           static_cast<long double>(level.Wind.DirectionDeg.value_or(0)),
+                           static_cast<long double>(level.Wind.SpeedKn)});
+    return profile;
+}
+
+ProfileColumns FindProfileColumns(const std::vector<std::string>& header) {
+    const char* const names[] = {"station", "altitude_ft", "direction_deg", "speed_kn"};
+    std::optional<std::size_t> found[4];
+    for (std::size_t column = 0; column < header.size(); ++column) {
+        std::string_view name = Trimmed(header[column]);
+        // A spreadsheet's byte order mark before the first name.
+        if (column == 0 && name.starts_with("\xEF\xBB\xBF")) name.remove_prefix(3);
+        for (std::size_t which = 0; which < 4; ++which) {
+            if (name != names[which]) continue;
+            if (found[which])
+                throw WindsAloftError(std::string("the column ") + names[which] + " is named twice");
+            found[which] = column;
+        }
+    }
+    for (std::size_t which = 0; which < 4; ++which)
+        if (!found[which]) throw WindsAloftError(std::string("the table has no column ") + names[which]);
+    return {*found[0], *found[1], *found[2], *found[3]};
+}
+
+void AddProfileRow(WindProfiles& profiles, const ProfileColumns& columns,
+                   const std::vector<std::string>& row) {
+    const std::size_t needed =
+        1 + std::max({columns.Station, columns.AltitudeFt, columns.DirectionDeg, columns.SpeedKn});
+    if (row.size() < needed)
+        throw WindsAloftError("the row has " + std::to_string(row.size()) + " fields; its columns need " +
+                              std::to_string(needed));
+    const std::string_view station = Trimmed(row[columns.Station]);
+    if (station.empty()) throw WindsAloftError("the row names no station");
+    const ProfilePoint point{RowNumber(row[columns.AltitudeFt], "altitude_ft", -2000, 100000),
+                             RowNumber(row[columns.DirectionDeg], "direction_deg", 0, 360),
+                             RowNumber(row[columns.SpeedKn], "speed_kn", 0, 999)};
+    auto entry = profiles.find(station);
+    if (entry == profiles.end()) {
+        profiles.emplace(std::string(station), WindProfile{point});
+        return;
+    }
+    WindProfile& profile = entry->second;
+    const auto place =
+        std::lower_bound(profile.begin(), profile.end(), point.AltitudeFt,
+                         [](const ProfilePoint& p, long double ft) { return p.AltitudeFt < ft; });
+    if (place != profile.end() && place->AltitudeFt == point.AltitudeFt)
+        throw WindsAloftError(std::string(station) + " has two rows at altitude_ft " +
+                              std::string(Trimmed(row[columns.AltitudeFt])));
+    profile.insert(place, point);
+}
+
+WindProfiles BuildWindProfiles(const std::vector<std::string>& header,
+                               const std::vector<std::vector<std::string>>& rows) {
+    const ProfileColumns columns = FindProfileColumns(header);
+    WindProfiles profiles;
+    for (std::size_t index = 0; index < rows.size(); ++index) {
+        try {
+            AddProfileRow(profiles, columns, rows[index]);
+        } catch (const WindsAloftError& error) {
+            throw WindsAloftError("row " + std::to_string(index + 1) + ": " + error.what());
+        }
+    }
+    return profiles;
+}
+
+LevelWind WindAtLevel(const WindProfile& profile, long long bottomFt, long long topFt) {
+    if (profile.empty()) throw std::invalid_argument("a wind profile without altitudes");
+    LevelWind result;
+    const long double bottom = static_cast<long double>(bottomFt), top = static_cast<long double>(topFt);
+    result.MiddleFt = topFt <= bottomFt ? bottom : (bottom + top) / 2;
+
+    const auto above =
+        std::lower_bound(profile.begin(), profile.end(), result.MiddleFt,
+                         [](const ProfilePoint& p, long double ft) { return p.AltitudeFt < ft; });
+    Components wind;
+    if (above == profile.begin()) {
+        wind = ComponentsOf(profile.front());
+    } else if (above == profile.end()) {
+        wind = ComponentsOf(profile.back());
+    } else {
+        const ProfilePoint& below = *(above - 1);
+        const long double share =
+            (result.MiddleFt - below.AltitudeFt) / (above->AltitudeFt - below.AltitudeFt);
+        const Components low = ComponentsOf(below), high = ComponentsOf(*above);
+        wind = {low.East + share * (high.East - low.East), low.North + share * (high.North - low.North)};
+    }
+
+    result.SpeedKn = RoundedHalfEven(std::hypot(wind.East, wind.North));
+    if (result.SpeedKn == 0) return result;
+    long double degrees = std::atan2(wind.East, wind.North) * DegreesPerRadian;
+    if (degrees <= 0) degrees += 360;
+    result.DirectionDeg = RoundedHalfEven(degrees);
+    if (result.DirectionDeg == 0) result.DirectionDeg = 360;
+    return result;
+}
+
+std::size_t ExerciseWindsAloft(std::string_view text) {
+    std::vector<std::string> lines;
+    for (std::size_t start = 0; start <= text.size();) {
+        const std::size_t stop = std::min(text.find('\n', start), text.size());
+        lines.emplace_back(text.substr(start, stop - start));
+        start = stop + 1;
+    }
+    const long long levels[][2] = {{0, 0}, {3000, 6000}, {10000, 4000}, {-5000, 60000}, {45000, 45001}};
+    std::size_t taken = 0;
+    const auto takeLevels = [&](const WindProfile& profile) {
+        for (const auto& level : levels) {
+            WindAtLevel(profile, level[0], level[1]);
+            ++taken;
+        }
+    };
+
+    std::vector<AloftBulletin> bulletins;
+    for (std::size_t index = 0; index < lines.size(); ++index) {
+        if (!IsAloftBulletinHeading(lines[index])) continue;
+        try {
+            std::size_t end = 0;
+            bulletins.push_back(ReadAloftBulletin(lines, index, end));
+        } catch (const WindsAloftError&) {
+        }
+    }
+    const std::chrono::sys_seconds at =
+        std::chrono::sys_days(std::chrono::year(2026) / 10 / 6) + std::chrono::hours(18);
+    for (const AloftBulletin& bulletin : bulletins)
+        for (const AloftStation& station : bulletin.Stations)
+            for (const std::optional<std::chrono::sys_seconds>& when :
+                 {std::optional(at), std::optional<std::chrono::sys_seconds>()})
+                if (const std::optional<AloftChoice> choice =
+                        ChooseAloftBulletin(bulletins, station.Id, when))
+                    takeLevels(ProfileOfStation(*choice->Station));
+
+    const auto fields = [](std::string_view line) {
+        std::vector<std::string> split;
+        for (std::size_t start = 0;;) {
+            const std::size_t comma = line.find(',', start);
+            split.emplace_back(line.substr(start, comma == std::string_view::npos ? comma : comma - start));
+            if (comma == std::string_view::npos) return split;
+            start = comma + 1;
+        }
+    };
+    try {
+        const ProfileColumns columns = FindProfileColumns(fields(lines.front()));
+        WindProfiles profiles;
+        for (std::size_t index = 1; index < lines.size(); ++index) {
+            try {
+                AddProfileRow(profiles, columns, fields(lines[index]));
+            } catch (const WindsAloftError&) {
+            }
+        }
+        for (const auto& [station, profile] : profiles)
+            takeLevels(profile);
+    } catch (const WindsAloftError&) {
+    }
+    return taken;
+}

@@ -1,0 +1,154 @@
+#pragma once
+// Winds aloft as values: the winds and temperatures aloft forecast bulletin read from its lines, a wind
+// profile table built from its rows, the choice of a bulletin by station and time, and the wind of a level
+// interpolated at its middle height. Pure: text and numbers in, values out.
+
+#include <chrono>
+#include <cstddef>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A bulletin, group or table row that cannot be read; what() is the one-line reason, naming what breaks it.
+struct WindsAloftError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// ---------------------------------------------------------------------------------------------------
+// The forecast bulletin
+
+// A wind group as decoded: "1518+03" is 150 degrees at 18 kn, 3 C.
+struct AloftGroup {
+    std::optional<int> DirectionDeg; // true, 10..360; none for light and variable (9900)
+    int SpeedKn = 0;                 // 0 for light and variable; 199 stands for "199 or more"
+    std::optional<int> TemperatureC; // read to check the group, not used further
+};
+
+// DDff, DDff+TT, DDff-TT or DDffTT (a temperature without a sign is below zero). DD 51..86 is DD - 50
+// with 100 kn more, its ff 99 taken as 199 kn. Throws WindsAloftError naming the group.
+AloftGroup DecodeAloftGroup(std::string_view group);
+
+// A day of the month and a time, as a bulletin gives them (its month and year are never written).
+struct AloftDayTime {
+    int Day = 0, Hour = 0, Minute = 0;
+};
+
+struct AloftLevel {
+    int AltitudeFt = 0;
+    AloftGroup Wind;
+};
+
+struct AloftStation {
+    std::string Id;                 // the bulletin's three characters: "JFK"
+    std::vector<AloftLevel> Levels; // the levels it gives, lowest first; blank columns left out
+    std::size_t Line = 0;           // index of its line in the lines given
+};
+
+struct AloftBulletin {
+    std::string Heading;  // "FBUS31 KWNO 061352", blanks as written
+    std::size_t Line = 0; // index of the heading in the lines given
+    AloftDayTime DataBasedOn;
+    AloftDayTime Valid;
+    AloftDayTime ForUseFrom, ForUseTo; // hours and minutes only; Day stays 0
+    std::optional<int> TempsNegAboveFt;
+    std::vector<int> AltitudesFt; // of the column line, rising
+    std::vector<AloftStation> Stations;
+    // Station lines that could not be read and were left out, one line each, with the line number (from 1)
+    // and the reason: "line 9: BOS 6000 ft: not a wind group: 32X8+06".
+    std::vector<std::string> Notes;
+};
+
+// Whether a line is the heading that opens a bulletin: "FB" and four letters or digits, a four-letter
+// office and a six-digit day and time, as in "FBUS31 KWNO 061352" (a trailing word such as "AAA" allowed).
+bool IsAloftBulletinHeading(std::string_view line);
+
+// Reads the bulletin whose heading is lines[first]: the header lines (a DATA BASED ON and a VALID line, both
+// needed; blank lines and the product's name alone allowed) up to the column line ("FT  3000 ... 39000"),
+// then one line per station (three letters or digits and a blank). The bulletin ends before a blank line, a
+// "$$" line, or any other line that is not a station line, which `end` is set to (lines.size() at the end). A
+// station's group for an altitude is the run of characters ending in the column where that altitude's number
+// ends, so levels that a station leaves blank never shift the others. A station line that cannot be read is
+// left out with a note. Throws WindsAloftError (naming the line, numbered from 1) for a header that cannot be
+// read.
+AloftBulletin ReadAloftBulletin(const std::vector<std::string>& lines, std::size_t first, std::size_t& end);
+
+// Every bulletin of a text that holds bulletins alone; blank lines and lines of digits alone (a
+// transmission's sequence number) may stand before and between them. Throws WindsAloftError.
+std::vector<AloftBulletin> ReadAloftBulletins(const std::vector<std::string>& lines);
+
+// The forecast station of an airport: its last three characters, when its identifier has four and begins
+// with K or P ("KJFK" -> "JFK", "PANC" -> "ANC"); none otherwise.
+std::optional<std::string> AloftStationOfAirport(std::string_view airportId);
+
+struct AloftChoice {
+    const AloftBulletin* Bulletin = nullptr;
+    const AloftStation* Station = nullptr;
+    bool WindowHoldsAt = false; // false: taken as the latest VALID time
+};
+
+// The bulletin to use for a station (its three characters, as the bulletin writes it) among those that
+// list it: one whose FOR USE window holds `at` (from its start, up to and not including its end), the
+// latest DATA BASED ON among several; else, or without `at`, the latest VALID time. Equal times: the later
+// in `bulletins`. With `at`, a bulletin's day is put in at's month or the month before or after, whichever
+// brings its VALID time nearest to `at`; its window starts at the last FOR USE start time at or before
+// VALID and ends at the first FOR USE end time at or after it. Without `at`, days 1-3 count after days
+// 28-31 when both are there (the month turned). None when no bulletin lists the station.
+std::optional<AloftChoice> ChooseAloftBulletin(const std::vector<AloftBulletin>& bulletins,
+                                               std::string_view station,
+                                               const std::optional<std::chrono::sys_seconds>& at);
+
+// ---------------------------------------------------------------------------------------------------
+// Wind profiles and the wind of a level
+
+struct ProfilePoint {
+    long double AltitudeFt = 0;
+    long double DirectionDeg = 0; // true, 0..360; any with speed 0
+    long double SpeedKn = 0;      // 0 for light and variable
+};
+
+// Rising altitudes, no two alike, never empty.
+using WindProfile = std::vector<ProfilePoint>;
+// Profiles by station.
+using WindProfiles = std::map<std::string, WindProfile, std::less<>>;
+
+// A bulletin station's levels as a profile; light and variable is 0 kn. Throws WindsAloftError for a
+// station without levels.
+WindProfile ProfileOfStation(const AloftStation& station);
+
+// Where the table's columns stand: station, altitude_ft, direction_deg, speed_kn, found by name (blanks
+// around a name ignored) in the header; other columns are ignored. Throws WindsAloftError naming a column
+// missing or named twice.
+struct ProfileColumns {
+    std::size_t Station = 0, AltitudeFt = 0, DirectionDeg = 0, SpeedKn = 0;
+};
+ProfileColumns FindProfileColumns(const std::vector<std::string>& header);
+
+// Adds one row of the table, its fields already split (blanks around a value ignored; numbers may have a
+// fraction). Throws WindsAloftError, without a line number, for a row too short, a field that is not a
+// number or out of range (altitude -2000..100000 ft, direction 0..360, speed 0..999 kn), or an altitude that
+// its station already has; `profiles` is then unchanged.
+void AddProfileRow(WindProfiles& profiles, const ProfileColumns& columns,
+                   const std::vector<std::string>& row);
+
+// The whole table at once; an error names the row (numbered from 1 after the header).
+WindProfiles BuildWindProfiles(const std::vector<std::string>& header,
+                               const std::vector<std::vector<std::string>>& rows);
+
+// A wind level's wind, taken at its middle height: (bottom + top) / 2 (a half foot kept), the bottom
+// when top <= bottom. Between two profile altitudes the east and north components are interpolated
+// linearly; below the lowest the lowest's wind, above the highest the highest's. The speed is rounded to
+// the nearest knot and the direction to the nearest degree 1..360 (north is 360), halves to even; a speed
+// of 0 kn gives direction 0. Throws std::invalid_argument for an empty profile.
+struct LevelWind {
+    long double MiddleFt = 0;
+    int DirectionDeg = 0;
+    int SpeedKn = 0;
+};
+LevelWind WindAtLevel(const WindProfile& profile, long long bottomFt, long long topFt);
+
+// Reads any text as bulletins and as a comma-separated table and takes the level winds of what it reads;
+// for fuzzing, it must never crash nor throw. Returns how many level winds it took.
+std::size_t ExerciseWindsAloft(std::string_view text);

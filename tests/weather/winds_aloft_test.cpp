@@ -1,0 +1,521 @@
+#include "weather/WindsAloft.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+using namespace std::chrono;
+
+const std::string Columns = "FT  3000    6000    9000   12000   18000   24000  30000  34000  39000";
+
+// A bulletin as the forecast office sends it: the heading, the product name, the times, a blank line, the
+// column line and the stations.
+std::vector<std::string> Bulletin(const std::vector<std::string>& stations,
+                                  const std::string& valid = "061800Z",
+                                  const std::string& window = "1400-2100Z",
+                                  const std::string& based = "061200Z") {
+    std::vector<std::string> lines{"000",
+                                   "FBUS31 KWNO 061352",
+                                   "FD1US1",
+                                   "DATA BASED ON " + based,
+                                   "VALID " + valid + "   FOR USE " + window + ". TEMPS NEG ABV 24000",
+                                   "",
+                                   Columns};
+    lines.insert(lines.end(), stations.begin(), stations.end());
+    return lines;
+}
+
+// The seven groups of the decoding rules, one per column from 3000 ft.
+const std::string Examples = "BOS 3222 1518+03 9900+00 1969-30 2430-14 2545-27 282350 781146 790261";
+// No winds at 3,000 and 6,000 ft (the station stands high): the first group is the 9,000 ft wind.
+const std::string HighStation = "DEN              2415+05 2520-01 2635-14 2650-26 275541 276452 277260";
+
+std::optional<int> Dir(int deg) {
+    return deg;
+}
+
+std::vector<AloftBulletin> Read(const std::vector<std::string>& lines) {
+    return ReadAloftBulletins(lines);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Groups
+
+struct GroupCase {
+    const char* Name;
+    const char* Group;
+    std::optional<int> DirectionDeg;
+    int SpeedKn;
+    std::optional<int> TemperatureC;
+};
+
+void PrintTo(const GroupCase& c, std::ostream* out) {
+    *out << c.Group;
+}
+
+class GroupDecoding : public testing::TestWithParam<GroupCase> {};
+
+TEST_P(GroupDecoding, GivesDirectionSpeedAndTemperature) {
+    const GroupCase& c = GetParam();
+    const AloftGroup wind = DecodeAloftGroup(c.Group);
+    EXPECT_EQ(wind.DirectionDeg, c.DirectionDeg);
+    EXPECT_EQ(wind.SpeedKn, c.SpeedKn);
+    EXPECT_EQ(wind.TemperatureC, c.TemperatureC);
+}
+
+INSTANTIATE_TEST_SUITE_P(Groups, GroupDecoding,
+                         testing::Values(GroupCase{"Plain", "3222", Dir(320), 22, std::nullopt},
+                                         GroupCase{"PlusTemp", "1518+03", Dir(150), 18, 3},
+                                         GroupCase{"Light", "9900", std::nullopt, 0, std::nullopt},
+                                         GroupCase{"LightTemp", "9900+05", std::nullopt, 0, 5},
+                                         GroupCase{"MinusTemp", "1969-30", Dir(190), 69, -30},
+                                         GroupCase{"Unsigned", "282350", Dir(280), 23, -50},
+                                         GroupCase{"Over100", "781146", Dir(280), 111, -46},
+                                         GroupCase{"Over100b", "790261", Dir(290), 102, -61},
+                                         GroupCase{"Plus50", "7310", Dir(230), 110, std::nullopt},
+                                         GroupCase{"Max199", "7799", Dir(270), 199, std::nullopt},
+                                         GroupCase{"North199", "8699-58", Dir(360), 199, -58},
+                                         GroupCase{"North99", "3699", Dir(360), 99, std::nullopt},
+                                         GroupCase{"Ten", "0105", Dir(10), 5, std::nullopt}),
+                         [](const testing::TestParamInfo<GroupCase>& info) { return info.param.Name; });
+
+TEST(DecodeAloftGroup, RefusesWhatIsNoWindNamingTheGroup) {
+    for (const char* group : {"3X22", "3722", "5022", "8722", "0022", "9910", "322", "32221", "1518*03",
+                              "15180+3", "", "+1518", "1518+3"}) {
+        try {
+            DecodeAloftGroup(group);
+            ADD_FAILURE() << group << " was decoded";
+        } catch (const WindsAloftError& error) {
+            EXPECT_NE(std::string(error.what()).find(group), std::string::npos) << error.what();
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Bulletins
+
+TEST(ReadAloftBulletins, ReadsHeaderColumnsAndTheWorkedExamples) {
+    const std::vector<AloftBulletin> bulletins = Read(Bulletin({Examples, HighStation}));
+    ASSERT_EQ(bulletins.size(), 1u);
+    const AloftBulletin& b = bulletins[0];
+    EXPECT_EQ(b.Heading, "FBUS31 KWNO 061352");
+    EXPECT_EQ(b.Line, 1u);
+    EXPECT_EQ(b.DataBasedOn.Day, 6);
+    EXPECT_EQ(b.DataBasedOn.Hour, 12);
+    EXPECT_EQ(b.Valid.Day, 6);
+    EXPECT_EQ(b.Valid.Hour, 18);
+    EXPECT_EQ(b.ForUseFrom.Hour, 14);
+    EXPECT_EQ(b.ForUseTo.Hour, 21);
+    EXPECT_EQ(b.TempsNegAboveFt, 24000);
+    EXPECT_EQ(b.AltitudesFt, (std::vector<int>{3000, 6000, 9000, 12000, 18000, 24000, 30000, 34000, 39000}));
+    EXPECT_TRUE(b.Notes.empty());
+    ASSERT_EQ(b.Stations.size(), 2u);
+
+    const AloftStation& bos = b.Stations[0];
+    EXPECT_EQ(bos.Id, "BOS");
+    EXPECT_EQ(bos.Line, 7u);
+    const std::vector<std::pair<std::optional<int>, int>> expected{{320, 22}, {150, 18},  {std::nullopt, 0},
+                                                                   {190, 69}, {240, 30},  {250, 45},
+                                                                   {280, 23}, {280, 111}, {290, 102}};
+    ASSERT_EQ(bos.Levels.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(bos.Levels[i].AltitudeFt, b.AltitudesFt[i]);
+        EXPECT_EQ(bos.Levels[i].Wind.DirectionDeg, expected[i].first) << i;
+        EXPECT_EQ(bos.Levels[i].Wind.SpeedKn, expected[i].second) << i;
+    }
+}
+
+// Splitting on blanks would put the 9,000 ft wind at 3,000 ft.
+TEST(ReadAloftBulletins, BlankLowColumnsDoNotShiftTheWinds) {
+    const AloftBulletin b = Read(Bulletin({HighStation, "JFK      1518+03         1969-30"}))[0];
+    ASSERT_EQ(b.Stations.size(), 2u);
+    const AloftStation& den = b.Stations[0];
+    ASSERT_EQ(den.Levels.size(), 7u);
+    EXPECT_EQ(den.Levels[0].AltitudeFt, 9000);
+    EXPECT_EQ(den.Levels[0].Wind.DirectionDeg, 240);
+    EXPECT_EQ(den.Levels[0].Wind.SpeedKn, 15);
+    EXPECT_EQ(den.Levels[6].AltitudeFt, 39000);
+    EXPECT_EQ(den.Levels[6].Wind.SpeedKn, 72);
+
+    const AloftStation& jfk = b.Stations[1];
+    ASSERT_EQ(jfk.Levels.size(), 2u);
+    EXPECT_EQ(jfk.Levels[0].AltitudeFt, 6000);
+    EXPECT_EQ(jfk.Levels[0].Wind.DirectionDeg, 150);
+    EXPECT_EQ(jfk.Levels[1].AltitudeFt, 12000);
+    EXPECT_EQ(jfk.Levels[1].Wind.SpeedKn, 69);
+}
+
+// A line that cannot be read costs its station alone, and says why.
+TEST(ReadAloftBulletins, LeavesOutAStationLineThatCannotBeReadWithANote) {
+    const AloftBulletin b = Read(Bulletin({
+        "ALB 3222 1518+03",
+        "BOS 3222  1518+03",  // one column to the right
+        "BDL 3222 1518+3",    // one column short
+        "ACK 3222 15X8+03",   // not a group
+        "ALB 3010",           // listed twice
+        "ORH",                // nothing at all
+        "PVD 3222 1518+03 x", // out of the columns
+        "EWR 9900",
+    }))[0];
+    ASSERT_EQ(b.Stations.size(), 2u);
+    EXPECT_EQ(b.Stations[0].Id, "ALB");
+    EXPECT_EQ(b.Stations[0].Levels[0].Wind.SpeedKn, 22);
+    EXPECT_EQ(b.Stations[1].Id, "EWR");
+    const std::vector<std::string> notes{
+        "line 9: BOS 6000 ft: a group runs past the column's end",
+        "line 10: BDL stands outside the columns: 1518+3",
+        "line 11: ACK 6000 ft: not a wind group: 15X8+03",
+        "line 12: ALB is listed twice; the first line is used",
+        "line 13: ORH gives no wind",
+        "line 14: PVD stands outside the columns: x",
+    };
+    EXPECT_EQ(b.Notes, notes);
+}
+
+TEST(ReadAloftBulletins, ReadsSeveralBulletinsAndCrlfLines) {
+    std::vector<std::string> lines = Bulletin({"BOS 3222"});
+    lines.push_back("$$");
+    lines.push_back("");
+    for (std::string line : Bulletin({"ANC 9900", "JFK 1518"}, "070000Z", "2100-0600Z"))
+        lines.push_back(line + "\r");
+    const std::vector<AloftBulletin> bulletins = Read(lines);
+    ASSERT_EQ(bulletins.size(), 2u);
+    EXPECT_EQ(bulletins[1].Line, 11u);
+    EXPECT_EQ(bulletins[1].Valid.Day, 7);
+    EXPECT_EQ(bulletins[1].ForUseFrom.Hour, 21);
+    EXPECT_EQ(bulletins[1].ForUseTo.Hour, 6);
+    ASSERT_EQ(bulletins[1].Stations.size(), 2u);
+    EXPECT_EQ(bulletins[1].Stations[1].Id, "JFK");
+    EXPECT_EQ(bulletins[1].Stations[1].Levels[0].Wind.SpeedKn, 18);
+}
+
+// Among other lines (reports, say) a bulletin ends at the first line that is no station's.
+TEST(ReadAloftBulletin, EndsAtTheFirstLineThatIsNoStations) {
+    std::vector<std::string> lines{"KJFK 061351Z 31015KT 10SM FEW250 12/M03 A3012"};
+    const std::vector<std::string> bulletin = Bulletin({"BOS 3222", "JFK 1518"});
+    lines.insert(lines.end(), bulletin.begin() + 1, bulletin.end());
+    lines.push_back("");
+    lines.push_back("KBOS 061354Z 30012KT 10SM SCT250 10/M05 A3015");
+    ASSERT_FALSE(IsAloftBulletinHeading(lines[0]));
+    ASSERT_TRUE(IsAloftBulletinHeading(lines[1]));
+    std::size_t end = 0;
+    const AloftBulletin b = ReadAloftBulletin(lines, 1, end);
+    EXPECT_EQ(end, lines.size() - 2);
+    EXPECT_EQ(b.Stations.size(), 2u);
+    EXPECT_THROW(ReadAloftBulletins(lines), WindsAloftError);
+}
+
+TEST(ReadAloftBulletins, RefusesAHeaderThatCannotBeReadNamingTheLine) {
+    struct Case {
+        std::vector<std::string> Lines;
+        const char* Reason;
+    };
+    const std::vector<std::string> good = Bulletin({"BOS 3222"});
+    auto with = [&](std::size_t index, const std::string& line) {
+        std::vector<std::string> lines = good;
+        lines[index] = line;
+        return lines;
+    };
+    auto without = [&](std::size_t index) {
+        std::vector<std::string> lines = good;
+        lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(index));
+        return lines;
+    };
+    const std::vector<Case> cases{
+        {with(3, "DATA BASED ON 061260Z"), "line 4: not a DATA BASED ON line"},
+        {with(4, "VALID 061800Z FOR USE 1400-2500Z."), "line 5: not a VALID line"},
+        {with(4, "VALID 061800Z FOR USE 1400-2100Z. TEMPS NEG"), "line 5: not a VALID line"},
+        {with(4, "VALID 321800Z FOR USE 1400-2100Z."), "line 5: not a VALID line"},
+        {without(4), "line 6: the column line comes before"},
+        {with(6, "FT  3000    6000    6000"), "line 7: the column line's altitudes do not rise: 6000"},
+        {with(6, "FT  3000    6OOO"), "line 7: not an altitude of the column line: 6OOO"},
+        {with(6, "FT"), "line 7: the column line names no altitude"},
+        {with(5, "THIS IS NOT A HEADER"), "line 6: not a line of a winds aloft bulletin's header"},
+        {without(7), "line 2: the bulletin has no station lines"},
+        {{good[1], good[3], good[4]}, "line 1: the bulletin has no column line"},
+        {with(0, "KJFK 061351Z 31015KT"), "line 1: not part of a winds aloft bulletin"},
+    };
+    for (const Case& c : cases) {
+        try {
+            Read(c.Lines);
+            ADD_FAILURE() << c.Reason << ": was read";
+        } catch (const WindsAloftError& error) {
+            EXPECT_EQ(std::string(error.what()).rfind(c.Reason, 0), 0u) << error.what();
+        }
+    }
+}
+
+TEST(IsAloftBulletinHeading, TakesTheHeadingsFormOnly) {
+    for (const char* line : {"FBUS31 KWNO 061352", "FBAK31 PANC 061352", "  FBUS35 KWNO 061358 AAA"})
+        EXPECT_TRUE(IsAloftBulletinHeading(line)) << line;
+    for (const char* line : {"FBUS31 KWNO 06135", "FDUS31 KWNO 061352", "FBUS3X KWNO 061352",
+                             "FBUS31 KWN 061352", "FBUS31 KWNO 061352 AAA B", "FBUS31 KWNO", ""})
+        EXPECT_FALSE(IsAloftBulletinHeading(line)) << line;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Stations and the choice of a bulletin
+
+TEST(AloftStationOfAirport, TakesFourCharactersBeginningWithKOrP) {
+    EXPECT_EQ(AloftStationOfAirport("KJFK"), "JFK");
+    EXPECT_EQ(AloftStationOfAirport("PANC"), "ANC");
+    EXPECT_EQ(AloftStationOfAirport("PHNL"), "HNL");
+    for (const char* id : {"EGLL", "CYYZ", "JFK", "KJFKX", "kjfk", "K", ""})
+        EXPECT_EQ(AloftStationOfAirport(id), std::nullopt) << id;
+}
+
+sys_seconds At(int month, int day, int hour, int minute = 0) {
+    return sys_days(year(2026) / month / day) + hours(hour) + minutes(minute);
+}
+
+// The day's 6, 12 and 24 hour forecasts of one run, and a station that only the first lists.
+class Choice : public testing::Test {
+protected:
+    std::vector<AloftBulletin> bulletins;
+    void SetUp() override {
+        bulletins.push_back(Read(Bulletin({"BOS 3206", "ANC 3201"}, "061800Z", "1400-2100Z"))[0]);
+        bulletins.push_back(Read(Bulletin({"BOS 3212"}, "070000Z", "2100-0600Z"))[0]);
+        bulletins.push_back(Read(Bulletin({"BOS 3224"}, "071200Z", "0600-1700Z"))[0]);
+    }
+    int Chosen(std::string_view station, const std::optional<sys_seconds>& at, bool held = true) {
+        const std::optional<AloftChoice> choice = ChooseAloftBulletin(bulletins, station, at);
+        if (!choice) return -1;
+        EXPECT_EQ(choice->WindowHoldsAt, held);
+        EXPECT_EQ(choice->Station->Id, station);
+        const std::vector<AloftStation>& listed = choice->Bulletin->Stations;
+        EXPECT_TRUE(choice->Station >= listed.data() && choice->Station < listed.data() + listed.size());
+        return static_cast<int>(choice->Bulletin - bulletins.data());
+    }
+};
+
+TEST_F(Choice, TakesTheWindowThatHoldsTheTime) {
+    EXPECT_EQ(Chosen("BOS", At(10, 6, 14)), 0);
+    EXPECT_EQ(Chosen("BOS", At(10, 6, 20, 59)), 0);
+    EXPECT_EQ(Chosen("BOS", At(10, 6, 21)), 1); // a window ends where the next begins
+    EXPECT_EQ(Chosen("BOS", At(10, 7, 3)), 1);  // over midnight
+    EXPECT_EQ(Chosen("BOS", At(10, 7, 16, 59)), 2);
+}
+
+TEST_F(Choice, ElseTakesTheLatestValidTime) {
+    EXPECT_EQ(Chosen("BOS", std::nullopt, false), 2);
+    EXPECT_EQ(Chosen("BOS", At(10, 6, 13), false), 2);
+    EXPECT_EQ(Chosen("BOS", At(10, 8, 0), false), 2);
+    // Only the first lists ANC, whatever its window.
+    EXPECT_EQ(Chosen("ANC", At(10, 7, 3), false), 0);
+    EXPECT_EQ(Chosen("ANC", At(10, 6, 15)), 0);
+    EXPECT_EQ(Chosen("ANC", At(10, 6, 21), false), 0);
+    EXPECT_EQ(Chosen("ORD", std::nullopt), -1);
+}
+
+// The day is put in the month that brings it nearest to the time asked for.
+TEST_F(Choice, PlacesTheDayInTheNearestMonth) {
+    bulletins.clear();
+    bulletins.push_back(Read(Bulletin({"BOS 3206"}, "311800Z", "1400-2100Z"))[0]);
+    bulletins.push_back(Read(Bulletin({"BOS 3212"}, "010000Z", "2100-0600Z"))[0]);
+    EXPECT_EQ(Chosen("BOS", std::nullopt, false), 1); // day 1 after day 31: the month turned
+    EXPECT_EQ(Chosen("BOS", At(11, 1, 2)), 1);
+    EXPECT_EQ(Chosen("BOS", At(10, 31, 22)), 1);
+    EXPECT_EQ(Chosen("BOS", At(11, 1, 0) - hours(4)), 0);
+    // The 31st nearest to November's end is October's, so the 1st is the later; at December's start it is
+    // December's own.
+    EXPECT_EQ(Chosen("BOS", At(11, 29, 12), false), 1);
+    EXPECT_EQ(Chosen("BOS", At(12, 2, 12), false), 0);
+}
+
+// Several windows hold the time: the newest forecast; of two alike the later in the files.
+TEST_F(Choice, PrefersTheNewestForecastThenTheLaterInTheFiles) {
+    bulletins.clear();
+    bulletins.push_back(Read(Bulletin({"BOS 3206"}, "061800Z", "1400-2100Z", "061200Z"))[0]);
+    bulletins.push_back(Read(Bulletin({"BOS 3212"}, "061800Z", "1300-2100Z", "060600Z"))[0]);
+    EXPECT_EQ(Chosen("BOS", At(10, 6, 15)), 0);
+    EXPECT_EQ(Chosen("BOS", At(10, 6, 13, 30)), 1);
+    bulletins.push_back(Read(Bulletin({"BOS 3224"}, "061800Z", "1400-2100Z", "061200Z"))[0]);
+    EXPECT_EQ(Chosen("BOS", At(10, 6, 15)), 2);
+    EXPECT_EQ(Chosen("BOS", std::nullopt, false), 2);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Profiles and level winds
+
+WindProfile Profile(std::initializer_list<ProfilePoint> points) {
+    return WindProfile(points);
+}
+
+struct LevelCase {
+    const char* Name;
+    WindProfile Points;
+    long long BottomFt, TopFt;
+    long double MiddleFt;
+    int DirectionDeg, SpeedKn;
+};
+
+void PrintTo(const LevelCase& c, std::ostream* out) {
+    *out << c.Name;
+}
+
+class LevelWinds : public testing::TestWithParam<LevelCase> {};
+
+TEST_P(LevelWinds, TakeTheWindAtTheMiddle) {
+    const LevelCase& c = GetParam();
+    const LevelWind wind = WindAtLevel(c.Points, c.BottomFt, c.TopFt);
+    EXPECT_EQ(wind.MiddleFt, c.MiddleFt);
+    EXPECT_EQ(wind.DirectionDeg, c.DirectionDeg);
+    EXPECT_EQ(wind.SpeedKn, c.SpeedKn);
+}
+
+const WindProfile Rising = Profile({{3000, 360, 20}, {6000, 360, 30}, {9000, 90, 30}});
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, LevelWinds,
+    testing::Values(
+        LevelCase{"Midway", Rising, 3000, 6000, 4500, 360, 25},
+        LevelCase{"Third", Rising, 3000, 5000, 4000, 360, 23}, // 23.33
+        LevelCase{"AtPoint", Rising, 5000, 7000, 6000, 360, 30},
+        // 030 at 0.5: north 15, east 15: 21.2 kn from 045.
+        LevelCase{"Turning", Rising, 6000, 9000, 7500, 45, 21},
+        LevelCase{"Below", Rising, 0, 2000, 1000, 360, 20},
+        LevelCase{"Above", Rising, 30000, 40000, 35000, 90, 30},
+        LevelCase{"TopBelowBottom", Rising, 7500, 1000, 7500, 45, 21},
+        LevelCase{"TopIsBottom", Rising, 4500, 4500, 4500, 360, 25},
+        LevelCase{"HalfFoot", Profile({{3000, 90, 20}, {3001, 90, 22}}), 3000, 3001, 3000.5L, 90, 21},
+        LevelCase{"Opposite", Profile({{3000, 90, 20}, {6000, 270, 20}}), 4000, 5000, 4500, 0, 0},
+        LevelCase{"HalfKnotUp", Profile({{3000, 90, 21}, {6000, 90, 22}}), 3000, 6000, 4500, 90, 22},
+        LevelCase{"HalfKnotDown", Profile({{3000, 90, 20}, {6000, 90, 21}}), 3000, 6000, 4500, 90, 20},
+        // Off the axes the components carry the sines' last bits: the halves must stay halves.
+        LevelCase{"SkewHalfUp", Profile({{3000, 1, 9}, {6000, 1, 10}}), 3000, 6000, 4500, 1, 10},
+        LevelCase{"SkewHalfDown", Profile({{3000, 1, 14}, {6000, 1, 15}}), 3000, 6000, 4500, 1, 14},
+        LevelCase{"AcrossNorth", Profile({{3000, 350, 20}, {6000, 10, 20}}), 3000, 6000, 4500, 360, 20},
+        LevelCase{"NorthNotZero", Profile({{3000, 0, 12}}), 0, 0, 0, 360, 12},
+        LevelCase{"HalfDegreeDown", Profile({{3000, 322, 20}, {6000, 331, 20}}), 3000, 6000, 4500, 326, 20},
+        LevelCase{"HalfDegreeUp", Profile({{3000, 320, 20}, {6000, 331, 20}}), 3000, 6000, 4500, 326, 20},
+        LevelCase{"LightBelow", Profile({{3000, 0, 0}, {6000, 90, 20}}), 4000, 5000, 4500, 90, 10},
+        LevelCase{"Calm", Profile({{3000, 0, 0}}), 1000, 5000, 3000, 0, 0},
+        LevelCase{"UnderHalfKnot", Profile({{3000, 0, 0}, {6000, 200, 0.8L}}), 3000, 6000, 4500, 0, 0}),
+    [](const testing::TestParamInfo<LevelCase>& info) { return info.param.Name; });
+
+// The bulletin's line, taken into the three levels of a screen.
+TEST(WindAtLevel, TakesABulletinStationsWinds) {
+    const AloftBulletin b = Read(Bulletin({Examples}))[0];
+    const WindProfile profile = ProfileOfStation(b.Stations[0]);
+    ASSERT_EQ(profile.size(), 9u);
+    EXPECT_EQ(profile[2].SpeedKn, 0); // 9900
+
+    const LevelWind low = WindAtLevel(profile, 2000, 4000); // 3000: 320/22
+    EXPECT_EQ(low.DirectionDeg, 320);
+    EXPECT_EQ(low.SpeedKn, 22);
+    const LevelWind light = WindAtLevel(profile, 6000, 12000); // 9000: light and variable
+    EXPECT_EQ(light.DirectionDeg, 0);
+    EXPECT_EQ(light.SpeedKn, 0);
+    const LevelWind high = WindAtLevel(profile, 34000, 44000); // above 39000: 290/102
+    EXPECT_EQ(high.DirectionDeg, 290);
+    EXPECT_EQ(high.SpeedKn, 102);
+    const LevelWind between = WindAtLevel(profile, 7000, 8000); // 7500, halfway from 150/18 to calm
+    EXPECT_EQ(between.DirectionDeg, 150);
+    EXPECT_EQ(between.SpeedKn, 9);
+}
+
+TEST(WindAtLevel, RefusesAnEmptyProfile) {
+    EXPECT_THROW(WindAtLevel({}, 0, 1000), std::invalid_argument);
+}
+
+TEST(BuildWindProfiles, FindsColumnsByNameAndSortsRows) {
+    // A spreadsheet's byte order mark stands before the first name.
+    const std::vector<std::string> header{"\xEF\xBB\xBFstation", " speed_kn",   "source",
+                                          "direction_deg",       "altitude_ft", "note"};
+    const WindProfiles profiles = BuildWindProfiles(header, {{"KJFK", "30", "raob", "270", "9000", ""},
+                                                             {" KJFK ", "12.5", "raob", "180", "3000.5", "x"},
+                                                             {"EGLL", "0", "grid", "0", "1000", ""},
+                                                             {"KJFK", "20", "raob", "225", "6000", ""}});
+    ASSERT_EQ(profiles.size(), 2u);
+    const WindProfile& jfk = profiles.at("KJFK");
+    ASSERT_EQ(jfk.size(), 3u);
+    EXPECT_EQ(jfk[0].AltitudeFt, 3000.5L);
+    EXPECT_EQ(jfk[0].SpeedKn, 12.5L);
+    EXPECT_EQ(jfk[1].DirectionDeg, 225);
+    EXPECT_EQ(jfk[2].AltitudeFt, 9000);
+    EXPECT_EQ(profiles.at("EGLL")[0].SpeedKn, 0);
+    const LevelWind wind = WindAtLevel(jfk, 9000, 12000);
+    EXPECT_EQ(wind.DirectionDeg, 270);
+    EXPECT_EQ(wind.SpeedKn, 30);
+}
+
+TEST(BuildWindProfiles, RefusesARowThatCannotBeReadNamingIt) {
+    const std::vector<std::string> header{"station", "altitude_ft", "direction_deg", "speed_kn"};
+    const std::vector<std::string> good{"KJFK", "3000", "270", "20"};
+    struct Case {
+        std::vector<std::string> Row;
+        const char* Reason;
+    };
+    const std::vector<Case> cases{
+        {{"KJFK", "3000", "270"}, "row 2: the row has 3 fields; its columns need 4"},
+        {{" ", "6000", "270", "20"}, "row 2: the row names no station"},
+        {{"KJFK", "6000 ft", "270", "20"}, "row 2: altitude_ft is not a number: 6000 ft"},
+        {{"KJFK", "6000", "", "20"}, "row 2: direction_deg is not a number: "},
+        {{"KJFK", "6000", "361", "20"}, "row 2: direction_deg out of range: 361"},
+        {{"KJFK", "6000", "270", "-1"}, "row 2: speed_kn out of range: -1"},
+        {{"KJFK", "6000", "270", "nan"}, "row 2: speed_kn out of range: nan"},
+        {{"KJFK", "3000.0", "90", "5"}, "row 2: KJFK has two rows at altitude_ft 3000.0"},
+    };
+    for (const Case& c : cases) {
+        try {
+            BuildWindProfiles(header, {good, c.Row});
+            ADD_FAILURE() << c.Reason << ": was read";
+        } catch (const WindsAloftError& error) {
+            EXPECT_EQ(std::string(error.what()), c.Reason);
+        }
+    }
+    WindProfiles profiles;
+    AddProfileRow(profiles, FindProfileColumns(header), good);
+    EXPECT_THROW(AddProfileRow(profiles, FindProfileColumns(header), {"KBOS", "x", "1", "1"}),
+                 WindsAloftError);
+    EXPECT_EQ(profiles.size(), 1u);
+}
+
+TEST(FindProfileColumns, RefusesAMissingOrDoubledColumn) {
+    try {
+        FindProfileColumns({"station", "altitude", "direction_deg", "speed_kn"});
+        ADD_FAILURE();
+    } catch (const WindsAloftError& error) {
+        EXPECT_STREQ(error.what(), "the table has no column altitude_ft");
+    }
+    try {
+        FindProfileColumns({"station", "altitude_ft", "direction_deg", "speed_kn", "station"});
+        ADD_FAILURE();
+    } catch (const WindsAloftError& error) {
+        EXPECT_STREQ(error.what(), "the column station is named twice");
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Any text at all
+
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\n";
+    return text;
+}
+
+TEST(ExerciseWindsAloft, TakesWhatItReadsAndSurvivesEveryCut) {
+    const std::string bulletin = Joined(Bulletin({Examples, HighStation}));
+    // Two stations, each chosen with and without a time, five levels each.
+    EXPECT_EQ(ExerciseWindsAloft(bulletin), 20u);
+    const std::string table = "station,altitude_ft,direction_deg,speed_kn\nKJFK,3000,90,10\nKBOS,0,0,0\n";
+    EXPECT_EQ(ExerciseWindsAloft(table), 10u);
+    for (const std::string& text : {bulletin, table})
+        for (std::size_t cut = 0; cut <= text.size(); ++cut) {
+            std::string changed = text.substr(0, cut);
+            EXPECT_NO_THROW(ExerciseWindsAloft(changed));
+            if (cut < text.size()) {
+                changed = text;
+                changed[cut] = changed[cut] == ' ' ? '9' : ' ';
+                EXPECT_NO_THROW(ExerciseWindsAloft(changed));
+            }
+        }
+}
+} // namespace
