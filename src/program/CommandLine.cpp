@@ -284,9 +284,9 @@ std::string VersionText() {
 }
 
 std::string HelpText() {
+    // One screen of 24 lines, so that a terminal shows it whole.
     return "Usage: envedit [FILE]\n"
-           "       envedit --list FILE | --check FILE\n"
-           "       envedit --export FILE [ASSIGNMENT]\n"
+           "       envedit --list FILE | --check FILE | --export FILE [ASSIGNMENT]\n"
            "       envedit --import FILE [JSON]\n"
            "       envedit --metar FILE ASSIGNMENT [--departure REPORT]\n"
            "               [--destination REPORT] [--time] [--runway] [--print]\n"
@@ -295,27 +295,20 @@ std::string HelpText() {
            "Edit the weather of the flight assignments in an assignment file. With no\n"
            "option the full-screen editor starts; a FILE given is taken at its prompt.\n"
            "\n"
-           "  -h, --help     show this help and end\n"
-           "      --version  show the version and end\n"
+           "  -h, --help     show this help and end (--version: the version)\n"
            "      --list     list every directory entry and its state: ok, repair, damaged\n"
-           "      --check    run the two checks on every offered assignment, writing\n"
-           "                 nothing; list those that need repair or are damaged\n"
-           "      --export   write the offered assignments, or ASSIGNMENT (its index or its\n"
-           "                 name), as JSON on standard output\n"
+           "      --check    list the offered assignments that need repair or are damaged\n"
+           "      --export   write the offered assignments, or ASSIGNMENT, as JSON\n"
            "      --import   apply a JSON document (the file JSON, or standard input), save\n"
            "      --metar    set ASSIGNMENT's weather from METAR reports, each one argument\n"
-           "      --weather  set the airports' weather from weather files (report lines, the\n"
-           "                 weather cache CSV, an archive CSV; gzip or not; - for input)\n"
-           "      --assignment A  with --weather: only A (an index or a name); repeatable\n"
-           "      --at TIME  with --weather: the reports at TIME (UTC, 2026-12-24T18:00)\n"
-           "      --within HOURS  with --at: the oldest report taken (default 2)\n"
-           "      --time     the time (and date) from the departure report\n"
-           "      --runway   the runway that fits the new surface wind\n"
-           "      --print    with --metar or --weather: print the import document only\n"
-           "  --             end the options\n"
-           "Exit status: 0 all well; 1 a finding or a refused change; 2 trouble: usage,\n"
-           "the file, input that is not JSON, METAR or weather, a failed file operation.\n"
-           "See envedit(1).\n";
+           "      --weather  set the airports' weather from weather files (- for input)\n"
+           "      --at TIME  the latest reports at TIME (UTC), not older than --within\n"
+           "                 HOURS (default 2); without --at, the latest of all\n"
+           "      --time     the time, and the date when known, from the departure report\n"
+           "      --runway   also the runway that fits the new surface wind\n"
+           "      --print    print the import document instead, write nothing\n"
+           "Exit status: 0 all well; 1 a finding, a refused change or no report; 2 trouble:\n"
+           "usage, the file, unreadable input, a failed file operation. See envedit(1).\n";
 }
 
 std::optional<std::string> NamedFile(const CommandLine& command) {
