@@ -4,7 +4,8 @@
 // script bytes stand for the keys that move through the editor and type its values; the two highest byte
 // values announce that the next byte is any ordinary or any extended key. A script that begins with the
 // byte ImportMarker is no script: the bytes after it are a document for the batch import; one that begins
-// with MetarMarker is a METAR report for both screens of the file's first offered assignment.
+// with MetarMarker is a METAR report for both screens of the file's first offered assignment; one that
+// begins with WeatherMarker is a weather file (any form, compressed or not) for every offered assignment.
 
 #include "console/Terminal.h"
 
@@ -21,6 +22,8 @@ inline constexpr std::uint8_t AnyExtendedKey = 0xFF;
 // Stands for Enter in a script otherwise, which the encoder always writes as the alphabet's first byte.
 inline constexpr std::uint8_t ImportMarker = 0xFD;
 inline constexpr std::uint8_t MetarMarker = 0xFC; // Enter, too, in a script otherwise
+// PgDn in a script otherwise, which the encoder writes as the alphabet's last byte.
+inline constexpr std::uint8_t WeatherMarker = 0xFB;
 
 inline constexpr std::array<KeyPress, 36> ScriptAlphabet = {{
     {13, false},  {13, false},  {13, false},  {13, false},  {8, false},   {8, false},
@@ -36,6 +39,7 @@ struct FuzzInput {
     std::vector<KeyPress> Keys;          // what the user types after taking the default file name
     std::optional<std::string> Document; // instead of keys: a document imported into the file
     std::optional<std::string> Report;   // instead of keys: a METAR report imported into the file
+    std::optional<std::string> Weather;  // instead of keys: a weather file imported into the file
 };
 
 inline FuzzInput DecodeFuzzInput(const std::uint8_t* data, std::size_t size) {
@@ -51,6 +55,10 @@ inline FuzzInput DecodeFuzzInput(const std::uint8_t* data, std::size_t size) {
     }
     if (2 + length < size && data[2 + length] == MetarMarker) {
         input.Report = std::string(data + 3 + length, data + size);
+        return input;
+    }
+    if (2 + length < size && data[2 + length] == WeatherMarker) {
+        input.Weather = std::string(data + 3 + length, data + size);
         return input;
     }
     for (std::size_t i = 2 + length; i < size; ++i) {
@@ -78,6 +86,11 @@ inline std::vector<std::uint8_t> EncodeFuzzInput(const FuzzInput& input) {
     if (input.Report) {
         bytes.push_back(MetarMarker);
         bytes.insert(bytes.end(), input.Report->begin(), input.Report->end());
+        return bytes;
+    }
+    if (input.Weather) {
+        bytes.push_back(WeatherMarker);
+        bytes.insert(bytes.end(), input.Weather->begin(), input.Weather->end());
         return bytes;
     }
     for (const KeyPress& key : input.Keys) {

@@ -44,6 +44,7 @@ void RemoveRunFiles() {
     RemoveIfThere("USA.FAL");
     RemoveIfThere("USA.OLD");
     RemoveIfThere("USA.NEW");
+    RemoveIfThere("WX");
 }
 
 void RemoveFolder() {
@@ -211,10 +212,12 @@ std::optional<WritableMask> ImportAllowed(const std::vector<std::uint8_t>& loade
     return mask;
 }
 
-// A batch command that may change the file (--import, --metar) run on the input's file; then what it left.
+// A batch command that may change the file (--import, --metar, --weather) run on the input's file; then
+// what it left.
 void RunBatchOne(const FuzzInput& input, const std::vector<const char*>& args, const std::string& stdinText) {
     RemoveRunFiles();
     WriteWhole("USA.FAL", input.File);
+    if (input.Weather) WriteWhole("WX", {input.Weather->begin(), input.Weather->end()});
     std::istringstream in(stdinText);
     std::ostringstream out, err;
     int status = 0;
@@ -257,6 +260,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     {"envedit", "--metar", "USA.FAL", "0", "--time", "--departure", report.c_str(),
                      "--destination", report.c_str()},
                     "");
+    } else if (input.Weather) {
+        RunBatchOne(input, {"envedit", "--weather", "USA.FAL", "WX", "--time", "--runway"}, "");
     } else {
         RunOne(input);
     }

@@ -3,6 +3,7 @@
 
 #include "AssignmentBuilder.h"
 #include "FuzzInput.h"
+#include "weather/WeatherTestFiles.h"
 
 #include <cstdio>
 #include <optional>
@@ -53,9 +54,11 @@ bool failed = false;
 
 void Seed(const std::string& folder, const std::vector<std::uint8_t>& file, const Script& script,
           std::optional<std::string> document = std::nullopt,
-          std::optional<std::string> report = std::nullopt) {
+          std::optional<std::string> report = std::nullopt,
+          std::optional<std::string> weather = std::nullopt) {
     FuzzInput input;
     input.Report = std::move(report);
+    input.Weather = std::move(weather);
     input.File = file;
     if (input.File.size() > MaxFuzzFileBytes) input.File.resize(MaxFuzzFileBytes);
     input.Keys = script.Keys;
@@ -255,6 +258,32 @@ int main(int argc, char** argv) {
                                    "SPECI COR KJFK 010000Z VRB02KT 1 1/2SM R04L/1200FT CAVOK 30/20 A2992 $",
                                    "KJFK 231651Z 00000KT FEW010 SCT020 BKN030CB OVC040 255/00 Q1013"})
             Seed(folder, file, Script{}, std::nullopt, std::string(report));
+    }
+
+    {
+        // A weather file of each form for two assignments that share an airport; one compressed, one with
+        // CR LF line ends.
+        FileSpec fileSpec;
+        RecordSpec second;
+        second.DepartureId = "KBOS";
+        second.DestinationId = "KMIA";
+        fileSpec.Entries = {EntrySpec{"KJFK - KBOS", RecordSpec{}, std::nullopt},
+                            EntrySpec{"KBOS - KMIA", second, std::nullopt}};
+        const std::vector<std::uint8_t> file = BuildAssignmentFile(fileSpec).Bytes;
+        const std::string jfk = "KJFK 241751Z 24010KT 10SM SCT030 BKN050 17/08 A3010";
+        const std::string bos = "KBOS 241754Z 31015G25KT 10SM OVC040 M05/M12 Q1002 RMK AO2";
+        const std::string lines = "2026/12/24 17:51\n" + jfk + "\n\n2026/12/24 17:54\n" + bos + "\n";
+        const std::string cache =
+            "No errors\nNo warnings\n3 ms\ndata source=metars\n2 results\n"
+            "raw_text,station_id,observation_time,sky_cover,cloud_base_ft_agl,sky_cover,"
+            "cloud_base_ft_agl\n\"METAR " +
+            jfk + "\",KJFK,2026-12-24T17:51:00.000Z,SCT,3000,BKN,5000\n" + bos +
+            ",KBOS,2026-12-24T17:54:00Z,OVC,4000,,\n";
+        const std::string archive = "station,valid,tmpf,metar\nJFK,2026-12-24 17:51,63.0," + jfk +
+                                    "\nBOS,2026-12-24 17:54,M," + bos + "\n";
+        for (const std::string& weather : {lines, std::string("METAR " + jfk + "=\nSPECI " + bos + "=\n"),
+                                           cache, archive, Gzipped(lines), WithCrLf(cache)})
+            Seed(folder, file, Script{}, std::nullopt, std::nullopt, weather);
     }
 
     std::printf("make_seeds: %d seeds in %s\n", written, folder.c_str());

@@ -4,9 +4,13 @@
 #include "program/FileSteps.h"
 #include "program/Import.h"
 #include "program/MetarCommand.h"
+#include "program/WeatherCommand.h"
 #include "system/Version.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <cmath>
 #include <cstring>
 #include <fcntl.h>
 #include <getopt.h>
@@ -28,6 +32,11 @@ enum : int {
     OptionDestination,
     OptionTime,
     OptionPrint,
+    OptionWeather,
+    OptionAssignment,
+    OptionAt,
+    OptionWithin,
+    OptionRunway,
 };
 
 constexpr option LongOptions[] = {
@@ -42,6 +51,11 @@ constexpr option LongOptions[] = {
     {"destination", required_argument, nullptr, OptionDestination},
     {"time", no_argument, nullptr, OptionTime},
     {"print", no_argument, nullptr, OptionPrint},
+    {"weather", no_argument, nullptr, OptionWeather},
+    {"assignment", required_argument, nullptr, OptionAssignment},
+    {"at", required_argument, nullptr, OptionAt},
+    {"within", required_argument, nullptr, OptionWithin},
+    {"runway", no_argument, nullptr, OptionRunway},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -57,9 +71,21 @@ const char* OptionName(CommandKind kind) {
         return "--import";
     case CommandKind::Metar:
         return "--metar";
+    case CommandKind::Weather:
+        return "--weather";
     default:
         return "";
     }
+}
+
+// --within's hours, whole or with a fraction, as minutes; none for anything else. A month bounds it: no
+// weather file is read for reports older than that.
+std::optional<int> WithinMinutes(const std::string& text) {
+    double hours = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), hours);
+    if (error != std::errc() || end != text.data() + text.size() || !(hours >= 0 && hours <= 31 * 24))
+        return std::nullopt;
+    return static_cast<int>(std::nearbyint(hours * 60));
 }
 
 // A document larger than this is surely not meant for a file of at most 57,340 bytes.
@@ -173,16 +199,36 @@ CommandLine ParseCommandLine(int argc, const char* const argv[]) {
             report = optarg;
             continue;
         }
-        if (option == OptionTime || option == OptionPrint) {
+        if (option == OptionTime || option == OptionPrint || option == OptionRunway) {
             if (option == OptionTime) command.Time = true;
             if (option == OptionPrint) command.Print = true;
+            if (option == OptionRunway) command.Runway = true;
+            continue;
+        }
+        if (option == OptionAssignment) {
+            command.Assignments.emplace_back(optarg);
+            continue;
+        }
+        if (option == OptionAt) {
+            command.At = ReadUtcTime(optarg);
+            if (!command.At)
+                throw UsageError("--at takes a time in UTC such as 2026-12-24T18:00, not '" +
+                                 Printable(optarg) + "'");
+            continue;
+        }
+        if (option == OptionWithin) {
+            command.WithinMinutes = WithinMinutes(optarg);
+            if (!command.WithinMinutes)
+                throw UsageError("--within takes hours from 0 to 744, such as 2 or 1.5, not '" +
+                                 Printable(optarg) + "'");
             continue;
         }
         const CommandKind kind = option == OptionList     ? CommandKind::List
                                  : option == OptionCheck  ? CommandKind::Check
                                  : option == OptionExport ? CommandKind::Export
                                  : option == OptionImport ? CommandKind::Import
-                                                          : CommandKind::Metar;
+                                 : option == OptionMetar  ? CommandKind::Metar
+                                                          : CommandKind::Weather;
         if (batch && *batch != kind)
             throw UsageError(std::string(OptionName(*batch)) + " and " + OptionName(kind) +
                              " cannot be given together");
@@ -205,19 +251,31 @@ CommandLine ParseCommandLine(int argc, const char* const argv[]) {
             throw UsageError("--metar needs a report: --departure REPORT, --destination REPORT or both");
         if (command.Time && !command.Departure)
             throw UsageError("--time takes the time from the departure report: give --departure");
-    } else if (command.Departure || command.Destination || command.Time || command.Print) {
-        throw UsageError("--departure, --destination, --time and --print go with --metar");
+    } else if (command.Departure || command.Destination) {
+        throw UsageError("--departure and --destination go with --metar");
     }
+    const bool weather = command.Kind == CommandKind::Weather;
+    if (!weather && command.Kind != CommandKind::Metar && (command.Time || command.Print || command.Runway))
+        throw UsageError("--time, --print and --runway go with --metar or --weather");
+    if (!weather && (!command.Assignments.empty() || command.At || command.WithinMinutes))
+        throw UsageError("--assignment, --at and --within go with --weather");
+    if (command.WithinMinutes && !command.At)
+        throw UsageError("--within bounds the age of the report at --at: give --at");
     const std::size_t most = command.Kind == CommandKind::Edit || command.Kind == CommandKind::List ||
                                      command.Kind == CommandKind::Check
                                  ? 1
-                                 : 2;
+                             : weather ? command.Operands.size()
+                                       : 2;
     if (command.Kind != CommandKind::Edit && command.Operands.empty())
         throw UsageError(std::string(OptionName(command.Kind)) + " needs the name of an assignment file");
     if (command.Operands.size() > most)
         throw UsageError("one argument too many: '" + Printable(command.Operands[most]) + "'");
     if (command.Kind == CommandKind::Metar && command.Operands.size() < 2)
         throw UsageError("--metar needs the assignment: its directory index or its name");
+    if (weather && command.Operands.size() < 2)
+        throw UsageError("--weather needs one or more weather files after the assignment file");
+    if (weather && std::count(command.Operands.begin() + 1, command.Operands.end(), "-") > 1)
+        throw UsageError("--weather reads standard input ('-') once");
     return command;
 }
 
@@ -226,30 +284,31 @@ std::string VersionText() {
 }
 
 std::string HelpText() {
+    // One screen of 24 lines, so that a terminal shows it whole.
     return "Usage: envedit [FILE]\n"
-           "       envedit --list FILE | --check FILE\n"
-           "       envedit --export FILE [ASSIGNMENT]\n"
+           "       envedit --list FILE | --check FILE | --export FILE [ASSIGNMENT]\n"
            "       envedit --import FILE [JSON]\n"
            "       envedit --metar FILE ASSIGNMENT [--departure REPORT]\n"
-           "               [--destination REPORT] [--time] [--print]\n"
+           "               [--destination REPORT] [--time] [--runway] [--print]\n"
+           "       envedit --weather FILE WEATHER... [--assignment A]... [--at TIME]\n"
+           "               [--within HOURS] [--time] [--runway] [--print]\n"
            "Edit the weather of the flight assignments in an assignment file. With no\n"
            "option the full-screen editor starts; a FILE given is taken at its prompt.\n"
            "\n"
-           "  -h, --help     show this help and end\n"
-           "      --version  show the version and end\n"
+           "  -h, --help     show this help and end (--version: the version)\n"
            "      --list     list every directory entry and its state: ok, repair, damaged\n"
-           "      --check    run the two checks on every offered assignment, writing\n"
-           "                 nothing; list those that need repair or are damaged\n"
-           "      --export   write the offered assignments, or ASSIGNMENT (its index or its\n"
-           "                 name), as JSON on standard output\n"
+           "      --check    list the offered assignments that need repair or are damaged\n"
+           "      --export   write the offered assignments, or ASSIGNMENT, as JSON\n"
            "      --import   apply a JSON document (the file JSON, or standard input), save\n"
            "      --metar    set ASSIGNMENT's weather from METAR reports, each one argument\n"
-           "      --time     with --metar: the time from the departure report\n"
-           "      --print    with --metar: print the import document, write nothing\n"
-           "  --             end the options\n"
-           "Exit status: 0 all well; 1 a finding or a refused change; 2 trouble: usage,\n"
-           "the file, input that is not JSON or METAR, a failed file operation.\n"
-           "See envedit(1).\n";
+           "      --weather  set the airports' weather from weather files (- for input)\n"
+           "      --at TIME  the latest reports at TIME (UTC), not older than --within\n"
+           "                 HOURS (default 2); without --at, the latest of all\n"
+           "      --time     the time, and the date when known, from the departure report\n"
+           "      --runway   also the runway that fits the new surface wind\n"
+           "      --print    print the import document instead, write nothing\n"
+           "Exit status: 0 all well; 1 a finding, a refused change or no report; 2 trouble:\n"
+           "usage, the file, unreadable input, a failed file operation. See envedit(1).\n";
 }
 
 std::optional<std::string> NamedFile(const CommandLine& command) {
@@ -278,8 +337,20 @@ int RunCommand(const CommandLine& command, std::istream& in, std::ostream& out, 
         return Import(command, in, inputIsTerminal, out, err, saved);
     case CommandKind::Metar:
         return RunMetar(MetarRequest{command.Operands[0], command.Operands[1], command.Departure,
-                                     command.Destination, command.Time, command.Print},
+                                     command.Destination, command.Time, command.Print, command.Runway},
                         out, err, SystemFileOps(), saved);
+    case CommandKind::Weather: {
+        WeatherRequest request{command.Operands[0],
+                               {command.Operands.begin() + 1, command.Operands.end()},
+                               command.Assignments,
+                               {},
+                               command.Print};
+        if (command.At) request.Options.Rule.At = command.At;
+        if (command.WithinMinutes) request.Options.Rule.WithinMinutes = *command.WithinMinutes;
+        request.Options.SetTime = command.Time;
+        request.Options.Runway = command.Runway;
+        return RunWeather(request, out, err, SystemFileOps(), saved);
+    }
     case CommandKind::Edit:
         break;
     }

@@ -1,9 +1,11 @@
 #pragma once
 // The command line: the interactive run with or without a file named, help and version, and the batch
 // commands. Parsed with getopt_long: -h, --help, --version, --list, --check, --export, --import, --metar
-// with --departure, --destination, --time and --print; "--" ends the options.
+// with --departure, --destination, --time, --runway and --print, --weather with --assignment, --at,
+// --within, --time, --runway and --print; "--" ends the options.
 
 #include "assignment/Saving.h"
+#include "weather/WeatherFiles.h"
 
 #include <iosfwd>
 #include <optional>
@@ -11,14 +13,18 @@
 #include <string>
 #include <vector>
 
-enum class CommandKind { Edit, Help, Version, List, Check, Export, Import, Metar };
+enum class CommandKind { Edit, Help, Version, List, Check, Export, Import, Metar, Weather };
 
 struct CommandLine {
     CommandKind Kind = CommandKind::Edit;
-    std::vector<std::string> Operands; // FILE, then ASSIGNMENT or JSON
+    std::vector<std::string> Operands; // FILE, then ASSIGNMENT, JSON or the weather files
     // --metar's reports and choices.
     std::optional<std::string> Departure, Destination;
-    bool Time = false, Print = false;
+    bool Time = false, Print = false, Runway = false;
+    // --weather's choices: the assignments named (none: every offered one), the time to match.
+    std::vector<std::string> Assignments;
+    std::optional<UtcTime> At;
+    std::optional<int> WithinMinutes;
 };
 
 // A command line that cannot be run; what() is the one line that says why.

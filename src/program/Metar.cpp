@@ -1,5 +1,7 @@
 #include "program/Metar.h"
 
+#include "weather/RunwayChoice.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <optional>
@@ -73,4 +75,26 @@ std::vector<std::string> MetarStoredNotes(const MetarReport& report) {
 std::string MetarTimeText(const MetarReport& report) {
     const auto twoDigits = [](int value) { return (value < 10 ? "0" : "") + std::to_string(value); };
     return twoDigits(report.Hour) + ":" + twoDigits(report.Minute);
+}
+
+std::optional<std::string> WindRunway(const nlohmann::json& screen, const MetarReport& report,
+                                      std::vector<std::string>& notes) {
+    if (!report.Wind) return std::nullopt;
+    std::vector<std::string> names;
+    for (const nlohmann::json& name : screen.at("runways"))
+        names.push_back(name.get<std::string>());
+    const nlohmann::json& present = screen.at("runway");
+    const auto found =
+        present.is_string() ? std::find(names.begin(), names.end(), present.get<std::string>()) : names.end();
+    const auto presentIndex = static_cast<std::size_t>(found - names.begin());
+    const std::size_t chosen =
+        RunwayForWind(names, presentIndex, report.Wind->DirectionDeg, report.Wind->SpeedKn);
+    if (chosen >= names.size() || names[chosen] == present) return std::nullopt;
+    if (std::count(names.begin(), names.end(), names[chosen]) > 1) {
+        notes.push_back("runway " + names[chosen] + " fits the wind, but " +
+                        screen.at("airport").get<std::string>() +
+                        " has more than one runway of that name: the runway in use is kept");
+        return std::nullopt;
+    }
+    return names[chosen];
 }

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,3 +22,10 @@ std::vector<std::string> MetarStoredNotes(const MetarReport& report);
 
 // The report's time of day, "16:51".
 std::string MetarTimeText(const MetarReport& report);
+
+// The runway of an airport screen (its export object: "airport", "runway", "runways") that fits the report's
+// surface wind by RunwayForWind, when it is another than the runway in use; nothing when the wind is calm
+// or variable or the runway in use fits best. A runway whose name more than one of the airport's runways
+// have cannot be given by its name: it is kept, and said in notes.
+std::optional<std::string> WindRunway(const nlohmann::json& screen, const MetarReport& report,
+                                      std::vector<std::string>& notes);

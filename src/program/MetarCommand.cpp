@@ -57,6 +57,14 @@ std::optional<nlohmann::json> ReportWeather(const Phase& phase, const std::strin
         note(stored);
     return weather;
 }
+
+void AddRunway(const Phase& phase, const nlohmann::json& assignment, const MetarReport& report,
+               nlohmann::ordered_json& given, std::ostream& err) {
+    std::vector<std::string> notes;
+    if (const auto runway = WindRunway(assignment.at(phase.Member), report, notes)) given["runway"] = *runway;
+    for (const std::string& note : notes)
+        err << "envedit: " << phase.Option << ": " << Printable(note) << '\n';
+}
 } // namespace
 
 int RunMetar(const MetarRequest& request, std::ostream& out, std::ostream& err, FileOps& files,
@@ -84,6 +92,7 @@ int RunMetar(const MetarRequest& request, std::ostream& out, std::ostream& err, 
                 ReportWeather(DeparturePhase, *request.Departure, current, request.SetTime, report, err);
             if (!weather) return BatchTrouble;
             assignment["departure"] = {{"weather", *weather}};
+            if (request.Runway) AddRunway(DeparturePhase, current, report, assignment["departure"], err);
             if (request.SetTime) assignment["time"] = MetarTimeText(report);
         }
         if (request.Destination) {
@@ -91,6 +100,7 @@ int RunMetar(const MetarRequest& request, std::ostream& out, std::ostream& err, 
                 ReportWeather(DestinationPhase, *request.Destination, current, false, report, err);
             if (!weather) return BatchTrouble;
             assignment["destination"] = {{"weather", *weather}};
+            if (request.Runway) AddRunway(DestinationPhase, current, report, assignment["destination"], err);
         }
         document = {{"file", DocumentFileName(state.FileName)}, {"assignments", {assignment}}};
         return BatchAllWell;

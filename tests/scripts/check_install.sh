@@ -58,6 +58,28 @@ if ! "$prefix/bin/envedit" --export "$prefix/work/USA.FAL" 0 </dev/null | grep -
     echo "bin/envedit --export does not give the sample's first assignment"
     failed=1
 fi
+# The manual's worked example: a compressed cycle file sets the first assignment's departure screen, its
+# time and its runway, and the export shows them.
+printf '%s\n' '2026/12/24 17:51' 'KJFK 241751Z 31012KT 10SM SCT030 BKN250 03/M04 A3010 RMK AO2' '' \
+    '2026/12/24 17:54' 'KBOS 241754Z 31015G25KT 10SM OVC040 M05/M12 A2990' | gzip >"$prefix/work/17Z.TXT.gz"
+weather=$(cd "$prefix/work" && "$prefix/bin/envedit" --weather USA.FAL 17Z.TXT.gz --assignment 0 --time \
+    --runway </dev/null 2>/dev/null)
+expected="KJFK 2026-12-24 17:51 17Z.TXT.gz:2: assignment 0
+KBOS 2026-12-24 17:54 17Z.TXT.gz:5: assignment 0
+1 assignment changed, 0 repaired; USA.FAL saved, previous version in USA.OLD"
+if [ "$weather" != "$expected" ]; then
+    echo "bin/envedit --weather gives:"
+    echo "$weather"
+    failed=1
+fi
+exported=$("$prefix/bin/envedit" --export "$prefix/work/USA.FAL" 0 </dev/null | tr -d ' \n')
+for part in '"time":"17:51"' '"runway":"31L"' '"altimeter_inhg":30.1,"temperature_c":3' \
+    '"direction_deg":310,"speed_kn":12'; do
+    if [[ "$exported" != *"$part"* ]]; then
+        echo "bin/envedit --weather did not store $part"
+        failed=1
+    fi
+done
 bash "$(dirname "$0")/../e2e/guide_cases.sh" "$prefix/bin/envedit" case_installed_session \
     "$prefix/bin/make_sample_file"
 status=$?

@@ -1,0 +1,288 @@
+#include "program/WeatherCommand.h"
+
+#include "console/MessageStop.h"
+#include "program/Batch.h"
+#include "program/Export.h"
+#include "program/FileSteps.h"
+#include "program/Import.h"
+#include "program/Metar.h"
+#include "weather/MetarReport.h"
+#include "weather/ReportChoice.h"
+
+#include <cstddef>
+#include <map>
+#include <ostream>
+
+namespace {
+std::string TwoDigits(int value) {
+    return (value < 10 ? "0" : "") + std::to_string(value);
+}
+
+// A report's time as its file gives it, or its own day-time group when the file gives none.
+std::string ReportTimeText(const DatedReport& report) {
+    if (report.FileTime) {
+        const UtcTime& t = *report.FileTime;
+        return std::to_string(t.Year) + "-" + TwoDigits(t.Month) + "-" + TwoDigits(t.Day) + " " +
+               TwoDigits(t.Hour) + ":" + TwoDigits(t.Minute);
+    }
+    if (report.ReportTime) {
+        const DayTime& t = *report.ReportTime;
+        return TwoDigits(t.Day) + TwoDigits(t.Hour) + TwoDigits(t.Minute) + "Z";
+    }
+    return "(no time)";
+}
+
+std::string Where(const DatedReport& report) {
+    return Printable(report.File) + ":" + std::to_string(report.Line);
+}
+
+// "assignment 4", "assignments 4, 7".
+std::string AssignmentList(const std::vector<long long>& indices) {
+    std::string text = indices.size() == 1 ? "assignment " : "assignments ";
+    for (std::size_t i = 0; i < indices.size(); ++i)
+        text += (i ? ", " : "") + std::to_string(indices[i]);
+    return text;
+}
+
+void AddOnce(std::vector<long long>& indices, long long index) {
+    if (indices.empty() || indices.back() != index) indices.push_back(index);
+}
+
+// The passed-over lines are listed up to this many; a file of many such lines says how many more.
+constexpr std::size_t MostPassedNoted = 5;
+
+class Builder {
+public:
+    Builder(const WeatherReading& reading, const WeatherOptions& options)
+        : reading_(reading), options_(options) {}
+
+    nlohmann::ordered_json Assignment(const nlohmann::json& assignment) {
+        const long long index = assignment.at("index").get<long long>();
+        nlohmann::ordered_json given{{"index", index}};
+        nlohmann::ordered_json phases = nlohmann::ordered_json::object();
+        for (const char* member : {"departure", "destination"}) {
+            const nlohmann::json& screen = assignment.at(member);
+            const std::string airport = screen.at("airport").get<std::string>();
+            const Choice& choice = ChoiceFor(airport);
+            if (!choice.Report) {
+                const auto [at, added] = missingIndex_.try_emplace(airport, missing_.size());
+                if (added) missing_.push_back({airport, {}});
+                AddOnce(missing_[at->second].Assignments, index);
+                continue;
+            }
+            nlohmann::ordered_json phase;
+            try {
+                phase["weather"] = MetarWeather(choice.Parsed, screen);
+            } catch (const MetarError& error) {
+                notes_.push_back("assignment " + std::to_string(index) + " " + member + ": " +
+                                 Printable(error.what()));
+                continue;
+            }
+            if (options_.Runway) {
+                std::vector<std::string> notes;
+                if (const auto runway = WindRunway(screen, choice.Parsed, notes)) phase["runway"] = *runway;
+                for (const std::string& note : notes)
+                    notes_.push_back("assignment " + std::to_string(index) + " " + member + ": " +
+                                     Printable(note));
+            }
+            phases[member] = std::move(phase);
+            Use(*choice.Report, index);
+            if (options_.SetTime && std::string_view(member) == "departure") SetTime(*choice.Report, given);
+        }
+        given.update(phases);
+        return given;
+    }
+
+    void Finish(WeatherDocument& built) {
+        built.AnyReport = !used_.empty();
+        for (const Used& used : used_)
+            built.Lines.push_back(Printable(used.Report->Station) + " " + ReportTimeText(*used.Report) + " " +
+                                  Where(*used.Report) + ": " + AssignmentList(used.Assignments));
+        for (const Missing& missing : missing_)
+            built.Lines.push_back("no report for " + Printable(missing.Station) + ": " +
+                                  AssignmentList(missing.Assignments));
+        for (const std::string& note : reading_.Notes)
+            built.Notes.push_back(Printable(note));
+        for (std::size_t i = 0; i < reading_.Passed.size() && i < MostPassedNoted; ++i) {
+            const PassedLine& passed = reading_.Passed[i];
+            built.Notes.push_back(Printable(passed.File) + ":" + std::to_string(passed.Line) +
+                                  ": no report, passed over: " + Printable(passed.Text));
+        }
+        if (reading_.PassedCount > MostPassedNoted)
+            built.Notes.push_back(Plural(static_cast<long long>(reading_.PassedCount - MostPassedNoted),
+                                         "more line", "more lines") +
+                                  " without a report passed over");
+        built.Notes.insert(built.Notes.end(), notes_.begin(), notes_.end());
+        if (undated_ > 0)
+            built.Notes.push_back(
+                Plural(static_cast<long long>(undated_), "report", "reports") +
+                " of the chosen airports without a full date cannot be matched to --at: not used");
+    }
+
+private:
+    struct Choice {
+        const DatedReport* Report = nullptr; // none: no report of the station can be used
+        MetarReport Parsed;
+    };
+    struct Used {
+        const DatedReport* Report;
+        std::vector<long long> Assignments;
+    };
+    struct Missing {
+        std::string Station;
+        std::vector<long long> Assignments;
+    };
+
+    // The station's report, chosen once for every screen of its airport: the first of the candidates that
+    // can be read.
+    const Choice& ChoiceFor(const std::string& station) {
+        const auto [at, added] = choices_.try_emplace(station);
+        Choice& choice = at->second;
+        if (!added) return choice;
+        const ReportCandidates candidates = CandidatesFor(reading_.Reports, station, options_.Rule);
+        undated_ += candidates.Undated;
+        for (const DatedReport* report : candidates.InOrder) {
+            try {
+                MetarReport parsed = ParseMetar(report->Text);
+                if (parsed.Station != station) throw MetarError("the report is for " + parsed.Station);
+                choice = {report, std::move(parsed)};
+                break;
+            } catch (const MetarError& error) {
+                notes_.push_back(Where(*report) + ": " + Printable(error.what()) + "; passed over");
+            }
+        }
+        return choice;
+    }
+
+    // The report's notes are said once, when it is first used.
+    void Use(const DatedReport& report, long long index) {
+        const auto [at, added] = usedIndex_.try_emplace(&report, used_.size());
+        if (added) {
+            used_.push_back({&report, {}});
+            const MetarReport& parsed = choices_.at(report.Station).Parsed;
+            const std::string where = Where(report) + ": " + Printable(report.Station) + ": ";
+            for (const std::string& ignored : parsed.Ignored)
+                notes_.push_back(where + "ignored " + Printable(ignored));
+            for (const std::string& approximated : parsed.Approximated)
+                notes_.push_back(where + Printable(approximated));
+            for (const std::string& stored : MetarStoredNotes(parsed))
+                notes_.push_back(where + stored);
+        }
+        AddOnce(used_[at->second].Assignments, index);
+    }
+
+    // The time of the report as the choice took it: its file's, or its own day-time group's, which names
+    // no month, so that the date then stays.
+    void SetTime(const DatedReport& report, nlohmann::ordered_json& given) {
+        if (report.FileTime) {
+            given["date"] = TwoDigits(report.FileTime->Month) + "/" + TwoDigits(report.FileTime->Day);
+            given["time"] = TwoDigits(report.FileTime->Hour) + ":" + TwoDigits(report.FileTime->Minute);
+            return;
+        }
+        if (!report.ReportTime) return;
+        given["time"] = TwoDigits(report.ReportTime->Hour) + ":" + TwoDigits(report.ReportTime->Minute);
+        if (undatedTimeSaid_.insert(&report).second)
+            notes_.push_back(Where(report) +
+                             ": --time: the report gives no month; the time of day is set, the "
+                             "date stays");
+    }
+
+    const WeatherReading& reading_;
+    const WeatherOptions& options_;
+    std::map<std::string, Choice, std::less<>> choices_;
+    std::map<const DatedReport*, std::size_t> usedIndex_;
+    std::vector<Used> used_; // in the order of first use
+    std::map<std::string, std::size_t, std::less<>> missingIndex_;
+    std::vector<Missing> missing_;
+    std::set<const DatedReport*> undatedTimeSaid_;
+    std::vector<std::string> notes_;
+    std::size_t undated_ = 0;
+};
+} // namespace
+
+std::set<std::string, std::less<>> AirportStations(const std::vector<nlohmann::json>& assignments) {
+    std::set<std::string, std::less<>> stations;
+    for (const nlohmann::json& assignment : assignments)
+        for (const char* member : {"departure", "destination"})
+            stations.insert(assignment.at(member).at("airport").get<std::string>());
+    return stations;
+}
+
+WeatherDocument BuildWeatherDocument(const std::string& documentFileName,
+                                     const std::vector<nlohmann::json>& assignments,
+                                     const WeatherReading& reading, const WeatherOptions& options) {
+    Builder builder(reading, options);
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (const nlohmann::json& assignment : assignments) {
+        nlohmann::ordered_json given = builder.Assignment(assignment);
+        if (given.size() > 1) list.push_back(std::move(given));
+    }
+    WeatherDocument built;
+    built.Document = {{"file", documentFileName}, {"assignments", std::move(list)}};
+    builder.Finish(built);
+    return built;
+}
+
+int RunWeather(const WeatherRequest& request, std::ostream& out, std::ostream& err, FileOps& files,
+               std::optional<SaveNames>* saved) {
+    WeatherDocument built;
+    const int opened = WithRuntimeErrors(err, [&] {
+        const auto opened = OpenOfferedFile(request.FileArg, err, files, nullptr,
+                                            request.Print ? FileUse::Read : FileUse::Write);
+        if (!opened) return BatchTrouble;
+        const ProgramState& state = *opened->State;
+        const std::vector<DirectoryEntry>& directory = opened->Directory;
+        std::vector<DirectoryEntry> chosen;
+        if (request.Assignments.empty()) {
+            for (const DirectoryEntry& entry : directory)
+                if (entry.Offered) chosen.push_back(entry);
+        } else {
+            for (const std::string& argument : request.Assignments) {
+                const auto entry = NamedEntry(directory, argument, err);
+                if (!entry) return BatchTrouble;
+                bool again = false;
+                for (const DirectoryEntry& earlier : chosen)
+                    again = again || earlier.Index == entry->Index;
+                if (!again) chosen.push_back(*entry);
+            }
+        }
+        std::vector<nlohmann::json> assignments;
+        for (const DirectoryEntry& entry : chosen) {
+            if (const auto damage = RecordDamage(state.FileImage, entry.RecordOffset)) {
+                // One named is refused as --metar refuses it; of all the offered ones, it is left out.
+                err << "envedit: assignment " << entry.Index << " (" << ShownText(entry.Name) << ")"
+                    << (request.Assignments.empty() ? " left out" : "") << ": "
+                    << BatchStopText(DamagedRecordMessage) << " (" << *damage << ")\n";
+                if (!request.Assignments.empty()) return BatchTrouble;
+                continue;
+            }
+            assignments.push_back(ExportAssignment(state.FileImage, entry));
+        }
+        WeatherReading reading;
+        try {
+            reading = ReadWeatherFiles(request.WeatherFiles, AirportStations(assignments),
+                                       request.Options.Rule, files);
+        } catch (const WeatherFileError& error) {
+            err << "envedit: " << Printable(error.what()) << '\n';
+            return BatchTrouble;
+        }
+        built = BuildWeatherDocument(DocumentFileName(state.FileName), assignments, reading, request.Options);
+        return BatchAllWell;
+    });
+    if (opened != BatchAllWell) return opened;
+
+    for (const std::string& note : built.Notes)
+        err << "envedit: " << note << '\n';
+    // With --print, standard output is the document's alone.
+    for (const std::string& line : built.Lines)
+        (request.Print ? err << "envedit: " : out) << line << '\n';
+    if (!built.AnyReport) {
+        err << "envedit: no report for any chosen airport; nothing written\n";
+        return BatchFinding;
+    }
+    if (request.Print) {
+        out << built.Document.dump(2) << '\n';
+        return BatchAllWell;
+    }
+    return RunImport(request.FileArg, nlohmann::json(built.Document), out, err, files, saved);
+}

@@ -1,0 +1,61 @@
+#pragma once
+// "--weather": the weather files pilots download turned into one import document for the departure and
+// destination screens of every chosen assignment, each airport given one report of its station, then
+// imported (or only printed) with every rule of the import.
+
+#include "assignment/Saving.h"
+#include "system/FileOps.h"
+#include "weather/WeatherFiles.h"
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <iosfwd>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+struct WeatherOptions {
+    ChoiceRule Rule; // which report of a station: the latest, or the latest at a time
+    bool SetTime =
+        false; // each assignment's time (and date, when the report has one) from its departure report
+    bool Runway = false; // on each screen, the runway that fits the new surface wind
+    // The surface reports set the airport screens only; winds aloft, for the en-route screen and the
+    // upper wind layers, are a reading of their own beside them.
+};
+
+// What the document is built from and what it tells.
+struct WeatherDocument {
+    nlohmann::ordered_json Document; // {"file", "assignments": [only those given a report]}
+    // For standard output: each report used, once ("KJFK 2026-12-24 17:51 17Z.TXT:4: assignments 0, 3"),
+    // then each airport without a report ("no report for KMIA: assignments 4, 7").
+    std::vector<std::string> Lines;
+    // For standard error: what was passed over or read other than written, without the program's name.
+    std::vector<std::string> Notes;
+    bool AnyReport = false; // some chosen airport was given a report
+};
+
+// The airports of the assignments, as ExportAssignment gives them: the stations whose reports are read.
+std::set<std::string, std::less<>> AirportStations(const std::vector<nlohmann::json>& assignments);
+
+// The document for the assignments (each as ExportAssignment gives it for the image as loaded, in the order
+// they were chosen) from the reports read. Pure: the file's name for the document, the assignments and
+// the reading in, the document and what to say out.
+WeatherDocument BuildWeatherDocument(const std::string& documentFileName,
+                                     const std::vector<nlohmann::json>& assignments,
+                                     const WeatherReading& reading, const WeatherOptions& options);
+
+struct WeatherRequest {
+    std::string FileArg;
+    std::vector<std::string> WeatherFiles; // in the order given; "-" for standard input
+    std::vector<std::string> Assignments;  // directory indices or names; none: every offered assignment
+    WeatherOptions Options;
+    bool Print = false; // print the document instead of importing it
+};
+
+// Gives the exit status of the import: 0 imported, printed or nothing to change; 1 a value refused, or no
+// report for any chosen airport (nothing written); 2 a weather file that cannot be read or is in no known
+// form, an assignment not found or damaged, and the other troubles of the batch commands.
+int RunWeather(const WeatherRequest& request, std::ostream& out, std::ostream& err,
+               FileOps& files = SystemFileOps(), std::optional<SaveNames>* saved = nullptr);

@@ -1,0 +1,489 @@
+// --weather end to end: weather files of every form made here, a file of assignments made by the builder,
+// the report each airport gets, the bytes that reach the disk; every refusal leaves the folder as it was.
+
+#include "AssignmentBuilder.h"
+#include "assignment/FileImage.h"
+#include "assignment/RecordLayout.h"
+#include "program/CommandLine.h"
+#include "program/MetarCommand.h"
+#include "program/WeatherCommand.h"
+#include "support/CaseName.h"
+#include "support/TempFolder.h"
+#include "weather/WeatherTestFiles.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <fcntl.h>
+#include <memory>
+#include <sstream>
+#include <unistd.h>
+
+namespace {
+struct Output {
+    int Status = -1;
+    std::string Out;
+    std::string Err;
+};
+
+// envedit with these words after its name, on standard input `in`.
+Output Envedit(const std::vector<std::string>& words, const std::string& in = "") {
+    std::vector<const char*> argv{"envedit"};
+    for (const std::string& word : words)
+        argv.push_back(word.c_str());
+    std::istringstream input(in);
+    std::ostringstream out, err;
+    Output output;
+    output.Status = RunCommand(ParseCommandLine(static_cast<int>(argv.size()), argv.data()), input, out, err);
+    output.Out = out.str();
+    output.Err = err.str();
+    return output;
+}
+
+RecordSpec Record(const std::string& from, const std::string& to) {
+    RecordSpec record;
+    record.DepartureId = from;
+    record.DestinationId = to;
+    return record;
+}
+
+// 0 KJFK to KBOS, 1 KBOS to KMIA, 2 KORD to KJFK: KJFK and KBOS serve two assignments each.
+std::vector<std::uint8_t> WriteFile() {
+    FileSpec fileSpec;
+    fileSpec.Entries = {EntrySpec{"KJFK New York - KBOS Boston", Record("KJFK", "KBOS"), std::nullopt},
+                        EntrySpec{"KBOS Boston - KMIA Miami", Record("KBOS", "KMIA"), std::nullopt},
+                        EntrySpec{"KORD Chicago - KJFK New York", Record("KORD", "KJFK"), std::nullopt}};
+    const BuiltFile built = BuildAssignmentFile(fileSpec);
+    WriteBytesToFile("TEST.FAL", built.Bytes);
+    return built.Bytes;
+}
+
+RecordLayout LayoutOf(const std::vector<std::uint8_t>& bytes, std::int32_t entry) {
+    auto image = std::make_unique<FileImageBytes>();
+    image->fill(0xFF);
+    std::copy(bytes.begin(), bytes.end(), image->begin());
+    const auto layout = LocateRecord(*image, ReadWord(*image, DirectoryEntryPos(entry) + EntryRecordOffset));
+    if (!layout) throw std::logic_error("the fixture record does not locate");
+    return *layout;
+}
+
+std::uint16_t WordAt(const std::vector<std::uint8_t>& bytes, std::int32_t position) {
+    return static_cast<std::uint16_t>(bytes.at(static_cast<std::size_t>(position)) |
+                                      bytes.at(static_cast<std::size_t>(position) + 1) << 8);
+}
+
+bool Has(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+// Two reports of KJFK, the later one (17:51, SCT030, A3010) the one to take, and one of KBOS.
+const std::string Early = "KJFK 241651Z 22012KT 10SM FEW020 18/09 A3012";
+const std::string Late = "KJFK 241751Z 24010KT 10SM SCT030 17/08 A3010";
+const std::string Boston = "KBOS 241754Z 31015KT 10SM BKN040 M05/M12 A2990";
+const std::string CacheHeader = "raw_text,station_id,observation_time,latitude,longitude,temp_c,sky_cover,"
+                                "cloud_base_ft_agl,sky_cover,cloud_base_ft_agl,sky_cover,cloud_base_ft_agl,"
+                                "sky_cover,cloud_base_ft_agl";
+
+struct FormCase {
+    const char* Name;
+    std::string Text;
+    Encoding How;
+    // Where each used report stands, as the listing gives it.
+    std::string JfkLine, BostonLine;
+};
+
+void PrintTo(const FormCase& c, std::ostream* out) {
+    *out << c.Name << (c.How == Encoding::Plain ? " plain" : c.How == Encoding::Gzip ? " gzip" : " crlf");
+}
+
+std::vector<FormCase> FormCases() {
+    const std::vector<std::tuple<const char*, std::string, std::string, std::string>> forms{
+        {"dates",
+         "2026/12/24 16:51\n" + Early + "\n\n2026/12/24 17:51\n" + Late + "\n\n2026/12/24 17:54\n" + Boston +
+             "\n",
+         "KJFK 2026-12-24 17:51 wx:5", "KBOS 2026-12-24 17:54 wx:8"},
+        {"lines", "METAR " + Late + "=\nSPECI " + Early + "=\n\n" + Boston + "\n", "KJFK 241751Z wx:1",
+         "KBOS 241754Z wx:4"},
+        {"cache",
+         "No errors\nNo warnings\n4 ms\ndata source=metars\n3 results\n" + CacheHeader + "\n\"METAR " + Late +
+             "\",KJFK,2026-12-24T17:51:00.000Z,40.6,-73.7,17,SCT,3000,,,,,,\n" + Early +
+             ",KJFK,2026-12-24T16:51:00Z,40.6,-73.7,18,FEW,2000,,,,,,\n" + Boston +
+             ",KBOS,2026-12-24T17:54:00Z,42.3,-71.0,-5,BKN,4000,,,,,,\n",
+         "KJFK 2026-12-24 17:51 wx:7", "KBOS 2026-12-24 17:54 wx:9"},
+        {"archive",
+         "station,valid,tmpf,metar\nJFK,2026-12-24 16:51,64.0," + Early + "\nJFK,2026-12-24 17:51,63.0," +
+             Late + "\nBOS,2026-12-24 17:54,23.0," + Boston + "\n",
+         "KJFK 2026-12-24 17:51 wx:3", "KBOS 2026-12-24 17:54 wx:4"},
+    };
+    std::vector<FormCase> cases;
+    for (const auto& [name, text, jfk, boston] : forms)
+        for (const Encoding how : {Encoding::Plain, Encoding::Gzip, Encoding::CrLf})
+            cases.push_back({name, text, how, jfk, boston});
+    return cases;
+}
+
+class WeatherForms : public ::testing::TestWithParam<FormCase> {};
+
+// Each form, plain, compressed or with CR LF ends, gives every airport its station's latest report.
+TEST_P(WeatherForms, GiveEachAirportItsLatestReport) {
+    const FormCase& c = GetParam();
+    TempFolder folder;
+    const std::map<std::string, std::vector<std::uint8_t>> before = [&] {
+        WriteFile();
+        WriteBytes("wx", Encoded(c.Text, c.How));
+        return FolderContents(folder.Path());
+    }();
+    const Output output = Envedit({"--weather", "TEST.FAL", "wx", "--print"});
+    ASSERT_EQ(output.Status, 0) << output.Err;
+    EXPECT_EQ(FolderContents(folder.Path()), before);
+    for (const std::string& line : {"envedit: " + c.JfkLine + ": assignments 0, 2\n",
+                                    "envedit: " + c.BostonLine + ": assignments 0, 1\n",
+                                    std::string("envedit: no report for KMIA: assignment 1\n"),
+                                    std::string("envedit: no report for KORD: assignment 2\n")})
+        EXPECT_TRUE(Has(output.Err, line)) << line << " in\n" << output.Err;
+    const nlohmann::json document = nlohmann::json::parse(output.Out);
+    const nlohmann::json& list = document.at("assignments");
+    ASSERT_EQ(list.size(), 3u) << document.dump(1);
+    const nlohmann::json jfk = nlohmann::json::parse(
+        R"({"altimeter_inhg": 30.10, "temperature_c": 17, "winds": [{"direction_deg": 240,
+        "speed_kn": 10}], "clouds": [{"bottom_ft": 3013, "top_ft": 4013, "density_tenths": 4},
+        {"density_tenths": 0}]})");
+    EXPECT_EQ(list[0].at("departure").at("weather"), jfk);
+    EXPECT_EQ(list[2].at("destination").at("weather").at("altimeter_inhg"), 30.10);
+    EXPECT_FALSE(list[2].contains("departure"));
+    EXPECT_FALSE(list[1].contains("destination"));
+    // Below 0 °C, as --metar stores it.
+    EXPECT_EQ(list[1].at("departure").at("weather").at("temperature_c"), 0);
+    EXPECT_TRUE(Has(output.Err, "KBOS: temperature -5 °C stored as 0 °C, the lowest the file holds\n"))
+        << output.Err;
+}
+
+INSTANTIATE_TEST_SUITE_P(WeatherCommand, WeatherForms, ::testing::ValuesIn(FormCases()), CaseName());
+
+struct ChoiceCase {
+    const char* Name;
+    std::vector<std::string> Files; // wx0, wx1, ... in this order
+    std::vector<std::string> Options;
+    int Status;
+    std::string Listed; // the line of KJFK, or its absence
+    std::string Note = "";
+};
+
+void PrintTo(const ChoiceCase& c, std::ostream* out) {
+    *out << c.Name;
+}
+
+const std::string Body = " 24010KT 10SM SCT030 17/08 A3010";
+
+class WeatherChoice : public ::testing::TestWithParam<ChoiceCase> {};
+
+TEST_P(WeatherChoice, TakesTheReportByTheRule) {
+    const ChoiceCase& c = GetParam();
+    TempFolder folder;
+    WriteFile();
+    std::vector<std::string> words{"--weather", "TEST.FAL"};
+    for (std::size_t i = 0; i < c.Files.size(); ++i) {
+        const std::string name = "wx" + std::to_string(i);
+        WriteBytes(name, c.Files[i]);
+        words.push_back(name);
+    }
+    words.insert(words.end(), {"--assignment", "0", "--print"});
+    words.insert(words.end(), c.Options.begin(), c.Options.end());
+    const Output output = Envedit(words);
+    EXPECT_EQ(output.Status, c.Status) << output.Err;
+    EXPECT_TRUE(Has(output.Err, "envedit: " + c.Listed + "\n")) << c.Listed << " in\n" << output.Err;
+    EXPECT_TRUE(Has(output.Err, c.Note)) << c.Note << " in\n" << output.Err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WeatherCommand, WeatherChoice,
+    ::testing::Values(
+        ChoiceCase{"latest over file order",
+                   {"KJFK 241751Z" + Body + "\n", "KJFK 241651Z" + Body + "\n"},
+                   {},
+                   0,
+                   "KJFK 241751Z wx0:1: assignment 0"},
+        ChoiceCase{"equal times later file",
+                   {"KJFK 241751Z" + Body + "\n", "KJFK 241751Z COR" + Body + "\n"},
+                   {},
+                   0,
+                   "KJFK 241751Z wx1:1: assignment 0"},
+        ChoiceCase{"equal times later line",
+                   {"KJFK 241751Z" + Body + "\nKJFK 241751Z" + Body + "\nKJFK 241651Z" + Body + "\n"},
+                   {},
+                   0,
+                   "KJFK 241751Z wx0:2: assignment 0"},
+        ChoiceCase{"month turned",
+                   {"KJFK 010050Z" + Body + "\nKJFK 302350Z" + Body + "\n"},
+                   {},
+                   0,
+                   "KJFK 010050Z wx0:1: assignment 0"},
+        ChoiceCase{"at within default",
+                   {"2026/12/24 14:51\nKJFK 241451Z" + Body + "\n2026/12/24 16:51\nKJFK 241651Z" + Body +
+                    "\n2026/12/24 17:51\nKJFK 241751Z" + Body + "\n"},
+                   {"--at", "2026-12-24T17:40"},
+                   0,
+                   "KJFK 2026-12-24 16:51 wx0:4: assignment 0"},
+        ChoiceCase{
+            "at within too short",
+            {"2026/12/24 16:51\nKJFK 241651Z" + Body + "\n2026/12/24 17:51\nKJFK 241751Z" + Body + "\n"},
+            {"--at", "2026-12-24T17:40", "--within", "0.5"},
+            1,
+            "no report for KJFK: assignment 0",
+            "envedit: no report for any chosen airport; nothing written\n"},
+        ChoiceCase{"at undated said",
+                   {"KJFK 241651Z" + Body + "\n", "2026/12/24 15:51\nKJFK 241551Z" + Body + "\n"},
+                   {"--at", "2026-12-24T17:00"},
+                   0,
+                   "KJFK 2026-12-24 15:51 wx1:2: assignment 0",
+                   "envedit: 1 report of the chosen airports without a full date cannot be matched to --at: "
+                   "not used\n"},
+        ChoiceCase{"broken report passed over",
+                   {"KJFK 241651Z" + Body + "\nKJFK 241751Z 24010KT HELLO A3010\n"},
+                   {},
+                   0,
+                   "KJFK 241651Z wx0:1: assignment 0",
+                   "envedit: wx0:2: not a METAR report: \"HELLO\""}),
+    CaseName());
+
+// The whole file at once, with --time and --runway: every byte that changes is one the reports set, an
+// airport without a report keeps its screen, and what is saved is what importing the printed document saves.
+TEST(WeatherCommand, AWholeFileIsUpdatedAndAnAirportWithoutAReportKeepsItsScreen) {
+    const std::string cycle = "2026/12/24 17:51\n" + Late + "\n\n2026/12/24 17:54\n" + Boston +
+                              "\n\n2026/12/24 17:56\nKORD 241756Z VRB03KT 10SM CLR 02/M04 A2988\n";
+    std::vector<std::uint8_t> direct, piped, original;
+    std::string out;
+    {
+        TempFolder folder;
+        original = WriteFile();
+        WriteBytes("17Z.TXT", cycle);
+        const Output output = Envedit({"--weather", "TEST.FAL", "17Z.TXT", "--time", "--runway"});
+        ASSERT_EQ(output.Status, 0) << output.Err;
+        EXPECT_EQ(output.Out,
+                  "KJFK 2026-12-24 17:51 17Z.TXT:2: assignments 0, 2\n"
+                  "KBOS 2026-12-24 17:54 17Z.TXT:5: assignments 0, 1\n"
+                  "KORD 2026-12-24 17:56 17Z.TXT:8: assignment 2\n"
+                  "no report for KMIA: assignment 1\n"
+                  "3 assignments changed, 0 repaired; TEST.FAL saved, previous version in TEST.OLD\n");
+        EXPECT_EQ(ReadBytesFromFile("TEST.OLD"), original);
+        direct = ReadBytesFromFile("TEST.FAL");
+        // The runways that face the winds: KJFK's from 240 turns 04L to 22R on a departure and, on an
+        // arrival, 04R to 15R, the first of 15R and 33L that lie alike to it; KBOS's from 310 keeps its
+        // arrival runway 33L and, on assignment 1's departure, 04L (04L and 22R lie alike to it); KORD's
+        // variable wind keeps its runway.
+        const Output exported = Envedit({"--export", "TEST.FAL"});
+        ASSERT_EQ(exported.Status, 0) << exported.Err;
+        const nlohmann::json list = nlohmann::json::parse(exported.Out).at("assignments");
+        const std::vector<std::tuple<int, const char*, const char*>> runways{
+            {0, "departure", "22R"},   {0, "destination", "33L"}, {1, "departure", "04L"},
+            {1, "destination", "04R"}, {2, "departure", "04L"},   {2, "destination", "15R"}};
+        for (const auto& [index, member, runway] : runways)
+            EXPECT_EQ(list.at(index).at(member).at("runway"), runway) << index << " " << member;
+    }
+    {
+        TempFolder folder;
+        WriteFile();
+        WriteBytes("17Z.TXT", cycle);
+        const Output printed = Envedit({"--weather", "TEST.FAL", "17Z.TXT", "--time", "--runway", "--print"});
+        ASSERT_EQ(printed.Status, 0) << printed.Err;
+        ASSERT_EQ(ReadBytesFromFile("TEST.FAL"), original);
+        const Output imported = Envedit({"--import", "TEST.FAL", "-"}, printed.Out);
+        ASSERT_EQ(imported.Status, 0) << imported.Err;
+        piped = ReadBytesFromFile("TEST.FAL");
+    }
+    EXPECT_EQ(direct, piped);
+    ASSERT_EQ(direct.size(), original.size());
+
+    // Assignment 1's destination, KMIA, and every en-route screen stay whole.
+    const RecordLayout second = LayoutOf(original, 1);
+    for (const ScreenKind kind : {ScreenKind::EnRoute, ScreenKind::Destination}) {
+        const std::int32_t block = EnvironmentBlockPos(second.E, kind);
+        for (std::int32_t i = block; i < block + EnvironmentBlockSize; ++i)
+            ASSERT_EQ(direct.at(static_cast<std::size_t>(i)), original.at(static_cast<std::size_t>(i))) << i;
+    }
+    // KJFK's report on assignment 0's departure and assignment 2's destination; the time and date from
+    // each departure report.
+    for (const auto& [entry, kind] :
+         {std::pair{0, ScreenKind::Departure}, std::pair{2, ScreenKind::Destination}}) {
+        const RecordLayout layout = LayoutOf(original, entry);
+        const std::int32_t block = EnvironmentBlockPos(layout.E, kind);
+        EXPECT_EQ(WordAt(direct, block + AltimeterOffset), 15744 + 18 * 82) << entry; // 30.10 inHg
+        EXPECT_EQ(direct.at(static_cast<std::size_t>(block + TemperatureOffset)), 17) << entry;
+        EXPECT_EQ(direct.at(static_cast<std::size_t>(block + WindLayerOffset(0) + SpeedOffset)), 10) << entry;
+    }
+    const RecordLayout first = LayoutOf(original, 0), third = LayoutOf(original, 2);
+    EXPECT_EQ(direct.at(static_cast<std::size_t>(EnvTimePos(first.E))), 17);
+    EXPECT_EQ(direct.at(static_cast<std::size_t>(EnvTimePos(first.E) + 1)), 51);
+    EXPECT_EQ(direct.at(static_cast<std::size_t>(EnvTimePos(third.E) + 1)), 56);
+    EXPECT_EQ(direct.at(static_cast<std::size_t>(EnvDatePos(third.E))), 12);
+    EXPECT_EQ(direct.at(static_cast<std::size_t>(EnvDatePos(third.E) + 1)), 24);
+}
+
+// --runway on a screen as the export shows it: the runway that faces most into the new wind.
+struct RunwayCase {
+    const char* Name;
+    std::vector<std::string> Runways;
+    std::string Present;
+    std::string Wind;
+    std::optional<std::string> Chosen; // none: the runway is not given
+};
+
+void PrintTo(const RunwayCase& c, std::ostream* out) {
+    *out << c.Name;
+}
+
+class WeatherRunway : public ::testing::TestWithParam<RunwayCase> {};
+
+TEST_P(WeatherRunway, FacesIntoTheWind) {
+    const RunwayCase& c = GetParam();
+    nlohmann::json screen{{"airport", "KJFK"}, {"elevation_ft", 13}, {"runways", c.Runways}};
+    screen["runway"] = c.Present.empty() ? nlohmann::json(nullptr) : nlohmann::json(c.Present);
+    screen["weather"] = nlohmann::json::object();
+    nlohmann::json other = screen;
+    other["airport"] = "KBOS";
+    const nlohmann::json assignment{{"index", 5}, {"departure", other}, {"destination", screen}};
+    WeatherReading reading;
+    reading.Reports.push_back(DatedReport{"KJFK", "KJFK 241751Z " + c.Wind + " 17/08 A3010", std::nullopt,
+                                          DayTime{24, 17, 51}, "wx", 0, 1});
+    WeatherOptions options;
+    options.Runway = true;
+    const WeatherDocument built = BuildWeatherDocument("TEST.FAL", {assignment}, reading, options);
+    ASSERT_EQ(built.Document.at("assignments").size(), 1u);
+    const auto& destination = built.Document.at("assignments")[0].at("destination");
+    if (c.Chosen)
+        EXPECT_EQ(destination.at("runway"), *c.Chosen);
+    else
+        EXPECT_FALSE(destination.contains("runway")) << destination.dump();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WeatherCommand, WeatherRunway,
+    ::testing::Values(RunwayCase{"headwind", {"04L", "22R", "13"}, "04L", "22012KT", "22R"},
+                      RunwayCase{"one knot", {"04L", "22R"}, "04L", "22001KT", "22R"},
+                      RunwayCase{"present fits best", {"04L", "22R"}, "22R", "20015KT", std::nullopt},
+                      RunwayCase{"tie keeps present", {"09", "27"}, "27", "36010KT", std::nullopt},
+                      RunwayCase{"tie first of best", {"18", "09", "27"}, "18", "36010KT", "09"},
+                      RunwayCase{"no runway in use", {"18", "36"}, "", "01010KT", "36"},
+                      RunwayCase{"calm", {"04L", "22R"}, "04L", "00000KT", std::nullopt},
+                      RunwayCase{"variable", {"04L", "22R"}, "04L", "VRB05KT", std::nullopt},
+                      RunwayCase{"H1 never", {"H1", "04"}, "H1", "04010KT", "04"},
+                      RunwayCase{"H1 alone", {"H1"}, "H1", "04010KT", std::nullopt},
+                      RunwayCase{"name twice", {"04", "22", "22"}, "04", "22010KT", std::nullopt}),
+    CaseName());
+
+// --runway with --metar: the departure's SelectedRunway byte names the runway that faces the wind.
+TEST(WeatherCommand, MetarTakesRunwayToo) {
+    TempFolder folder;
+    const std::vector<std::uint8_t> original = WriteFile();
+    const Output output = Envedit({"--metar", "TEST.FAL", "0", "--runway", "--departure", Late});
+    ASSERT_EQ(output.Status, 0) << output.Err;
+    const Output exported = Envedit({"--export", "TEST.FAL", "0"});
+    ASSERT_EQ(exported.Status, 0) << exported.Err;
+    // The builder's KJFK has 04L and 22R, 04L in use; a wind from 240 faces 22R.
+    EXPECT_EQ(nlohmann::json::parse(exported.Out).at("assignments")[0].at("departure").at("runway"), "22R");
+}
+
+TEST(WeatherCommand, RefusalsWriteNothing) {
+    struct Case {
+        const char* What;
+        std::vector<std::string> Words;
+        std::string Weather;
+        int Status;
+        const char* Err;
+    };
+    const Case cases[] = {
+        {"no report at all",
+         {},
+         "KLAX 241751Z" + Body + "\n",
+         1,
+         "no report for any chosen airport; nothing written"},
+        {"no known form", {}, "hello\nworld\n", 2, "envedit: wx: in no known form of weather file"},
+        {"missing file", {"--weather", "TEST.FAL", "nowhere"}, "", 2, "nowhere"},
+        {"no such assignment",
+         {"--assignment", "9"},
+         Late + "\n",
+         2,
+         "no offered assignment has the index 9"},
+        {"value refused", {}, "KJFK 241751Z 24010KT 17/08 Q0900\n", 1, "altimeter"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        TempFolder folder;
+        WriteFile();
+        WriteBytes("wx", c.Weather);
+        const auto before = FolderContents(folder.Path());
+        std::vector<std::string> words = c.Words;
+        if (words.empty() || words[0] != "--weather")
+            words.insert(words.begin(), {"--weather", "TEST.FAL", "wx"});
+        const Output output = Envedit(words);
+        EXPECT_EQ(output.Status, c.Status) << output.Err;
+        EXPECT_TRUE(Has(output.Err, c.Err)) << output.Err;
+        EXPECT_EQ(FolderContents(folder.Path()), before);
+    }
+}
+
+// Standard input is read as a weather file is, through the file seam: the test puts a file in its place.
+TEST(WeatherCommand, ReadsStandardInputAndNamedAssignments) {
+    TempFolder folder;
+    WriteFile();
+    WriteBytes("in.gz", Encoded(Boston + "\n", Encoding::Gzip));
+    const int saved = ::dup(0);
+    ASSERT_GE(saved, 0);
+    const int file = ::open("in.gz", O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(file, 0);
+    ASSERT_EQ(::dup2(file, 0), 0);
+    ::close(file);
+    const Output output = Envedit({"--weather", "TEST.FAL", "-", "--assignment", "kbos boston - kmia miami",
+                                   "--assignment", "1", "--print"});
+    ASSERT_EQ(::dup2(saved, 0), 0);
+    ::close(saved);
+    ASSERT_EQ(output.Status, 0) << output.Err;
+    const nlohmann::json list = nlohmann::json::parse(output.Out).at("assignments");
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].at("index"), 1);
+    EXPECT_TRUE(Has(output.Err, "envedit: KBOS 241754Z standard input:1: assignment 1\n")) << output.Err;
+}
+
+struct UsageCase {
+    std::vector<std::string> Words;
+    const char* Message;
+};
+
+void PrintTo(const UsageCase& c, std::ostream* out) {
+    for (const std::string& word : c.Words)
+        *out << word << ' ';
+}
+
+class WeatherUsage : public ::testing::TestWithParam<UsageCase> {};
+
+TEST_P(WeatherUsage, RefusesWithOneLine) {
+    std::vector<const char*> argv{"envedit"};
+    for (const std::string& word : GetParam().Words)
+        argv.push_back(word.c_str());
+    try {
+        ParseCommandLine(static_cast<int>(argv.size()), argv.data());
+        FAIL() << "not refused";
+    } catch (const UsageError& error) {
+        EXPECT_STREQ(error.what(), GetParam().Message);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WeatherCommand, WeatherUsage,
+    ::testing::Values(
+        UsageCase{{"--weather", "f"}, "--weather needs one or more weather files after the assignment file"},
+        UsageCase{{"--weather", "f", "-", "a", "-"}, "--weather reads standard input ('-') once"},
+        UsageCase{{"--weather", "f", "w", "--at", "2026-12-24"},
+                  "--at takes a time in UTC such as 2026-12-24T18:00, not '2026-12-24'"},
+        UsageCase{{"--weather", "f", "w", "--within", "2"},
+                  "--within bounds the age of the report at --at: give --at"},
+        UsageCase{{"--weather", "f", "w", "--at", "2026-12-24T18:00", "--within", "-1"},
+                  "--within takes hours from 0 to 744, such as 2 or 1.5, not '-1'"},
+        UsageCase{{"--export", "f", "--assignment", "0"},
+                  "--assignment, --at and --within go with --weather"},
+        UsageCase{{"--import", "f", "--runway"}, "--time, --print and --runway go with --metar or --weather"},
+        UsageCase{{"--weather", "f", "w", "--departure", "KJFK"},
+                  "--departure and --destination go with --metar"},
+        UsageCase{{"--weather", "--metar", "f", "w"}, "--weather and --metar cannot be given together"}),
+    CaseName());
+} // namespace
