@@ -28,6 +28,7 @@ enum : int {
     OptionDestination,
     OptionTime,
     OptionPrint,
+    OptionDryRun,
 };
 
 constexpr option LongOptions[] = {
@@ -42,6 +43,7 @@ constexpr option LongOptions[] = {
     {"destination", required_argument, nullptr, OptionDestination},
     {"time", no_argument, nullptr, OptionTime},
     {"print", no_argument, nullptr, OptionPrint},
+    {"dry-run", no_argument, nullptr, OptionDryRun},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -119,7 +121,8 @@ int Import(const CommandLine& command, std::istream& in, bool inputIsTerminal, s
     }
     const auto document = ReadDocument(text, source, err);
     if (!document) return BatchTrouble;
-    return RunImport(file, *document, out, err, SystemFileOps(), saved);
+    return RunImport(file, *document, out, err, SystemFileOps(), saved,
+                     command.DryRun ? ImportMode::DryRun : ImportMode::Save);
 }
 } // namespace
 
@@ -173,9 +176,10 @@ CommandLine ParseCommandLine(int argc, const char* const argv[]) {
             report = optarg;
             continue;
         }
-        if (option == OptionTime || option == OptionPrint) {
+        if (option == OptionTime || option == OptionPrint || option == OptionDryRun) {
             if (option == OptionTime) command.Time = true;
             if (option == OptionPrint) command.Print = true;
+            if (option == OptionDryRun) command.DryRun = true;
             continue;
         }
         const CommandKind kind = option == OptionList     ? CommandKind::List
@@ -208,6 +212,10 @@ CommandLine ParseCommandLine(int argc, const char* const argv[]) {
     } else if (command.Departure || command.Destination || command.Time || command.Print) {
         throw UsageError("--departure, --destination, --time and --print go with --metar");
     }
+    if (command.DryRun && command.Kind != CommandKind::Import && command.Kind != CommandKind::Metar)
+        throw UsageError("--dry-run goes with --import or --metar");
+    // Printing the document writes nothing already; a dry run of it would say nothing more.
+    if (command.DryRun && command.Print) throw UsageError("--print and --dry-run cannot be given together");
     const std::size_t most = command.Kind == CommandKind::Edit || command.Kind == CommandKind::List ||
                                      command.Kind == CommandKind::Check
                                  ? 1
@@ -229,23 +237,23 @@ std::string HelpText() {
     return "Usage: envedit [FILE]\n"
            "       envedit --list FILE | --check FILE\n"
            "       envedit --export FILE [ASSIGNMENT]\n"
-           "       envedit --import FILE [JSON]\n"
+           "       envedit --import FILE [JSON] [--dry-run]\n"
            "       envedit --metar FILE ASSIGNMENT [--departure REPORT]\n"
-           "               [--destination REPORT] [--time] [--print]\n"
+           "               [--destination REPORT] [--time] [--print | --dry-run]\n"
            "Edit the weather of the flight assignments in an assignment file. With no\n"
            "option the full-screen editor starts; a FILE given is taken at its prompt.\n"
            "\n"
            "  -h, --help     show this help and end\n"
            "      --version  show the version and end\n"
            "      --list     list every directory entry and its state: ok, repair, damaged\n"
-           "      --check    run the two checks on every offered assignment, writing\n"
-           "                 nothing; list those that need repair or are damaged\n"
+           "      --check    list the offered assignments that need repair or are damaged\n"
            "      --export   write the offered assignments, or ASSIGNMENT (its index or its\n"
            "                 name), as JSON on standard output\n"
            "      --import   apply a JSON document (the file JSON, or standard input), save\n"
            "      --metar    set ASSIGNMENT's weather from METAR reports, each one argument\n"
            "      --time     with --metar: the time from the departure report\n"
            "      --print    with --metar: print the import document, write nothing\n"
+           "      --dry-run  with --import or --metar: list what would change, write nothing\n"
            "  --             end the options\n"
            "Exit status: 0 all well; 1 a finding or a refused change; 2 trouble: usage,\n"
            "the file, input that is not JSON or METAR, a failed file operation.\n"
@@ -278,7 +286,7 @@ int RunCommand(const CommandLine& command, std::istream& in, std::ostream& out, 
         return Import(command, in, inputIsTerminal, out, err, saved);
     case CommandKind::Metar:
         return RunMetar(MetarRequest{command.Operands[0], command.Operands[1], command.Departure,
-                                     command.Destination, command.Time, command.Print},
+                                     command.Destination, command.Time, command.Print, command.DryRun},
                         out, err, SystemFileOps(), saved);
     case CommandKind::Edit:
         break;

@@ -1,7 +1,7 @@
 #pragma once
 // The command line: the interactive run with or without a file named, help and version, and the batch
 // commands. Parsed with getopt_long: -h, --help, --version, --list, --check, --export, --import, --metar
-// with --departure, --destination, --time and --print; "--" ends the options.
+// with --departure, --destination, --time and --print; --dry-run; "--" ends the options.
 
 #include "assignment/Saving.h"
 
@@ -19,6 +19,7 @@ struct CommandLine {
     // --metar's reports and choices.
     std::optional<std::string> Departure, Destination;
     bool Time = false, Print = false;
+    bool DryRun = false; // --import and --metar: say what would change, write nothing
 };
 
 // A command line that cannot be run; what() is the one line that says why.

@@ -763,57 +763,136 @@ std::optional<nlohmann::json> ReadDocument(std::string_view text, const std::str
     }
 }
 
-int RunImport(const std::string& fileArg, const nlohmann::json& document, std::ostream& out,
-              std::ostream& err, FileOps& files, std::optional<SaveNames>* saved) {
-    return WithRuntimeErrors(err, [&] {
-        // Locked from the load to the end of the save, as the editor does it.
-        std::optional<FileLock> lock;
-        const auto opened = OpenOfferedFile(fileArg, err, files, &lock, FileUse::Write);
-        if (!opened) return BatchTrouble;
-        ProgramState& state = *opened->State;
-        const std::vector<DirectoryEntry>& directory = opened->Directory;
-        const auto original = std::make_unique<FileImageBytes>(state.FileImage);
-        Importing importing{*original, state.FileImage, directory, state.FileName, {}, {}};
-        std::vector<Target> targets = importing.Document(document);
+namespace {
+// Every leaf of the export that differs between `was` and `now`, under `path`.
+void Differences(const nlohmann::ordered_json& was, const nlohmann::ordered_json& now,
+                 const std::string& path, const DirectoryEntry& entry, std::vector<ValueChange>& changes) {
+    if (was.is_object() && now.is_object()) {
+        for (const auto& [name, value] : was.items())
+            if (const auto after = now.find(name); after != now.end())
+                Differences(value, *after, Member(path, name), entry, changes);
+        return;
+    }
+    if (was.is_array() && now.is_array() && was.size() == now.size()) {
+        for (std::size_t i = 0; i < was.size(); ++i)
+            Differences(was[i], now[i], Element(path, i), entry, changes);
+        return;
+    }
+    if (was != now)
+        changes.push_back(ValueChange{entry.Index, ShownText(entry.Name), path, was.dump(), now.dump()});
+}
 
-        // The checks run, as before the screens, on every assignment the document changed.
-        std::vector<const Target*> changed;
-        for (const Target& target : targets)
-            if (importing.Changed(target)) changed.push_back(&target);
-        std::vector<std::string> repairs;
-        if (importing.Problems.empty()) {
-            for (const Target* target : changed) {
-                const std::int32_t offset = target->Entry.RecordOffset;
-                if (!importing.SameLayout(offset)) {
-                    importing.Problem(target->Path, "the changes move the parts of its record");
-                    continue;
-                }
-                if (const auto damage = RecordDamage(state.FileImage, offset)) {
-                    importing.Problem(target->Path, "the changes leave its record damaged (" + *damage + ")");
-                    continue;
-                }
-                const RecordRepair repair = RepairRecord(state.FileImage, offset);
-                if (repair.Repaired())
-                    repairs.push_back("assignment " + std::to_string(target->Entry.Index) + " (" +
-                                      ShownText(target->Entry.Name) + ") repaired: " + RepairText(repair));
+// The export's differences for every offered assignment whose record holds a changed byte: records may
+// share bytes, so a change may show in an assignment the document does not name.
+std::vector<ValueChange> ExportDifferences(const FileImageBytes& was, const FileImageBytes& now,
+                                           const std::vector<DirectoryEntry>& directory) {
+    std::vector<std::int64_t> changed;
+    for (std::size_t p = 0; p < was.size(); ++p)
+        if (was[p] != now[p]) changed.push_back(static_cast<std::int64_t>(p));
+    std::vector<ValueChange> changes;
+    if (changed.empty()) return changes;
+    for (const DirectoryEntry& entry : directory) {
+        if (!entry.Offered || RecordDamage(was, entry.RecordOffset) || RecordDamage(now, entry.RecordOffset))
+            continue;
+        const auto layout = LocateRecord(was, entry.RecordOffset);
+        const auto first = std::lower_bound(changed.begin(), changed.end(), layout->S);
+        if (first == changed.end() || *first >= layout->End()) continue;
+        Differences(ExportAssignmentInOrder(was, entry), ExportAssignmentInOrder(now, entry), "", entry,
+                    changes);
+    }
+    return changes;
+}
+} // namespace
+
+ImportOutcome ApplyDocument(FileImageBytes& image, const std::vector<DirectoryEntry>& directory,
+                            const std::string& fileName, const nlohmann::json& document) {
+    const auto original = std::make_unique<FileImageBytes>(image);
+    Importing importing{*original, image, directory, fileName, {}, {}};
+    std::vector<Target> targets = importing.Document(document);
+
+    // The checks run, as before the screens, on every assignment the document changed.
+    std::vector<const Target*> changed;
+    for (const Target& target : targets)
+        if (importing.Changed(target)) changed.push_back(&target);
+    ImportOutcome outcome;
+    if (importing.Problems.empty()) {
+        for (const Target* target : changed) {
+            const std::int32_t offset = target->Entry.RecordOffset;
+            if (!importing.SameLayout(offset)) {
+                importing.Problem(target->Path, "the changes move the parts of its record");
+                continue;
             }
+            if (const auto damage = RecordDamage(image, offset)) {
+                importing.Problem(target->Path, "the changes leave its record damaged (" + *damage + ")");
+                continue;
+            }
+            const RecordRepair repair = RepairRecord(image, offset);
+            if (repair.Repaired())
+                outcome.Repairs.push_back("assignment " + std::to_string(target->Entry.Index) + " (" +
+                                          ShownText(target->Entry.Name) +
+                                          ") repaired: " + RepairText(repair));
         }
-        if (!importing.Problems.empty()) {
-            for (const std::string& problem : importing.Problems)
+    }
+    if (!importing.Problems.empty()) {
+        image = *original;
+        outcome.Problems = std::move(importing.Problems);
+        outcome.Repairs.clear();
+        return outcome;
+    }
+    outcome.ChangedAssignments = changed.size();
+    if (!changed.empty()) outcome.Changes = ExportDifferences(*original, image, directory);
+    return outcome;
+}
+
+int ImportOpened(OfferedFile& opened, const nlohmann::json& document, ImportMode mode, std::ostream& out,
+                 std::ostream& err, FileOps& files, std::optional<SaveNames>* saved) {
+    return WithRuntimeErrors(err, [&] {
+        ProgramState& state = *opened.State;
+        const ImportOutcome outcome =
+            ApplyDocument(state.FileImage, opened.Directory, state.FileName, document);
+        if (!outcome.Problems.empty()) {
+            for (const std::string& problem : outcome.Problems)
                 err << "envedit: " << problem << '\n';
             return BatchFinding;
         }
-        if (changed.empty()) {
-            out << "no assignment changed; " << Printable(state.DiskName) << " not saved\n";
+        const bool dryRun = mode == ImportMode::DryRun;
+        const std::string dryNote = dryRun ? " (dry run)" : "";
+        if (outcome.ChangedAssignments == 0) {
+            out << "no assignment " << (dryRun ? "would change" : "changed") << "; "
+                << Printable(state.DiskName) << " not saved" << dryNote << '\n';
             return BatchAllWell;
         }
-        for (const std::string& repair : repairs)
+        const std::string count =
+            Plural(static_cast<long long>(outcome.ChangedAssignments), "assignment", "assignments");
+        if (dryRun) {
+            for (const ValueChange& change : outcome.Changes)
+                out << "assignment " << change.Index << " (" << change.Name << "): " << change.Path << ' '
+                    << change.Old << " -> " << change.New << '\n';
+            for (const std::string& repair : outcome.Repairs)
+                out << repair << '\n';
+            out << count << " would change, " << outcome.Repairs.size() << " repaired; "
+                << Printable(state.DiskName) << " not saved" << dryNote << '\n';
+            return BatchAllWell;
+        }
+        for (const std::string& repair : outcome.Repairs)
             out << repair << '\n';
         const SaveNames names = SaveFileSteps(files, state.DiskName, state.FileImage, state.LoadedCount);
         if (saved) *saved = names;
-        out << Plural(static_cast<long long>(changed.size()), "assignment", "assignments") << " changed, "
-            << repairs.size() << " repaired; " << Printable(names.Disk) << " saved, previous version in "
-            << Printable(names.Backup) << '\n';
+        out << count << " changed, " << outcome.Repairs.size() << " repaired; " << Printable(names.Disk)
+            << " saved, previous version in " << Printable(names.Backup) << '\n';
         return BatchAllWell;
     });
+}
+
+int RunImport(const std::string& fileArg, const nlohmann::json& document, std::ostream& out,
+              std::ostream& err, FileOps& files, std::optional<SaveNames>* saved, ImportMode mode) {
+    // Locked from the load to the end of the save, as the editor does it.
+    std::optional<FileLock> lock;
+    std::optional<OfferedFile> opened;
+    const int status = WithRuntimeErrors(err, [&] {
+        opened = OpenOfferedFile(fileArg, err, files, &lock, FileUse::Write);
+        return opened ? BatchAllWell : BatchTrouble;
+    });
+    if (status != BatchAllWell) return status;
+    return ImportOpened(*opened, document, mode, out, err, files, saved);
 }

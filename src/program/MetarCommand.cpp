@@ -6,6 +6,7 @@
 #include "program/FileSteps.h"
 #include "program/Import.h"
 #include "program/Metar.h"
+#include "system/FileLock.h"
 
 #include <ostream>
 
@@ -61,14 +62,17 @@ std::optional<nlohmann::json> ReportWeather(const Phase& phase, const std::strin
 
 int RunMetar(const MetarRequest& request, std::ostream& out, std::ostream& err, FileOps& files,
              std::optional<SaveNames>* saved) {
-    nlohmann::ordered_json document;
-    const int opened = WithRuntimeErrors(err, [&] {
-        const auto opened = OpenOfferedFile(request.FileArg, err, files, nullptr,
-                                            request.Print ? FileUse::Read : FileUse::Write);
+    // One open, one lock and one load: the document is made from the image the import then changes. Only
+    // printing leaves the file as it is, and takes a file that can only be read.
+    std::optional<FileLock> lock;
+    std::optional<OfferedFile> opened;
+    nlohmann::json document;
+    const int made = WithRuntimeErrors(err, [&] {
+        opened = request.Print ? OpenOfferedFile(request.FileArg, err, files)
+                               : OpenOfferedFile(request.FileArg, err, files, &lock, FileUse::Write);
         if (!opened) return BatchTrouble;
         const ProgramState& state = *opened->State;
-        const std::vector<DirectoryEntry>& directory = opened->Directory;
-        const auto entry = NamedEntry(directory, request.Assignment, err);
+        const auto entry = NamedEntry(opened->Directory, request.Assignment, err);
         if (!entry) return BatchTrouble;
         if (const auto damage = RecordDamage(state.FileImage, entry->RecordOffset)) {
             err << "envedit: assignment " << entry->Index << " (" << ShownText(entry->Name)
@@ -92,13 +96,13 @@ int RunMetar(const MetarRequest& request, std::ostream& out, std::ostream& err, 
             if (!weather) return BatchTrouble;
             assignment["destination"] = {{"weather", *weather}};
         }
-        document = {{"file", DocumentFileName(state.FileName)}, {"assignments", {assignment}}};
+        const nlohmann::ordered_json ordered{{"file", DocumentFileName(state.FileName)},
+                                             {"assignments", {assignment}}};
+        if (request.Print) out << ordered.dump(2) << '\n';
+        document = nlohmann::json(ordered);
         return BatchAllWell;
     });
-    if (opened != BatchAllWell) return opened;
-    if (request.Print) {
-        out << document.dump(2) << '\n';
-        return BatchAllWell;
-    }
-    return RunImport(request.FileArg, nlohmann::json(document), out, err, files, saved);
+    if (made != BatchAllWell || request.Print) return made;
+    return ImportOpened(*opened, document, request.DryRun ? ImportMode::DryRun : ImportMode::Save, out, err,
+                        files, saved);
 }
