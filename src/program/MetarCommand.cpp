@@ -15,24 +15,26 @@ struct Phase {
     const char* Option; // "--departure"
     const char* Member; // "departure"
     const char* Role;   // "departure airport"
+    ScreenKind Kind;
 };
-constexpr Phase DeparturePhase{"--departure", "departure", "departure airport"};
-constexpr Phase DestinationPhase{"--destination", "destination", "destination airport"};
+constexpr Phase DeparturePhase{"--departure", "departure", "departure airport", ScreenKind::Departure};
+constexpr Phase DestinationPhase{"--destination", "destination", "destination airport",
+                                 ScreenKind::Destination};
 
 // The weather a report gives one screen, or nothing after its problem was written to `err`. What the
 // report holds that no field takes, and what is stored other than reported, is noted on `err` too: standard
 // output is the import's, or with --print the document's alone.
 std::optional<nlohmann::json> ReportWeather(const Phase& phase, const std::string& text,
-                                            const nlohmann::json& assignment, bool setTime,
-                                            MetarReport& report, std::ostream& err) {
+                                            const FileImageBytes& image, const WalkedRecord& walked,
+                                            bool setTime, MetarReport& report, std::ostream& err) {
     try {
         report = ParseMetar(text);
     } catch (const MetarError& error) {
         err << "envedit: " << phase.Option << ": " << Printable(error.what()) << '\n';
         return std::nullopt;
     }
-    const nlohmann::json& screen = assignment.at(phase.Member);
-    const std::string airport = screen.at("airport").get<std::string>();
+    const std::string airport =
+        ShownText(phase.Kind == ScreenKind::Departure ? walked.DepartureId : walked.DestinationId);
     if (report.Station != airport) {
         err << "envedit: " << phase.Option << ": report for " << report.Station << ", " << phase.Role
             << " is " << airport << '\n';
@@ -40,7 +42,7 @@ std::optional<nlohmann::json> ReportWeather(const Phase& phase, const std::strin
     }
     nlohmann::json weather;
     try {
-        weather = MetarWeather(report, screen);
+        weather = MetarWeather(report, ReadScreenWeather(image, walked.Positions, phase.Kind));
     } catch (const MetarError& error) {
         err << "envedit: " << phase.Option << ": " << Printable(error.what()) << '\n';
         return std::nullopt;
@@ -79,20 +81,20 @@ int RunMetar(const MetarRequest& request, std::ostream& out, std::ostream& err, 
                 << "): " << BatchStopText(DamagedRecordMessage) << " (" << *damage << ")\n";
             return BatchTrouble;
         }
-        const nlohmann::json current = ExportAssignment(state.FileImage, *entry);
+        const WalkedRecord walked = WalkChosenRecord(state.FileImage, entry->RecordOffset);
 
         nlohmann::ordered_json assignment{{"index", entry->Index}};
         MetarReport report;
         if (request.Departure) {
-            const auto weather =
-                ReportWeather(DeparturePhase, *request.Departure, current, request.SetTime, report, err);
+            const auto weather = ReportWeather(DeparturePhase, *request.Departure, state.FileImage, walked,
+                                               request.SetTime, report, err);
             if (!weather) return BatchTrouble;
             assignment["departure"] = {{"weather", *weather}};
             if (request.SetTime) assignment["time"] = MetarTimeText(report);
         }
         if (request.Destination) {
-            const auto weather =
-                ReportWeather(DestinationPhase, *request.Destination, current, false, report, err);
+            const auto weather = ReportWeather(DestinationPhase, *request.Destination, state.FileImage,
+                                               walked, false, report, err);
             if (!weather) return BatchTrouble;
             assignment["destination"] = {{"weather", *weather}};
         }
