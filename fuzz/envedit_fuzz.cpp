@@ -211,8 +211,11 @@ std::optional<WritableMask> ImportAllowed(const std::vector<std::uint8_t>& loade
     return mask;
 }
 
-// A batch command that may change the file (--import, --metar) run on the input's file; then what it left.
-void RunBatchOne(const FuzzInput& input, const std::vector<const char*>& args, const std::string& stdinText) {
+// A batch command that may change the file (--import, --metar) run on the input's file. 2 is trouble with
+// the file: none of it may arise in the temporary folder but input that is not JSON or a file without a
+// valid assignment.
+int RunOnInputFile(const FuzzInput& input, const std::vector<const char*>& args,
+                   const std::string& stdinText) {
     RemoveRunFiles();
     WriteWhole("USA.FAL", input.File);
     std::istringstream in(stdinText);
@@ -221,12 +224,16 @@ void RunBatchOne(const FuzzInput& input, const std::vector<const char*>& args, c
     try {
         status = RunCommand(ParseCommandLine(static_cast<int>(args.size()), args.data()), in, out, err);
     } catch (const std::exception& error) {
-        Finding(std::string("exception out of the import: ") + error.what());
+        Finding(std::string("exception out of ") + args[1] + ": " + error.what());
     }
-    // 2 is trouble with the file: none of it may arise in the temporary folder but input that is not JSON
-    // or a file without a valid assignment.
-    if (status < 0 || status > 2) Finding("import exit status " + std::to_string(status) + ": " + err.str());
+    if (status < 0 || status > 2)
+        Finding(std::string(args[1]) + " exit status " + std::to_string(status) + ": " + err.str());
+    return status;
+}
 
+// The command, then what it left.
+void RunBatchOne(const FuzzInput& input, const std::vector<const char*>& args, const std::string& stdinText) {
+    const int status = RunOnInputFile(input, args, stdinText);
     const auto current = ReadWhole("USA.FAL");
     const auto backup = ReadWhole("USA.OLD");
     if (ReadWhole("USA.NEW")) Finding("USA.NEW is left on disk");
@@ -246,18 +253,8 @@ void RunBatchOne(const FuzzInput& input, const std::vector<const char*>& args, c
 
 // The same command as a dry run: it may say anything, but must leave the file and its folder as they were.
 void RunDryRun(const FuzzInput& input, std::vector<const char*> args, const std::string& stdinText) {
-    RemoveRunFiles();
-    WriteWhole("USA.FAL", input.File);
     args.push_back("--dry-run");
-    std::istringstream in(stdinText);
-    std::ostringstream out, err;
-    int status = 0;
-    try {
-        status = RunCommand(ParseCommandLine(static_cast<int>(args.size()), args.data()), in, out, err);
-    } catch (const std::exception& error) {
-        Finding(std::string("exception out of the dry run: ") + error.what());
-    }
-    if (status < 0 || status > 2) Finding("dry run exit status " + std::to_string(status) + ": " + err.str());
+    RunOnInputFile(input, args, stdinText);
     const auto current = ReadWhole("USA.FAL");
     if (!current || *current != input.File) Finding("the dry run changed USA.FAL");
     if (ReadWhole("USA.OLD")) Finding("the dry run left USA.OLD");
