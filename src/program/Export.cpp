@@ -185,10 +185,6 @@ nlohmann::json ExportAirport(const FileImageBytes& image, const WalkedRecord& wa
     return Airport<nlohmann::json>(image, walked, kind);
 }
 
-nlohmann::json ExportWeatherValue(std::uint16_t stored, WeatherValue kind) {
-    return Value<nlohmann::json>(stored, kind);
-}
-
 nlohmann::json ExportWeather(const Weather& weather) {
     return WeatherOf<nlohmann::json>(weather);
 }

@@ -62,8 +62,5 @@ inline constexpr WeatherMember SpeedMember{"speed_kn", WeatherValue::Byte, "0 to
 inline constexpr const char* CloudsMember = "clouds";
 inline constexpr const char* WindsMember = "winds";
 
-// One value of a weather block as the export shows it: a word for the altimeter, a height or a direction,
-// a byte for the others.
-nlohmann::json ExportWeatherValue(std::uint16_t stored, WeatherValue kind);
 // A whole block, {"altimeter_inhg", "temperature_c", "clouds": [2 layers], "winds": [surface, 1, 2, 3]}.
 nlohmann::json ExportWeather(const Weather& weather);
