@@ -1,7 +1,7 @@
 // Runs the whole editor in process on a fuzzed assignment file and key script, or the batch import on a
 // fuzzed file and document, and checks after every run that nothing on disk or in FileImage changed but
 // the bytes the format lets the editor write for the records edited, and that a save leaves the previous
-// file as the backup.
+// file as the backup; the import and --metar run as a dry run first, which must leave the file alone.
 
 #include "FuzzInput.h"
 #include "WrittenBytes.h"
@@ -212,9 +212,11 @@ std::optional<WritableMask> ImportAllowed(const std::vector<std::uint8_t>& loade
     return mask;
 }
 
-// A batch command that may change the file (--import, --metar, --weather) run on the input's file; then
-// what it left.
-void RunBatchOne(const FuzzInput& input, const std::vector<const char*>& args, const std::string& stdinText) {
+// A batch command that may change the file (--import, --metar, --weather) run on the input's file. 2 is
+// trouble with the file: none of it may arise in the temporary folder but input that is not JSON or a file
+// without a valid assignment.
+int RunOnInputFile(const FuzzInput& input, const std::vector<const char*>& args,
+                   const std::string& stdinText) {
     RemoveRunFiles();
     WriteWhole("USA.FAL", input.File);
     if (input.Weather) WriteWhole("WX", {input.Weather->begin(), input.Weather->end()});
@@ -224,12 +226,16 @@ void RunBatchOne(const FuzzInput& input, const std::vector<const char*>& args, c
     try {
         status = RunCommand(ParseCommandLine(static_cast<int>(args.size()), args.data()), in, out, err);
     } catch (const std::exception& error) {
-        Finding(std::string("exception out of the import: ") + error.what());
+        Finding(std::string("exception out of ") + args[1] + ": " + error.what());
     }
-    // 2 is trouble with the file: none of it may arise in the temporary folder but input that is not JSON
-    // or a file without a valid assignment.
-    if (status < 0 || status > 2) Finding("import exit status " + std::to_string(status) + ": " + err.str());
+    if (status < 0 || status > 2)
+        Finding(std::string(args[1]) + " exit status " + std::to_string(status) + ": " + err.str());
+    return status;
+}
 
+// The command, then what it left.
+void RunBatchOne(const FuzzInput& input, const std::vector<const char*>& args, const std::string& stdinText) {
+    const int status = RunOnInputFile(input, args, stdinText);
     const auto current = ReadWhole("USA.FAL");
     const auto backup = ReadWhole("USA.OLD");
     if (ReadWhole("USA.NEW")) Finding("USA.NEW is left on disk");
@@ -246,22 +252,37 @@ void RunBatchOne(const FuzzInput& input, const std::vector<const char*>& args, c
     if (!allowed) Finding("saved a file none of whose offered records lies inside FileImage");
     CheckChangedOnlyWhereAllowed(input.File, *current, allowed, "USA.FAL after the import");
 }
+
+// The same command as a dry run: it may say anything, but must leave the file and its folder as they were.
+void RunDryRun(const FuzzInput& input, std::vector<const char*> args, const std::string& stdinText) {
+    args.push_back("--dry-run");
+    RunOnInputFile(input, args, stdinText);
+    const auto current = ReadWhole("USA.FAL");
+    if (!current || *current != input.File) Finding("the dry run changed USA.FAL");
+    if (ReadWhole("USA.OLD")) Finding("the dry run left USA.OLD");
+    if (ReadWhole("USA.NEW")) Finding("the dry run left USA.NEW");
+}
+
+void RunBatch(const FuzzInput& input, const std::vector<const char*>& args, const std::string& stdinText) {
+    RunDryRun(input, args, stdinText);
+    RunBatchOne(input, args, stdinText);
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (::fchdir(folderFd) != 0) Finding("cannot enter the temporary folder");
     const FuzzInput input = DecodeFuzzInput(data, size);
     if (input.Document) {
-        RunBatchOne(input, {"envedit", "--import", "USA.FAL", "-"}, *input.Document);
+        RunBatch(input, {"envedit", "--import", "USA.FAL", "-"}, *input.Document);
     } else if (input.Report) {
         // The report is taken for both airports: a station that matches neither is refused like any other.
         const std::string report = *input.Report;
-        RunBatchOne(input,
-                    {"envedit", "--metar", "USA.FAL", "0", "--time", "--departure", report.c_str(),
-                     "--destination", report.c_str()},
-                    "");
+        RunBatch(input,
+                 {"envedit", "--metar", "USA.FAL", "0", "--time", "--departure", report.c_str(),
+                  "--destination", report.c_str()},
+                 "");
     } else if (input.Weather) {
-        RunBatchOne(input, {"envedit", "--weather", "USA.FAL", "WX", "--time", "--runway"}, "");
+        RunBatch(input, {"envedit", "--weather", "USA.FAL", "WX", "--time", "--runway"}, "");
     } else {
         RunOne(input);
     }

@@ -37,6 +37,7 @@ enum : int {
     OptionAt,
     OptionWithin,
     OptionRunway,
+    OptionDryRun,
 };
 
 constexpr option LongOptions[] = {
@@ -56,6 +57,7 @@ constexpr option LongOptions[] = {
     {"at", required_argument, nullptr, OptionAt},
     {"within", required_argument, nullptr, OptionWithin},
     {"runway", no_argument, nullptr, OptionRunway},
+    {"dry-run", no_argument, nullptr, OptionDryRun},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -145,7 +147,8 @@ int Import(const CommandLine& command, std::istream& in, bool inputIsTerminal, s
     }
     const auto document = ReadDocument(text, source, err);
     if (!document) return BatchTrouble;
-    return RunImport(file, *document, out, err, SystemFileOps(), saved);
+    return RunImport(file, *document, out, err, SystemFileOps(), saved,
+                     command.DryRun ? ImportMode::DryRun : ImportMode::Save);
 }
 } // namespace
 
@@ -199,10 +202,12 @@ CommandLine ParseCommandLine(int argc, const char* const argv[]) {
             report = optarg;
             continue;
         }
-        if (option == OptionTime || option == OptionPrint || option == OptionRunway) {
+        if (option == OptionTime || option == OptionPrint || option == OptionRunway ||
+            option == OptionDryRun) {
             if (option == OptionTime) command.Time = true;
             if (option == OptionPrint) command.Print = true;
             if (option == OptionRunway) command.Runway = true;
+            if (option == OptionDryRun) command.DryRun = true;
             continue;
         }
         if (option == OptionAssignment) {
@@ -261,6 +266,11 @@ CommandLine ParseCommandLine(int argc, const char* const argv[]) {
         throw UsageError("--assignment, --at and --within go with --weather");
     if (command.WithinMinutes && !command.At)
         throw UsageError("--within bounds the age of the report at --at: give --at");
+    if (command.DryRun && command.Kind != CommandKind::Import && command.Kind != CommandKind::Metar &&
+        !weather)
+        throw UsageError("--dry-run goes with --import, --metar or --weather");
+    // Printing the document writes nothing already; a dry run of it would say nothing more.
+    if (command.DryRun && command.Print) throw UsageError("--print and --dry-run cannot be given together");
     const std::size_t most = command.Kind == CommandKind::Edit || command.Kind == CommandKind::List ||
                                      command.Kind == CommandKind::Check
                                  ? 1
@@ -287,11 +297,11 @@ std::string HelpText() {
     // One screen of 24 lines, so that a terminal shows it whole.
     return "Usage: envedit [FILE]\n"
            "       envedit --list FILE | --check FILE | --export FILE [ASSIGNMENT]\n"
-           "       envedit --import FILE [JSON]\n"
+           "       envedit --import FILE [JSON] [--dry-run]\n"
            "       envedit --metar FILE ASSIGNMENT [--departure REPORT]\n"
-           "               [--destination REPORT] [--time] [--runway] [--print]\n"
+           "               [--destination REPORT] [--time] [--runway] [--print | --dry-run]\n"
            "       envedit --weather FILE WEATHER... [--assignment A]... [--at TIME]\n"
-           "               [--within HOURS] [--time] [--runway] [--print]\n"
+           "               [--within HOURS] [--time] [--runway] [--print | --dry-run]\n"
            "Edit the weather of the flight assignments in an assignment file. With no\n"
            "option the full-screen editor starts; a FILE given is taken at its prompt.\n"
            "\n"
@@ -302,11 +312,10 @@ std::string HelpText() {
            "      --import   apply a JSON document (the file JSON, or standard input), save\n"
            "      --metar    set ASSIGNMENT's weather from METAR reports, each one argument\n"
            "      --weather  set the airports' weather from weather files (- for input)\n"
-           "      --at TIME  the latest reports at TIME (UTC), not older than --within\n"
-           "                 HOURS (default 2); without --at, the latest of all\n"
+           "      --at TIME  the latest reports at TIME (UTC), --within HOURS before (2)\n"
            "      --time     the time, and the date when known, from the departure report\n"
            "      --runway   also the runway that fits the new surface wind\n"
-           "      --print    print the import document instead, write nothing\n"
+           "      --print    print the import document; --dry-run: list what would change\n"
            "Exit status: 0 all well; 1 a finding, a refused change or no report; 2 trouble:\n"
            "usage, the file, unreadable input, a failed file operation. See envedit(1).\n";
 }
@@ -337,7 +346,8 @@ int RunCommand(const CommandLine& command, std::istream& in, std::ostream& out, 
         return Import(command, in, inputIsTerminal, out, err, saved);
     case CommandKind::Metar:
         return RunMetar(MetarRequest{command.Operands[0], command.Operands[1], command.Departure,
-                                     command.Destination, command.Time, command.Print, command.Runway},
+                                     command.Destination, command.Time, command.Print, command.Runway,
+                                     command.DryRun},
                         out, err, SystemFileOps(), saved);
     case CommandKind::Weather: {
         WeatherRequest request{command.Operands[0],
@@ -349,6 +359,7 @@ int RunCommand(const CommandLine& command, std::istream& in, std::ostream& out, 
         if (command.WithinMinutes) request.Options.Rule.WithinMinutes = *command.WithinMinutes;
         request.Options.SetTime = command.Time;
         request.Options.Runway = command.Runway;
+        request.DryRun = command.DryRun;
         return RunWeather(request, out, err, SystemFileOps(), saved);
     }
     case CommandKind::Edit:

@@ -2,7 +2,7 @@
 // The command line: the interactive run with or without a file named, help and version, and the batch
 // commands. Parsed with getopt_long: -h, --help, --version, --list, --check, --export, --import, --metar
 // with --departure, --destination, --time, --runway and --print, --weather with --assignment, --at,
-// --within, --time, --runway and --print; "--" ends the options.
+// --within, --time, --runway and --print; --dry-run for --import and --metar; "--" ends the options.
 
 #include "assignment/Saving.h"
 #include "weather/WeatherFiles.h"
@@ -21,6 +21,7 @@ struct CommandLine {
     // --metar's reports and choices.
     std::optional<std::string> Departure, Destination;
     bool Time = false, Print = false, Runway = false;
+    bool DryRun = false; // --import and --metar: say what would change, write nothing
     // --weather's choices: the assignments named (none: every offered one), the time to match.
     std::vector<std::string> Assignments;
     std::optional<UtcTime> At;

@@ -20,48 +20,47 @@ double AltimeterNumber(std::uint16_t word) {
     return value;
 }
 
-long long Feet(const FileImageBytes& image, std::int32_t position) {
-    return ScaledWordInEditor(ReadWord(image, position), HeightScale);
+template <typename Json>
+Json Value(std::uint16_t stored, WeatherValue kind) {
+    switch (kind) {
+    case WeatherValue::Altimeter:
+        return AltimeterNumber(stored);
+    case WeatherValue::Byte:
+        return static_cast<std::uint8_t>(stored);
+    case WeatherValue::Height:
+        return ScaledWordInEditor(stored, HeightScale);
+    case WeatherValue::Direction:
+        return ScaledWordInEditor(stored, DirectionScale);
+    }
+    throw std::logic_error("unknown kind of weather value");
 }
 
 template <typename Json>
-Json Value(const FileImageBytes& image, std::int64_t position, WeatherValue kind) {
-    switch (kind) {
-    case WeatherValue::Altimeter:
-        return AltimeterNumber(ReadWord(image, position));
-    case WeatherValue::Byte:
-        return ReadByte(image, position);
-    case WeatherValue::Height:
-        return Feet(image, position);
-    case WeatherValue::Direction:
-        return ScaledWordInEditor(ReadWord(image, position), DirectionScale);
-    }
-    throw std::logic_error("unknown kind of weather value");
+void Put(Json& object, const WeatherMember& member, std::uint16_t stored) {
+    object[member.Name] = Value<Json>(stored, member.Kind);
 }
 
 // The documents are built member by member: far fewer copies than from initializer lists, which matters
 // for a file of 255 assignments.
 template <typename Json>
-Json WeatherOf(const FileImageBytes& image, std::int32_t block) {
+Json WeatherOf(const Weather& stored) {
     Json weather;
-    weather["altimeter_inhg"] = Value<Json>(image, block + AltimeterOffset, WeatherValue::Altimeter);
-    weather["temperature_c"] = Value<Json>(image, block + TemperatureOffset, WeatherValue::Byte);
-    Json& clouds = weather["clouds"] = Json::array();
-    for (std::int32_t layer = 0; layer < CloudLayers; ++layer) {
-        const std::int32_t at = block + CloudLayerOffset(layer);
+    Put(weather, AltimeterMember, stored.Altimeter);
+    Put(weather, TemperatureMember, stored.Temperature);
+    Json& clouds = weather[CloudsMember] = Json::array();
+    for (const CloudLayer& layer : stored.Clouds) {
         Json& cloud = clouds.emplace_back(Json::object());
-        cloud["top_ft"] = Value<Json>(image, at + TopOffset, WeatherValue::Height);
-        cloud["bottom_ft"] = Value<Json>(image, at + BottomOffset, WeatherValue::Height);
-        cloud["density_tenths"] = Value<Json>(image, at + DensityOffset, WeatherValue::Byte);
+        Put(cloud, TopMember, layer.Top);
+        Put(cloud, BottomMember, layer.Bottom);
+        Put(cloud, DensityMember, layer.Density);
     }
-    Json& winds = weather["winds"] = Json::array();
-    for (std::int32_t layer = 0; layer < WindLayers; ++layer) {
-        const std::int32_t at = block + WindLayerOffset(layer);
+    Json& winds = weather[WindsMember] = Json::array();
+    for (const WindLayer& layer : stored.Winds) {
         Json& wind = winds.emplace_back(Json::object());
-        wind["top_ft"] = Value<Json>(image, at + TopOffset, WeatherValue::Height);
-        wind["bottom_ft"] = Value<Json>(image, at + BottomOffset, WeatherValue::Height);
-        wind["direction_deg"] = Value<Json>(image, at + DirectionOffset, WeatherValue::Direction);
-        wind["speed_kn"] = Value<Json>(image, at + SpeedOffset, WeatherValue::Byte);
+        Put(wind, TopMember, layer.Top);
+        Put(wind, BottomMember, layer.Bottom);
+        Put(wind, DirectionMember, layer.Direction);
+        Put(wind, SpeedMember, layer.Speed);
     }
     return weather;
 }
@@ -130,7 +129,8 @@ Json Airport(const FileImageBytes& image, const WalkedRecord& walked, ScreenKind
 template <typename Json>
 Json Phase(const FileImageBytes& image, const WalkedRecord& walked, ScreenKind kind) {
     Json phase = kind == ScreenKind::EnRoute ? Json::object() : Airport<Json>(image, walked, kind);
-    phase["weather"] = WeatherOf<Json>(image, EnvironmentBlockPos(walked.Positions.EnvAreaPos, kind));
+    phase["weather"] =
+        WeatherOf<Json>(ReadWeather(image, EnvironmentBlockPos(walked.Positions.EnvAreaPos, kind)));
     return phase;
 }
 
@@ -185,6 +185,6 @@ nlohmann::json ExportAirport(const FileImageBytes& image, const WalkedRecord& wa
     return Airport<nlohmann::json>(image, walked, kind);
 }
 
-nlohmann::json ExportWeatherValue(const FileImageBytes& image, std::int64_t position, WeatherValue kind) {
-    return Value<nlohmann::json>(image, position, kind);
+nlohmann::json ExportWeather(const Weather& weather) {
+    return WeatherOf<nlohmann::json>(weather);
 }

@@ -6,6 +6,7 @@
 #include "assignment/Loading.h"
 #include "assignment/RecordLayout.h"
 #include "assignment/RecordWalk.h"
+#include "assignment/Weather.h"
 
 #include <nlohmann/json.hpp>
 
@@ -33,8 +34,7 @@ nlohmann::ordered_json ExportAssignmentInOrder(const FileImageBytes& image, cons
 
 // Parts of the same, for a caller that needs only some of them (the import compares with just the values a
 // document gives): the members before the phases; an airport's members ("airport", "elevation_ft",
-// "runway", "runways") for the departure or the destination; one value of a weather block, from the word
-// or byte at `position`.
+// "runway", "runways") for the departure or the destination.
 nlohmann::json ExportHead(const FileImageBytes& image, const DirectoryEntry& entry,
                           const WalkedRecord& walked);
 nlohmann::json ExportAirport(const FileImageBytes& image, const WalkedRecord& walked, ScreenKind kind);
@@ -44,4 +44,23 @@ enum class WeatherValue {
     Height,    // whole feet
     Direction, // whole degrees
 };
-nlohmann::json ExportWeatherValue(const FileImageBytes& image, std::int64_t position, WeatherValue kind);
+
+// The members of a weather block in a document, each with how the export shows it and the range a value
+// given for it must lie in, as the import's messages say it.
+struct WeatherMember {
+    const char* Name;
+    WeatherValue Kind;
+    const char* Range;
+};
+inline constexpr WeatherMember AltimeterMember{"altimeter_inhg", WeatherValue::Altimeter, "28.00 to 35.99"};
+inline constexpr WeatherMember TemperatureMember{"temperature_c", WeatherValue::Byte, "0 to 255"};
+inline constexpr WeatherMember TopMember{"top_ft", WeatherValue::Height, "0 to 215011"};
+inline constexpr WeatherMember BottomMember{"bottom_ft", WeatherValue::Height, "0 to 215011"};
+inline constexpr WeatherMember DensityMember{"density_tenths", WeatherValue::Byte, "0 to 10"};
+inline constexpr WeatherMember DirectionMember{"direction_deg", WeatherValue::Direction, "0 to 360"};
+inline constexpr WeatherMember SpeedMember{"speed_kn", WeatherValue::Byte, "0 to 255"};
+inline constexpr const char* CloudsMember = "clouds";
+inline constexpr const char* WindsMember = "winds";
+
+// A whole block, {"altimeter_inhg", "temperature_c", "clouds": [2 layers], "winds": [surface, 1, 2, 3]}.
+nlohmann::json ExportWeather(const Weather& weather);

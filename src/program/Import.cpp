@@ -3,6 +3,7 @@
 #include "assignment/RecordLayout.h"
 #include "assignment/RecordWalk.h"
 #include "assignment/Saving.h"
+#include "assignment/Weather.h"
 #include "console/MessageStop.h"
 #include "environment/FieldUnits.h"
 #include "environment/TypedValues.h"
@@ -106,14 +107,15 @@ std::string RangeOf(ValueKind kind) {
     case ValueKind::FlightLevel:
         return "0 to 65535";
     case ValueKind::Altimeter:
-        return "28.00 to 35.99";
+        return AltimeterMember.Range;
     case ValueKind::Temperature:
+        return TemperatureMember.Range;
     case ValueKind::Speed:
-        return "0 to 255";
+        return SpeedMember.Range;
     case ValueKind::Height:
-        return "0 to 215011";
+        return TopMember.Range;
     case ValueKind::Direction:
-        return "0 to 360";
+        return DirectionMember.Range;
     }
     return {};
 }
@@ -225,24 +227,15 @@ struct Importing {
         return text;
     }
 
-    // What the export gives for a weather value as loaded (the parts of a record stay where they were).
-    Json WeatherWas(ValueKind kind, std::int64_t position) const {
-        const WeatherValue as = kind == ValueKind::Altimeter   ? WeatherValue::Altimeter
-                                : kind == ValueKind::Height    ? WeatherValue::Height
-                                : kind == ValueKind::Direction ? WeatherValue::Direction
-                                                               : WeatherValue::Byte;
-        return ExportWeatherValue(Original, position, as);
-    }
-
-    // A value given for a field: left alone when it is what the export gives for the bytes as loaded,
-    // else judged and stored as typing it would store it. `was` holds the export's member; without it
-    // (a weather value) the export's value is worked out, and only for a member the document gives.
-    void Value(Target& target, const Json& object, const Json* was, const std::string& parent,
+    // A value given for a field: left alone when it is what the export gives for the bytes as loaded
+    // (the member of `was`, the export's object that stands where `object` stands), else judged and
+    // stored as typing it would store it.
+    void Value(Target& target, const Json& object, const Json& was, const std::string& parent,
                const char* name, ValueKind kind, std::int64_t position) {
         const auto given = object.find(name);
         if (given == object.end()) return;
         const std::string path = Member(parent, name);
-        if (*given == (was ? was->at(name) : WeatherWas(kind, position))) {
+        if (*given == was.at(name)) {
             Given(target, position, kind == ValueKind::Temperature || kind == ValueKind::Speed ? 1 : 2, path,
                   false);
             return;
@@ -323,11 +316,12 @@ struct Importing {
     }
 
     // A cloud density is chosen with the picker, 0 to 10, and stored as it is.
-    void Density(Target& target, const Json& object, const std::string& path, std::int64_t position) {
-        const auto given = object.find("density_tenths");
+    void Density(Target& target, const Json& object, const Json& was, const std::string& path,
+                 std::int64_t position) {
+        const auto given = object.find(DensityMember.Name);
         if (given == object.end()) return;
-        const std::string member = Member(path, "density_tenths");
-        if (*given == ExportWeatherValue(Original, position, WeatherValue::Byte)) {
+        const std::string member = Member(path, DensityMember.Name);
+        if (*given == was.at(DensityMember.Name)) {
             Given(target, position, 1, member, false);
             return;
         }
@@ -340,16 +334,16 @@ struct Importing {
                               ? given->get<std::uint64_t>() <= MaxDensity
                               : given->get<std::int64_t>() >= 0 && given->get<std::int64_t>() <= MaxDensity;
         if (!fits) {
-            Problem(member, Shown(*given) + " does not fit (0 to " + std::to_string(MaxDensity) + ")");
+            Problem(member, Shown(*given) + " does not fit (" + DensityMember.Range + ")");
             return;
         }
         WriteByte(Image, position, static_cast<std::uint8_t>(given->get<int>()));
         Given(target, position, 1, member, true);
     }
 
-    void Layers(Target& target, const Json& weather, std::int32_t block, bool clouds,
+    void Layers(Target& target, const Json& weather, const Json& was, const WeatherPositions& at, bool clouds,
                 const std::string& path) {
-        const char* name = clouds ? "clouds" : "winds";
+        const char* name = clouds ? CloudsMember : WindsMember;
         const auto given = weather.find(name);
         if (given == weather.end()) return;
         const std::string member = Member(path, name);
@@ -357,7 +351,7 @@ struct Importing {
             Problem(member, IsA(*given) + ", not an array");
             return;
         }
-        const std::size_t layers = clouds ? CloudLayers : WindLayers;
+        const std::size_t layers = clouds ? at.Clouds.size() : at.Winds.size();
         if (given->size() > layers) {
             Problem(member, "has " + std::to_string(given->size()) + " entries, but there are " +
                                 std::to_string(layers) + (clouds ? " cloud layers" : " wind layers"));
@@ -365,22 +359,24 @@ struct Importing {
         }
         for (std::size_t layer = 0; layer < given->size(); ++layer) {
             const Json& entry = (*given)[layer];
+            const Json& wasLayer = was.at(name).at(layer);
             const std::string layerPath = Element(member, layer);
             if (!IsObject(entry, layerPath)) continue;
-            const std::int32_t at = block + (clouds ? CloudLayerOffset(static_cast<std::int32_t>(layer))
-                                                    : WindLayerOffset(static_cast<std::int32_t>(layer)));
             if (clouds) {
-                UnknownMembers(entry, layerPath, {"top_ft", "bottom_ft", "density_tenths"});
-                Value(target, entry, nullptr, layerPath, "top_ft", ValueKind::Height, at + TopOffset);
-                Value(target, entry, nullptr, layerPath, "bottom_ft", ValueKind::Height, at + BottomOffset);
-                Density(target, entry, layerPath, at + DensityOffset);
+                const CloudLayerPositions& p = at.Clouds[layer];
+                UnknownMembers(entry, layerPath, {TopMember.Name, BottomMember.Name, DensityMember.Name});
+                Value(target, entry, wasLayer, layerPath, TopMember.Name, ValueKind::Height, p.Top);
+                Value(target, entry, wasLayer, layerPath, BottomMember.Name, ValueKind::Height, p.Bottom);
+                Density(target, entry, wasLayer, layerPath, p.Density);
             } else {
-                UnknownMembers(entry, layerPath, {"top_ft", "bottom_ft", "direction_deg", "speed_kn"});
-                Value(target, entry, nullptr, layerPath, "top_ft", ValueKind::Height, at + TopOffset);
-                Value(target, entry, nullptr, layerPath, "bottom_ft", ValueKind::Height, at + BottomOffset);
-                Value(target, entry, nullptr, layerPath, "direction_deg", ValueKind::Direction,
-                      at + DirectionOffset);
-                Value(target, entry, nullptr, layerPath, "speed_kn", ValueKind::Speed, at + SpeedOffset);
+                const WindLayerPositions& p = at.Winds[layer];
+                UnknownMembers(entry, layerPath,
+                               {TopMember.Name, BottomMember.Name, DirectionMember.Name, SpeedMember.Name});
+                Value(target, entry, wasLayer, layerPath, TopMember.Name, ValueKind::Height, p.Top);
+                Value(target, entry, wasLayer, layerPath, BottomMember.Name, ValueKind::Height, p.Bottom);
+                Value(target, entry, wasLayer, layerPath, DirectionMember.Name, ValueKind::Direction,
+                      p.Direction);
+                Value(target, entry, wasLayer, layerPath, SpeedMember.Name, ValueKind::Speed, p.Speed);
             }
         }
     }
@@ -390,14 +386,16 @@ struct Importing {
         if (given == phase.end()) return;
         const std::string member = Member(path, "weather");
         if (!IsObject(*given, member)) return;
+        // The parts of the record stay where they were: the block lies where it lay as loaded.
         const std::int32_t block = EnvironmentBlockPos(target.Walked.Positions.EnvAreaPos, kind);
-        UnknownMembers(*given, member, {"altimeter_inhg", "temperature_c", "clouds", "winds"});
-        Value(target, *given, nullptr, member, "altimeter_inhg", ValueKind::Altimeter,
-              block + AltimeterOffset);
-        Value(target, *given, nullptr, member, "temperature_c", ValueKind::Temperature,
-              block + TemperatureOffset);
-        Layers(target, *given, block, true, member);
-        Layers(target, *given, block, false, member);
+        const Json was = ExportWeather(ReadWeather(Original, block));
+        const WeatherPositions at = WeatherPositionsOf(block);
+        UnknownMembers(*given, member,
+                       {AltimeterMember.Name, TemperatureMember.Name, CloudsMember, WindsMember});
+        Value(target, *given, was, member, AltimeterMember.Name, ValueKind::Altimeter, at.Altimeter);
+        Value(target, *given, was, member, TemperatureMember.Name, ValueKind::Temperature, at.Temperature);
+        Layers(target, *given, was, at, true, member);
+        Layers(target, *given, was, at, false, member);
     }
 
     // A runway is given by its name among the airport's runways, as the picker shows them.
@@ -562,9 +560,9 @@ struct Importing {
             assignment.contains("date") || assignment.contains("time") || assignment.contains("flight_level");
         const Json was = anyHead ? ExportHead(Original, *entry, loaded) : Json();
         const std::int32_t area = target.Walked.Positions.EnvAreaPos;
-        Value(target, assignment, &was, path, "date", ValueKind::Date, EnvDatePos(area));
-        Value(target, assignment, &was, path, "time", ValueKind::Time, EnvTimePos(area));
-        Value(target, assignment, &was, path, "flight_level", ValueKind::FlightLevel,
+        Value(target, assignment, was, path, "date", ValueKind::Date, EnvDatePos(area));
+        Value(target, assignment, was, path, "time", ValueKind::Time, EnvTimePos(area));
+        Value(target, assignment, was, path, "flight_level", ValueKind::FlightLevel,
               target.Walked.Positions.FlightLevelPos);
         Phase(target, loaded, assignment, "departure", ScreenKind::Departure);
         Phase(target, loaded, assignment, "enroute", ScreenKind::EnRoute);
@@ -763,57 +761,136 @@ std::optional<nlohmann::json> ReadDocument(std::string_view text, const std::str
     }
 }
 
-int RunImport(const std::string& fileArg, const nlohmann::json& document, std::ostream& out,
-              std::ostream& err, FileOps& files, std::optional<SaveNames>* saved) {
-    return WithRuntimeErrors(err, [&] {
-        // Locked from the load to the end of the save, as the editor does it.
-        std::optional<FileLock> lock;
-        const auto opened = OpenOfferedFile(fileArg, err, files, &lock, FileUse::Write);
-        if (!opened) return BatchTrouble;
-        ProgramState& state = *opened->State;
-        const std::vector<DirectoryEntry>& directory = opened->Directory;
-        const auto original = std::make_unique<FileImageBytes>(state.FileImage);
-        Importing importing{*original, state.FileImage, directory, state.FileName, {}, {}};
-        std::vector<Target> targets = importing.Document(document);
+namespace {
+// Every leaf of the export that differs between `was` and `now`, under `path`.
+void Differences(const nlohmann::ordered_json& was, const nlohmann::ordered_json& now,
+                 const std::string& path, const DirectoryEntry& entry, std::vector<ValueChange>& changes) {
+    if (was.is_object() && now.is_object()) {
+        for (const auto& [name, value] : was.items())
+            if (const auto after = now.find(name); after != now.end())
+                Differences(value, *after, Member(path, name), entry, changes);
+        return;
+    }
+    if (was.is_array() && now.is_array() && was.size() == now.size()) {
+        for (std::size_t i = 0; i < was.size(); ++i)
+            Differences(was[i], now[i], Element(path, i), entry, changes);
+        return;
+    }
+    if (was != now)
+        changes.push_back(ValueChange{entry.Index, ShownText(entry.Name), path, was.dump(), now.dump()});
+}
 
-        // The checks run, as before the screens, on every assignment the document changed.
-        std::vector<const Target*> changed;
-        for (const Target& target : targets)
-            if (importing.Changed(target)) changed.push_back(&target);
-        std::vector<std::string> repairs;
-        if (importing.Problems.empty()) {
-            for (const Target* target : changed) {
-                const std::int32_t offset = target->Entry.RecordOffset;
-                if (!importing.SameLayout(offset)) {
-                    importing.Problem(target->Path, "the changes move the parts of its record");
-                    continue;
-                }
-                if (const auto damage = RecordDamage(state.FileImage, offset)) {
-                    importing.Problem(target->Path, "the changes leave its record damaged (" + *damage + ")");
-                    continue;
-                }
-                const RecordRepair repair = RepairRecord(state.FileImage, offset);
-                if (repair.Repaired())
-                    repairs.push_back("assignment " + std::to_string(target->Entry.Index) + " (" +
-                                      ShownText(target->Entry.Name) + ") repaired: " + RepairText(repair));
+// The export's differences for every offered assignment whose record holds a changed byte: records may
+// share bytes, so a change may show in an assignment the document does not name.
+std::vector<ValueChange> ExportDifferences(const FileImageBytes& was, const FileImageBytes& now,
+                                           const std::vector<DirectoryEntry>& directory) {
+    std::vector<std::int64_t> changed;
+    for (std::size_t p = 0; p < was.size(); ++p)
+        if (was[p] != now[p]) changed.push_back(static_cast<std::int64_t>(p));
+    std::vector<ValueChange> changes;
+    if (changed.empty()) return changes;
+    for (const DirectoryEntry& entry : directory) {
+        if (!entry.Offered || RecordDamage(was, entry.RecordOffset) || RecordDamage(now, entry.RecordOffset))
+            continue;
+        const auto layout = LocateRecord(was, entry.RecordOffset);
+        const auto first = std::lower_bound(changed.begin(), changed.end(), layout->S);
+        if (first == changed.end() || *first >= layout->End()) continue;
+        Differences(ExportAssignmentInOrder(was, entry), ExportAssignmentInOrder(now, entry), "", entry,
+                    changes);
+    }
+    return changes;
+}
+} // namespace
+
+ImportOutcome ApplyDocument(FileImageBytes& image, const std::vector<DirectoryEntry>& directory,
+                            const std::string& fileName, const nlohmann::json& document) {
+    const auto original = std::make_unique<FileImageBytes>(image);
+    Importing importing{*original, image, directory, fileName, {}, {}};
+    std::vector<Target> targets = importing.Document(document);
+
+    // The checks run, as before the screens, on every assignment the document changed.
+    std::vector<const Target*> changed;
+    for (const Target& target : targets)
+        if (importing.Changed(target)) changed.push_back(&target);
+    ImportOutcome outcome;
+    if (importing.Problems.empty()) {
+        for (const Target* target : changed) {
+            const std::int32_t offset = target->Entry.RecordOffset;
+            if (!importing.SameLayout(offset)) {
+                importing.Problem(target->Path, "the changes move the parts of its record");
+                continue;
             }
+            if (const auto damage = RecordDamage(image, offset)) {
+                importing.Problem(target->Path, "the changes leave its record damaged (" + *damage + ")");
+                continue;
+            }
+            const RecordRepair repair = RepairRecord(image, offset);
+            if (repair.Repaired())
+                outcome.Repairs.push_back("assignment " + std::to_string(target->Entry.Index) + " (" +
+                                          ShownText(target->Entry.Name) +
+                                          ") repaired: " + RepairText(repair));
         }
-        if (!importing.Problems.empty()) {
-            for (const std::string& problem : importing.Problems)
+    }
+    if (!importing.Problems.empty()) {
+        image = *original;
+        outcome.Problems = std::move(importing.Problems);
+        outcome.Repairs.clear();
+        return outcome;
+    }
+    outcome.ChangedAssignments = changed.size();
+    if (!changed.empty()) outcome.Changes = ExportDifferences(*original, image, directory);
+    return outcome;
+}
+
+int ImportOpened(OfferedFile& opened, const nlohmann::json& document, ImportMode mode, std::ostream& out,
+                 std::ostream& err, FileOps& files, std::optional<SaveNames>* saved) {
+    return WithRuntimeErrors(err, [&] {
+        ProgramState& state = *opened.State;
+        const ImportOutcome outcome =
+            ApplyDocument(state.FileImage, opened.Directory, state.FileName, document);
+        if (!outcome.Problems.empty()) {
+            for (const std::string& problem : outcome.Problems)
                 err << "envedit: " << problem << '\n';
             return BatchFinding;
         }
-        if (changed.empty()) {
-            out << "no assignment changed; " << Printable(state.DiskName) << " not saved\n";
+        const bool dryRun = mode == ImportMode::DryRun;
+        const std::string dryNote = dryRun ? " (dry run)" : "";
+        if (outcome.ChangedAssignments == 0) {
+            out << "no assignment " << (dryRun ? "would change" : "changed") << "; "
+                << Printable(state.DiskName) << " not saved" << dryNote << '\n';
             return BatchAllWell;
         }
-        for (const std::string& repair : repairs)
+        const std::string count =
+            Plural(static_cast<long long>(outcome.ChangedAssignments), "assignment", "assignments");
+        if (dryRun) {
+            for (const ValueChange& change : outcome.Changes)
+                out << "assignment " << change.Index << " (" << change.Name << "): " << change.Path << ' '
+                    << change.Old << " -> " << change.New << '\n';
+            for (const std::string& repair : outcome.Repairs)
+                out << repair << '\n';
+            out << count << " would change, " << outcome.Repairs.size() << " repaired; "
+                << Printable(state.DiskName) << " not saved" << dryNote << '\n';
+            return BatchAllWell;
+        }
+        for (const std::string& repair : outcome.Repairs)
             out << repair << '\n';
         const SaveNames names = SaveFileSteps(files, state.DiskName, state.FileImage, state.LoadedCount);
         if (saved) *saved = names;
-        out << Plural(static_cast<long long>(changed.size()), "assignment", "assignments") << " changed, "
-            << repairs.size() << " repaired; " << Printable(names.Disk) << " saved, previous version in "
-            << Printable(names.Backup) << '\n';
+        out << count << " changed, " << outcome.Repairs.size() << " repaired; " << Printable(names.Disk)
+            << " saved, previous version in " << Printable(names.Backup) << '\n';
         return BatchAllWell;
     });
+}
+
+int RunImport(const std::string& fileArg, const nlohmann::json& document, std::ostream& out,
+              std::ostream& err, FileOps& files, std::optional<SaveNames>* saved, ImportMode mode) {
+    // Locked from the load to the end of the save, as the editor does it.
+    std::optional<FileLock> lock;
+    std::optional<OfferedFile> opened;
+    const int status = WithRuntimeErrors(err, [&] {
+        opened = OpenOfferedFile(fileArg, err, files, &lock, FileUse::Write);
+        return opened ? BatchAllWell : BatchTrouble;
+    });
+    if (status != BatchAllWell) return status;
+    return ImportOpened(*opened, document, mode, out, err, files, saved);
 }

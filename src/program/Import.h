@@ -3,7 +3,9 @@
 // into the screens would: the same judgement of every value, the same bytes stored, then the two checks on
 // every assignment changed and one save with its backup.
 
+#include "assignment/Loading.h"
 #include "assignment/Saving.h"
+#include "program/Batch.h"
 #include "system/FileOps.h"
 
 #include <nlohmann/json.hpp>
@@ -13,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The most levels of arrays and objects a document may nest; its shape takes five.
 inline constexpr std::size_t MaxDocumentDepth = 64;
@@ -24,16 +27,53 @@ inline constexpr std::size_t MaxDocumentDepth = 64;
 std::optional<nlohmann::json> ReadDocument(std::string_view text, const std::string& source,
                                            std::ostream& err);
 
-// Applies `document` to the file named `fileArg` (found as the prompt finds it). The document holds any
-// subset of the offered assignments, each found by "index", or by "name" when it has no index, and any
-// subset of their fields; a layer entry names only what it changes. A value equal to what the export gives
-// for the bytes as loaded leaves its field untouched. Members that only identify ("file", "name",
-// "airport", "elevation_ft", "runways") must match the file.
-//
+// One value an import changes, as the export shows it before and after.
+struct ValueChange {
+    int Index = 0;    // the assignment's directory index
+    std::string Name; // its name as shown
+    std::string Path; // inside the assignment: "departure.weather.altimeter_inhg"
+    std::string Old;  // JSON text as the export writes it
+    std::string New;
+};
+
+// What applying a document did to an image.
+struct ImportOutcome {
+    // One line each, "<JSON path>: <why>"; when there is any, the image is as it was given.
+    std::vector<std::string> Problems;
+    // Every value of the export that differs, the checks' repairs included, in directory order and, inside
+    // an assignment, in the export's order.
+    std::vector<ValueChange> Changes;
+    // "assignment 0 (NAME) repaired: route length stored 10, computed 12", one per assignment repaired.
+    std::vector<std::string> Repairs;
+    std::size_t ChangedAssignments = 0; // the document's assignments whose stored bytes changed
+};
+
+// Applies `document` to `image`, the file named `fileName` as loaded and locked, whose directory is
+// `directory`, as typing the values into the screens would, then runs the two checks on every assignment
+// it changed. The document holds any subset of the offered assignments, each found by "index", or by
+// "name" when it has no index, and any subset of their fields; a layer entry names only what it changes.
+// A value equal to what the export gives for the bytes as loaded leaves its field untouched. Members that
+// only identify ("file", "name", "airport", "elevation_ft", "runways") must match the file. Writes nothing
+// to disk and no stream.
+ImportOutcome ApplyDocument(FileImageBytes& image, const std::vector<DirectoryEntry>& directory,
+                            const std::string& fileName, const nlohmann::json& document);
+
+// Whether a command that changes the file saves it or only says what it would change.
+enum class ImportMode { Save, DryRun };
+
+// ApplyDocument on a file opened for writing and locked (OpenOfferedFile), then its report and the save.
 // Gives the exit status: 0 when the document was applied and saved, or changed nothing (nothing is then
 // written); 1 when it holds problems, each written to `err` as one line naming its JSON path (nothing is
-// written); 2 for trouble with the file or a failed file operation (its run-time error on `err`).
-// Repairs and the closing summary go to `out`; the names of a save that took place go to `saved` as well,
-// so that a caller whose `out` failed can still tell where the file and its backup are.
+// written); 2 for a failed file operation (its run-time error on `err`). Repairs and the closing summary
+// go to `out`; the names of a save that took place go to `saved` as well, so that a caller whose `out`
+// failed can still tell where the file and its backup are. A dry run writes nothing and prints every
+// changed value instead, "assignment 0 (NAME): PATH OLD -> NEW", then the repairs and a summary that says
+// "would".
+int ImportOpened(OfferedFile& opened, const nlohmann::json& document, ImportMode mode, std::ostream& out,
+                 std::ostream& err, FileOps& files, std::optional<SaveNames>* saved = nullptr);
+
+// Opens, locks and loads the file named `fileArg` (found as the prompt finds it), then ImportOpened; a file
+// that cannot be opened for writing is trouble (status 2).
 int RunImport(const std::string& fileArg, const nlohmann::json& document, std::ostream& out,
-              std::ostream& err, FileOps& files = SystemFileOps(), std::optional<SaveNames>* saved = nullptr);
+              std::ostream& err, FileOps& files = SystemFileOps(), std::optional<SaveNames>* saved = nullptr,
+              ImportMode mode = ImportMode::Save);

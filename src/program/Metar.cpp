@@ -1,5 +1,7 @@
 #include "program/Metar.h"
 
+#include "environment/FieldUnits.h"
+#include "program/Export.h"
 #include "weather/RunwayChoice.h"
 
 #include <algorithm>
@@ -7,24 +9,9 @@
 #include <optional>
 
 namespace {
-std::optional<long long> WholeNumberAt(const nlohmann::json& object, const char* key) {
-    if (!object.is_object()) return std::nullopt;
-    const auto it = object.find(key);
-    if (it == object.end() || !it->is_number_integer()) return std::nullopt;
-    return it->get<long long>();
-}
-
-// The thickness of a cloud layer of the screen as it is now, when the screen has that layer.
-std::optional<long long> PresentThickness(const nlohmann::json& current, std::size_t layer) {
-    if (!current.is_object()) return std::nullopt;
-    const auto weather = current.find("weather");
-    if (weather == current.end() || !weather->is_object()) return std::nullopt;
-    const auto clouds = weather->find("clouds");
-    if (clouds == weather->end() || !clouds->is_array() || clouds->size() <= layer) return std::nullopt;
-    const std::optional<long long> top = WholeNumberAt((*clouds)[layer], "top_ft");
-    const std::optional<long long> bottom = WholeNumberAt((*clouds)[layer], "bottom_ft");
-    if (!top || !bottom) return std::nullopt;
-    return *top - *bottom;
+// A layer's thickness in feet as its field shows its heights.
+long long ThicknessFt(const CloudLayer& layer) {
+    return ScaledWordInEditor(layer.Top, HeightScale) - ScaledWordInEditor(layer.Bottom, HeightScale);
 }
 
 // The file holds 0 to 255 °C; a winter report's wind, clouds and altimeter are worth more than a refusal of
@@ -32,34 +19,35 @@ std::optional<long long> PresentThickness(const nlohmann::json& current, std::si
 constexpr int LowestStoredTemperatureC = 0;
 } // namespace
 
-nlohmann::json MetarWeather(const MetarReport& report, const nlohmann::json& current) {
+nlohmann::json MetarWeather(const MetarReport& report, const ScreenWeather& current) {
     nlohmann::json weather = nlohmann::json::object();
-    if (report.AltimeterHundredths) weather["altimeter_inhg"] = *report.AltimeterHundredths / 100.0;
+    if (report.AltimeterHundredths) weather[AltimeterMember.Name] = *report.AltimeterHundredths / 100.0;
     if (report.TemperatureC)
-        weather["temperature_c"] = std::max(*report.TemperatureC, LowestStoredTemperatureC);
+        weather[TemperatureMember.Name] = std::max(*report.TemperatureC, LowestStoredTemperatureC);
     if (!report.Clouds.empty() || report.AllClear) {
         nlohmann::json clouds = nlohmann::json::array();
-        for (std::size_t layer = 0; layer < 2; ++layer) {
+        for (std::size_t layer = 0; layer < current.Block.Clouds.size(); ++layer) {
             if (layer >= report.Clouds.size()) {
-                clouds.push_back(nlohmann::json::object({{"density_tenths", 0}})); // heights stay as they are
+                clouds.push_back(
+                    nlohmann::json::object({{DensityMember.Name, 0}})); // heights stay as they are
                 continue;
             }
-            const std::optional<long long> elevation = WholeNumberAt(current, "elevation_ft");
-            if (!elevation)
+            if (!current.ElevationFt)
                 throw MetarError("the screen has no airport elevation to place the cloud layers on");
-            const long long bottom = *elevation + 100LL * report.Clouds[layer].HeightHundredsFt;
-            const std::optional<long long> thickness = PresentThickness(current, layer);
-            const long long top = bottom + (thickness && *thickness > 0 ? *thickness : 1000);
-            clouds.push_back(nlohmann::json::object(
-                {{"top_ft", top}, {"bottom_ft", bottom}, {"density_tenths", report.Clouds[layer].Tenths}}));
+            const long long bottom = *current.ElevationFt + 100LL * report.Clouds[layer].HeightHundredsFt;
+            const long long thickness = ThicknessFt(current.Block.Clouds[layer]);
+            const long long top = bottom + (thickness > 0 ? thickness : 1000);
+            clouds.push_back(nlohmann::json::object({{TopMember.Name, top},
+                                                     {BottomMember.Name, bottom},
+                                                     {DensityMember.Name, report.Clouds[layer].Tenths}}));
         }
-        weather["clouds"] = std::move(clouds);
+        weather[CloudsMember] = std::move(clouds);
     }
     if (report.Wind) {
         nlohmann::json surface = nlohmann::json::object();
-        if (report.Wind->DirectionDeg) surface["direction_deg"] = *report.Wind->DirectionDeg;
-        surface["speed_kn"] = report.Wind->SpeedKn;
-        weather["winds"] = nlohmann::json::array({surface});
+        if (report.Wind->DirectionDeg) surface[DirectionMember.Name] = *report.Wind->DirectionDeg;
+        surface[SpeedMember.Name] = report.Wind->SpeedKn;
+        weather[WindsMember] = nlohmann::json::array({surface});
     }
     return weather;
 }

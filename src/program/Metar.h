@@ -2,6 +2,7 @@
 // Turning a read METAR report into the weather fragment of one airport screen's import document. Pure: no
 // terminal, no files.
 
+#include "assignment/Weather.h"
 #include "weather/MetarReport.h"
 
 #include <nlohmann/json.hpp>
@@ -10,12 +11,12 @@
 #include <string>
 #include <vector>
 
-// current: the screen object of the file as it is now ({"airport", "elevation_ft", "weather": {...}}).
-// Gives the weather object to import, holding only what the report sets: altimeter_inhg, temperature_c
-// (below 0 °C as 0 °C, the lowest the file holds), clouds (both layers, when the report gives any layer or a
-// clear sky) and winds (the surface entry only).
-// Throws MetarError when a cloud layer must be placed and the screen has no elevation.
-nlohmann::json MetarWeather(const MetarReport& report, const nlohmann::json& current);
+// current: the screen's weather as the file holds it now, whose cloud layers give their thickness and whose
+// airport elevation places the report's layers. Gives the weather object to import, holding only what the
+// report sets: altimeter_inhg, temperature_c (below 0 °C as 0 °C, the lowest the file holds), clouds (both
+// layers, when the report gives any layer or a clear sky) and winds (the surface entry only). Throws
+// MetarError when a cloud layer must be placed and the screen has no elevation.
+nlohmann::json MetarWeather(const MetarReport& report, const ScreenWeather& current);
 
 // What MetarWeather stores other than the report says it ("temperature -5 °C stored as 0 °C, ...").
 std::vector<std::string> MetarStoredNotes(const MetarReport& report);

@@ -6,6 +6,7 @@
 #include "program/FileSteps.h"
 #include "program/Import.h"
 #include "program/Metar.h"
+#include "system/FileLock.h"
 
 #include <ostream>
 
@@ -14,24 +15,26 @@ struct Phase {
     const char* Option; // "--departure"
     const char* Member; // "departure"
     const char* Role;   // "departure airport"
+    ScreenKind Kind;
 };
-constexpr Phase DeparturePhase{"--departure", "departure", "departure airport"};
-constexpr Phase DestinationPhase{"--destination", "destination", "destination airport"};
+constexpr Phase DeparturePhase{"--departure", "departure", "departure airport", ScreenKind::Departure};
+constexpr Phase DestinationPhase{"--destination", "destination", "destination airport",
+                                 ScreenKind::Destination};
 
 // The weather a report gives one screen, or nothing after its problem was written to `err`. What the
 // report holds that no field takes, and what is stored other than reported, is noted on `err` too: standard
 // output is the import's, or with --print the document's alone.
 std::optional<nlohmann::json> ReportWeather(const Phase& phase, const std::string& text,
-                                            const nlohmann::json& assignment, bool setTime,
-                                            MetarReport& report, std::ostream& err) {
+                                            const FileImageBytes& image, const WalkedRecord& walked,
+                                            bool setTime, MetarReport& report, std::ostream& err) {
     try {
         report = ParseMetar(text);
     } catch (const MetarError& error) {
         err << "envedit: " << phase.Option << ": " << Printable(error.what()) << '\n';
         return std::nullopt;
     }
-    const nlohmann::json& screen = assignment.at(phase.Member);
-    const std::string airport = screen.at("airport").get<std::string>();
+    const std::string airport =
+        ShownText(phase.Kind == ScreenKind::Departure ? walked.DepartureId : walked.DestinationId);
     if (report.Station != airport) {
         err << "envedit: " << phase.Option << ": report for " << report.Station << ", " << phase.Role
             << " is " << airport << '\n';
@@ -39,7 +42,7 @@ std::optional<nlohmann::json> ReportWeather(const Phase& phase, const std::strin
     }
     nlohmann::json weather;
     try {
-        weather = MetarWeather(report, screen);
+        weather = MetarWeather(report, ReadScreenWeather(image, walked.Positions, phase.Kind));
     } catch (const MetarError& error) {
         err << "envedit: " << phase.Option << ": " << Printable(error.what()) << '\n';
         return std::nullopt;
@@ -58,10 +61,11 @@ std::optional<nlohmann::json> ReportWeather(const Phase& phase, const std::strin
     return weather;
 }
 
-void AddRunway(const Phase& phase, const nlohmann::json& assignment, const MetarReport& report,
-               nlohmann::ordered_json& given, std::ostream& err) {
+void AddRunway(const Phase& phase, const FileImageBytes& image, const WalkedRecord& walked,
+               const MetarReport& report, nlohmann::ordered_json& given, std::ostream& err) {
     std::vector<std::string> notes;
-    if (const auto runway = WindRunway(assignment.at(phase.Member), report, notes)) given["runway"] = *runway;
+    if (const auto runway = WindRunway(ExportAirport(image, walked, phase.Kind), report, notes))
+        given["runway"] = *runway;
     for (const std::string& note : notes)
         err << "envedit: " << phase.Option << ": " << Printable(note) << '\n';
 }
@@ -69,46 +73,51 @@ void AddRunway(const Phase& phase, const nlohmann::json& assignment, const Metar
 
 int RunMetar(const MetarRequest& request, std::ostream& out, std::ostream& err, FileOps& files,
              std::optional<SaveNames>* saved) {
-    nlohmann::ordered_json document;
-    const int opened = WithRuntimeErrors(err, [&] {
-        const auto opened = OpenOfferedFile(request.FileArg, err, files, nullptr,
-                                            request.Print ? FileUse::Read : FileUse::Write);
+    // One open, one lock and one load: the document is made from the image the import then changes. Only
+    // printing leaves the file as it is, and takes a file that can only be read.
+    std::optional<FileLock> lock;
+    std::optional<OfferedFile> opened;
+    nlohmann::json document;
+    const int made = WithRuntimeErrors(err, [&] {
+        opened = request.Print ? OpenOfferedFile(request.FileArg, err, files)
+                               : OpenOfferedFile(request.FileArg, err, files, &lock, FileUse::Write);
         if (!opened) return BatchTrouble;
         const ProgramState& state = *opened->State;
-        const std::vector<DirectoryEntry>& directory = opened->Directory;
-        const auto entry = NamedEntry(directory, request.Assignment, err);
+        const auto entry = NamedEntry(opened->Directory, request.Assignment, err);
         if (!entry) return BatchTrouble;
         if (const auto damage = RecordDamage(state.FileImage, entry->RecordOffset)) {
             err << "envedit: assignment " << entry->Index << " (" << ShownText(entry->Name)
                 << "): " << BatchStopText(DamagedRecordMessage) << " (" << *damage << ")\n";
             return BatchTrouble;
         }
-        const nlohmann::json current = ExportAssignment(state.FileImage, *entry);
+        const WalkedRecord walked = WalkChosenRecord(state.FileImage, entry->RecordOffset);
 
         nlohmann::ordered_json assignment{{"index", entry->Index}};
         MetarReport report;
         if (request.Departure) {
-            const auto weather =
-                ReportWeather(DeparturePhase, *request.Departure, current, request.SetTime, report, err);
+            const auto weather = ReportWeather(DeparturePhase, *request.Departure, state.FileImage, walked,
+                                               request.SetTime, report, err);
             if (!weather) return BatchTrouble;
             assignment["departure"] = {{"weather", *weather}};
-            if (request.Runway) AddRunway(DeparturePhase, current, report, assignment["departure"], err);
+            if (request.Runway)
+                AddRunway(DeparturePhase, state.FileImage, walked, report, assignment["departure"], err);
             if (request.SetTime) assignment["time"] = MetarTimeText(report);
         }
         if (request.Destination) {
-            const auto weather =
-                ReportWeather(DestinationPhase, *request.Destination, current, false, report, err);
+            const auto weather = ReportWeather(DestinationPhase, *request.Destination, state.FileImage,
+                                               walked, false, report, err);
             if (!weather) return BatchTrouble;
             assignment["destination"] = {{"weather", *weather}};
-            if (request.Runway) AddRunway(DestinationPhase, current, report, assignment["destination"], err);
+            if (request.Runway)
+                AddRunway(DestinationPhase, state.FileImage, walked, report, assignment["destination"], err);
         }
-        document = {{"file", DocumentFileName(state.FileName)}, {"assignments", {assignment}}};
+        const nlohmann::ordered_json ordered{{"file", DocumentFileName(state.FileName)},
+                                             {"assignments", {assignment}}};
+        if (request.Print) out << ordered.dump(2) << '\n';
+        document = nlohmann::json(ordered);
         return BatchAllWell;
     });
-    if (opened != BatchAllWell) return opened;
-    if (request.Print) {
-        out << document.dump(2) << '\n';
-        return BatchAllWell;
-    }
-    return RunImport(request.FileArg, nlohmann::json(document), out, err, files, saved);
+    if (made != BatchAllWell || request.Print) return made;
+    return ImportOpened(*opened, document, request.DryRun ? ImportMode::DryRun : ImportMode::Save, out, err,
+                        files, saved);
 }

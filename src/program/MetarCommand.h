@@ -17,6 +17,7 @@ struct MetarRequest {
     bool SetTime = false; // the assignment's time from the departure report's day-time group
     bool Print = false;   // print the document instead of importing it
     bool Runway = false;  // on each screen given a report, the runway that fits its surface wind
+    bool DryRun = false;  // import it without writing, saying what would change
 };
 
 // Gives the exit status of the import: 0 imported or printed, 1 a value refused (nothing written), 2 a

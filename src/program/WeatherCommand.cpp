@@ -56,7 +56,8 @@ public:
     Builder(const WeatherReading& reading, const WeatherOptions& options)
         : reading_(reading), options_(options) {}
 
-    nlohmann::ordered_json Assignment(const nlohmann::json& assignment) {
+    nlohmann::ordered_json Assignment(const ChosenAssignment& chosen) {
+        const nlohmann::json& assignment = chosen.Export;
         const long long index = assignment.at("index").get<long long>();
         nlohmann::ordered_json given{{"index", index}};
         nlohmann::ordered_json phases = nlohmann::ordered_json::object();
@@ -72,7 +73,9 @@ public:
             }
             nlohmann::ordered_json phase;
             try {
-                phase["weather"] = MetarWeather(choice.Parsed, screen);
+                phase["weather"] =
+                    MetarWeather(choice.Parsed, std::string_view(member) == "departure" ? chosen.Departure
+                                                                                        : chosen.Destination);
             } catch (const MetarError& error) {
                 notes_.push_back("assignment " + std::to_string(index) + " " + member + ": " +
                                  Printable(error.what()));
@@ -200,20 +203,20 @@ private:
 };
 } // namespace
 
-std::set<std::string, std::less<>> AirportStations(const std::vector<nlohmann::json>& assignments) {
+std::set<std::string, std::less<>> AirportStations(const std::vector<ChosenAssignment>& assignments) {
     std::set<std::string, std::less<>> stations;
-    for (const nlohmann::json& assignment : assignments)
+    for (const ChosenAssignment& assignment : assignments)
         for (const char* member : {"departure", "destination"})
-            stations.insert(assignment.at(member).at("airport").get<std::string>());
+            stations.insert(assignment.Export.at(member).at("airport").get<std::string>());
     return stations;
 }
 
 WeatherDocument BuildWeatherDocument(const std::string& documentFileName,
-                                     const std::vector<nlohmann::json>& assignments,
+                                     const std::vector<ChosenAssignment>& assignments,
                                      const WeatherReading& reading, const WeatherOptions& options) {
     Builder builder(reading, options);
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
-    for (const nlohmann::json& assignment : assignments) {
+    for (const ChosenAssignment& assignment : assignments) {
         nlohmann::ordered_json given = builder.Assignment(assignment);
         if (given.size() > 1) list.push_back(std::move(given));
     }
@@ -225,10 +228,14 @@ WeatherDocument BuildWeatherDocument(const std::string& documentFileName,
 
 int RunWeather(const WeatherRequest& request, std::ostream& out, std::ostream& err, FileOps& files,
                std::optional<SaveNames>* saved) {
+    // One open, one lock and one load: the document is made from the image the import then changes. Only
+    // printing leaves the file as it is, and takes a file that can only be read.
     WeatherDocument built;
-    const int opened = WithRuntimeErrors(err, [&] {
-        const auto opened = OpenOfferedFile(request.FileArg, err, files, nullptr,
-                                            request.Print ? FileUse::Read : FileUse::Write);
+    std::optional<FileLock> lock;
+    std::optional<OfferedFile> opened;
+    const int made = WithRuntimeErrors(err, [&] {
+        opened = request.Print ? OpenOfferedFile(request.FileArg, err, files)
+                               : OpenOfferedFile(request.FileArg, err, files, &lock, FileUse::Write);
         if (!opened) return BatchTrouble;
         const ProgramState& state = *opened->State;
         const std::vector<DirectoryEntry>& directory = opened->Directory;
@@ -246,7 +253,7 @@ int RunWeather(const WeatherRequest& request, std::ostream& out, std::ostream& e
                 if (!again) chosen.push_back(*entry);
             }
         }
-        std::vector<nlohmann::json> assignments;
+        std::vector<ChosenAssignment> assignments;
         for (const DirectoryEntry& entry : chosen) {
             if (const auto damage = RecordDamage(state.FileImage, entry.RecordOffset)) {
                 // One named is refused as --metar refuses it; of all the offered ones, it is left out.
@@ -256,7 +263,11 @@ int RunWeather(const WeatherRequest& request, std::ostream& out, std::ostream& e
                 if (!request.Assignments.empty()) return BatchTrouble;
                 continue;
             }
-            assignments.push_back(ExportAssignment(state.FileImage, entry));
+            const WalkedRecord walked = WalkChosenRecord(state.FileImage, entry.RecordOffset);
+            assignments.push_back(
+                {ExportAssignment(state.FileImage, entry),
+                 ReadScreenWeather(state.FileImage, walked.Positions, ScreenKind::Departure),
+                 ReadScreenWeather(state.FileImage, walked.Positions, ScreenKind::Destination)});
         }
         WeatherReading reading;
         try {
@@ -269,7 +280,7 @@ int RunWeather(const WeatherRequest& request, std::ostream& out, std::ostream& e
         built = BuildWeatherDocument(DocumentFileName(state.FileName), assignments, reading, request.Options);
         return BatchAllWell;
     });
-    if (opened != BatchAllWell) return opened;
+    if (made != BatchAllWell) return made;
 
     for (const std::string& note : built.Notes)
         err << "envedit: " << note << '\n';
@@ -284,5 +295,6 @@ int RunWeather(const WeatherRequest& request, std::ostream& out, std::ostream& e
         out << built.Document.dump(2) << '\n';
         return BatchAllWell;
     }
-    return RunImport(request.FileArg, nlohmann::json(built.Document), out, err, files, saved);
+    return ImportOpened(*opened, nlohmann::json(built.Document),
+                        request.DryRun ? ImportMode::DryRun : ImportMode::Save, out, err, files, saved);
 }

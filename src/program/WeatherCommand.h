@@ -4,6 +4,7 @@
 // imported (or only printed) with every rule of the import.
 
 #include "assignment/Saving.h"
+#include "assignment/Weather.h"
 #include "system/FileOps.h"
 #include "weather/WeatherFiles.h"
 
@@ -36,14 +37,20 @@ struct WeatherDocument {
     bool AnyReport = false; // some chosen airport was given a report
 };
 
-// The airports of the assignments, as ExportAssignment gives them: the stations whose reports are read.
-std::set<std::string, std::less<>> AirportStations(const std::vector<nlohmann::json>& assignments);
+// One assignment chosen: its export for the image as loaded, for its index, airports and runways, and the
+// typed weather of its two airport screens, which the reports' translation works on.
+struct ChosenAssignment {
+    nlohmann::json Export;
+    ScreenWeather Departure, Destination;
+};
 
-// The document for the assignments (each as ExportAssignment gives it for the image as loaded, in the order
-// they were chosen) from the reports read. Pure: the file's name for the document, the assignments and
-// the reading in, the document and what to say out.
+// The airports of the assignments: the stations whose reports are read.
+std::set<std::string, std::less<>> AirportStations(const std::vector<ChosenAssignment>& assignments);
+
+// The document for the assignments (in the order they were chosen) from the reports read. Pure: the file's
+// name for the document, the assignments and the reading in, the document and what to say out.
 WeatherDocument BuildWeatherDocument(const std::string& documentFileName,
-                                     const std::vector<nlohmann::json>& assignments,
+                                     const std::vector<ChosenAssignment>& assignments,
                                      const WeatherReading& reading, const WeatherOptions& options);
 
 struct WeatherRequest {
@@ -51,7 +58,8 @@ struct WeatherRequest {
     std::vector<std::string> WeatherFiles; // in the order given; "-" for standard input
     std::vector<std::string> Assignments;  // directory indices or names; none: every offered assignment
     WeatherOptions Options;
-    bool Print = false; // print the document instead of importing it
+    bool Print = false;  // print the document instead of importing it
+    bool DryRun = false; // import it without writing, saying what would change
 };
 
 // Gives the exit status of the import: 0 imported, printed or nothing to change; 1 a value refused, or no

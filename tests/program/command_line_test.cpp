@@ -102,7 +102,11 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{{"--metar", "f", "0", "--departure", "A", "--departure", "B"},
                                 "--departure given twice: one report for each screen"},
                       UsageCase{{"--metar", "f", "0", "--destination=A", "--dest", "B"},
-                                "--destination given twice: one report for each screen"}),
+                                "--destination given twice: one report for each screen"},
+                      UsageCase{{"--export", "f", "--dry-run"},
+                                "--dry-run goes with --import, --metar or --weather"},
+                      UsageCase{{"--metar", "f", "0", "--departure", "A", "--print", "--dry-run"},
+                                "--print and --dry-run cannot be given together"}),
     CaseName());
 
 TEST(CommandLine, HelpAndVersionNeedNoFile) {
@@ -113,7 +117,8 @@ TEST(CommandLine, HelpAndVersionNeedNoFile) {
     std::ostringstream help;
     EXPECT_EQ(RunCommand(Parse({"--help"}), in, help, err), 0);
     EXPECT_EQ(help.str().rfind("Usage: envedit [FILE]\n", 0), 0u);
-    for (const char* option : {"--list", "--check", "--export", "--import", "--version", "--help"})
+    for (const char* option :
+         {"--list", "--check", "--export", "--import", "--dry-run", "--version", "--help"})
         EXPECT_NE(help.str().find(option), std::string::npos) << option;
     EXPECT_EQ(err.str(), "");
 }

@@ -5,7 +5,9 @@
 #include "assignment/FileImage.h"
 #include "assignment/RecordLayout.h"
 #include "program/CommandLine.h"
+#include "program/Import.h"
 #include "program/MetarCommand.h"
+#include "support/PassingFileOps.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -267,4 +269,37 @@ TEST(MetarCommand, RefusalsWriteNothing) {
         EXPECT_NE(output.Err.find(c.Err), std::string::npos) << output.Err;
         ExpectUntouched(original);
     }
+}
+
+namespace {
+// Counts every open of the assignment file and passes it on.
+class CountingOpens : public PassingFileOps {
+public:
+    int Open(const std::string& path, int flags, mode_t mode = 0) override {
+        if (path == "TEST.FAL") ++Opens;
+        return PassingFileOps::Open(path, flags, mode);
+    }
+    int Opens = 0;
+};
+} // namespace
+
+// The document is made from the image that the import then changes: --metar opens, locks and loads the
+// file as often as the import of the same document does.
+TEST(MetarCommand, OpensTheFileOnceAsTheImportDoes) {
+    TempFolder folder;
+    WriteFile();
+    const char* report = "KJFK 231651Z 22012KT 10SM SCT035 18/09 A3012";
+    const Output printed = Metar({"TEST.FAL", "0", report, std::nullopt, false, true});
+    ASSERT_EQ(printed.Status, 0) << printed.Err;
+
+    CountingOpens importing;
+    std::ostringstream out, err;
+    ASSERT_EQ(RunImport("TEST.FAL", nlohmann::json::parse(printed.Out), out, err, importing), 0) << err.str();
+    ASSERT_GT(importing.Opens, 0);
+
+    WriteFile();
+    CountingOpens metar;
+    ASSERT_EQ(RunMetar({"TEST.FAL", "0", report, std::nullopt, false, false}, out, err, metar), 0)
+        << err.str();
+    EXPECT_EQ(metar.Opens, importing.Opens);
 }

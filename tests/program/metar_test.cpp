@@ -8,24 +8,23 @@
 namespace {
 using nlohmann::json;
 
-// A screen as the file has it now: cloud layer 1 is 1,499 ft thick, layer 2 has no thickness.
-json Screen(long long elevation) {
-    json screen = json::parse(R"({"airport": "TEST", "runway": "09", "weather": {
-        "altimeter_inhg": 29.92, "temperature_c": 15,
-        "clouds": [{"top_ft": 3999, "bottom_ft": 2500, "density_tenths": 4},
-                   {"top_ft": 6000, "bottom_ft": 6000, "density_tenths": 0}],
-        "winds": [{"top_ft": 1001, "bottom_ft": 0, "direction_deg": 90, "speed_kn": 5},
-                  {"top_ft": 5000, "bottom_ft": 1001, "direction_deg": 100, "speed_kn": 10},
-                  {"top_ft": 10000, "bottom_ft": 5000, "direction_deg": 110, "speed_kn": 20},
-                  {"top_ft": 20000, "bottom_ft": 10000, "direction_deg": 120, "speed_kn": 30}]}})");
-    screen["elevation_ft"] = elevation;
+// A screen as the file has it now: cloud layer 1 is 1,499 ft thick (762 to 1,219 m: 2,500 to 3,999 ft),
+// layer 2 has no thickness.
+ScreenWeather Screen(std::optional<std::int16_t> elevation) {
+    ScreenWeather screen;
+    screen.Block.Altimeter = 15744;
+    screen.Block.Temperature = 15;
+    screen.Block.Clouds = {CloudLayer{1219, 762, 4}, CloudLayer{1829, 1829, 0}};
+    screen.Block.Winds = {WindLayer{305, 0, 16384, 5}, WindLayer{1524, 305, 18204, 10},
+                          WindLayer{3048, 1524, 20025, 20}, WindLayer{6096, 3048, 21845, 30}};
+    screen.ElevationFt = elevation;
     return screen;
 }
 
 struct TranslationCase {
     const char* Name;
     const char* Report;
-    long long ElevationFt;
+    std::int16_t ElevationFt;
     const char* Fragment;
 };
 
@@ -139,24 +138,22 @@ TEST(MetarWeather, WritesTheAltimeterWithTwoDecimals) {
 // The top keeps the layer's present thickness when it has one, and lies 1,000 ft above otherwise.
 TEST(MetarWeather, TopFollowsThePresentThickness) {
     struct Case {
-        const char* Clouds;
+        CloudLayer Present; // metres: 762 is 2,500 ft, 1,524 is 5,000 ft
         long long ExpectedTop;
     };
     const MetarReport report = ParseMetar("KXYZ 010000Z SCT030");
-    for (const Case& c : {Case{R"([{"top_ft": 5000, "bottom_ft": 2000}])", 6100},
-                          Case{R"([{"top_ft": 2000, "bottom_ft": 5000}])", 4100},
-                          Case{R"([{"top_ft": 2000, "bottom_ft": 2000}])", 4100}, Case{"[]", 4100},
-                          Case{R"([{"density_tenths": 3}])", 4100}}) {
-        const json current = {{"elevation_ft", 100}, {"weather", {{"clouds", json::parse(c.Clouds)}}}};
+    for (const Case& c :
+         {Case{{1524, 762, 0}, 5600}, Case{{762, 1524, 0}, 4100}, Case{{762, 762, 3}, 4100}}) {
+        ScreenWeather current = Screen(100);
+        current.Block.Clouds[0] = c.Present;
         const json fragment = MetarWeather(report, current);
-        EXPECT_EQ(fragment["clouds"][0]["top_ft"], c.ExpectedTop) << c.Clouds;
-        EXPECT_EQ(fragment["clouds"][0]["bottom_ft"], 3100) << c.Clouds;
+        EXPECT_EQ(fragment["clouds"][0]["top_ft"], c.ExpectedTop) << c.Present.Top << " " << c.Present.Bottom;
+        EXPECT_EQ(fragment["clouds"][0]["bottom_ft"], 3100);
     }
-    EXPECT_EQ(MetarWeather(report, json{{"elevation_ft", 100}})["clouds"][0]["top_ft"], 4100);
 }
 
 TEST(MetarWeather, ACloudLayerNeedsTheScreensElevation) {
-    const json noElevation = {{"weather", json::object()}};
+    const ScreenWeather noElevation = Screen(std::nullopt);
     EXPECT_THROW(MetarWeather(ParseMetar("KXYZ 010000Z OVC010"), noElevation), MetarError);
     // A clear sky keeps the heights and so needs no elevation.
     EXPECT_EQ(MetarWeather(ParseMetar("KXYZ 010000Z SKC"), noElevation),

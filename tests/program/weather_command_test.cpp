@@ -347,7 +347,11 @@ TEST_P(WeatherRunway, FacesIntoTheWind) {
                                           DayTime{24, 17, 51}, "wx", 0, 1});
     WeatherOptions options;
     options.Runway = true;
-    const WeatherDocument built = BuildWeatherDocument("TEST.FAL", {assignment}, reading, options);
+    ScreenWeather departureWeather, destinationWeather;
+    departureWeather.ElevationFt = destinationWeather.ElevationFt = 13;
+    destinationWeather.Kind = ScreenKind::Destination;
+    const std::vector<ChosenAssignment> chosen{{assignment, departureWeather, destinationWeather}};
+    const WeatherDocument built = BuildWeatherDocument("TEST.FAL", chosen, reading, options);
     ASSERT_EQ(built.Document.at("assignments").size(), 1u);
     const auto& destination = built.Document.at("assignments")[0].at("destination");
     if (c.Chosen)
