@@ -91,7 +91,8 @@ std::vector<std::uint8_t> WriteFile() {
 
 struct DryRunCase {
     const char* Name;
-    std::vector<std::string> Command; // after "envedit"; a document's text goes into doc.json
+    std::vector<std::string>
+        Command; // after "envedit"; a document's (or weather file's) text goes into doc.json
     const char* Document;
     bool Changes; // whether the real run changes a value the export shows
 };
@@ -126,6 +127,15 @@ const DryRunCase DryRunCases[] = {
       "KBOS 231654Z 31008KT 10SM FEW250 M02/M09 A3001"},
      nullptr,
      true},
+    {"weather",
+     {"--weather", "TEST.FAL", "doc.json", "--time", "--runway"},
+     "2026/12/24 17:51\nKJFK 241751Z 31012KT 10SM SCT030 03/M04 A3010\n\n"
+     "2026/12/24 17:54\nKBOS 241754Z 31015KT 10SM OVC040 M05/M12 A2990\n",
+     true},
+    {"weather_no_station",
+     {"--weather", "TEST.FAL", "doc.json"},
+     "KMIA 241751Z 31012KT 10SM SCT030 23/14 A3010\n",
+     false},
     {"metar_wrong_station",
      {"--metar", "TEST.FAL", "0", "--departure", "KLGA 231651Z 22012KT A3012"},
      nullptr,
@@ -160,15 +170,14 @@ TEST_P(DryRun, PrintsTheExportsDifferencesAndWritesNothing) {
     EXPECT_EQ(dry.Err, real.Err);
     const Json exportAfter = Json::parse(Envedit({"--export", "TEST.FAL"}).Out);
 
-    // The dry run's lines: the changed values, then the real run's lines with its summary saying "would".
-    std::vector<std::string> dryLines = Lines(dry.Out), realLines = Lines(real.Out);
+    // The dry run's lines: the changed values, and the real run's lines with its summary saying "would".
+    std::vector<std::string> dryLines, changes, realLines = Lines(real.Out);
+    for (const std::string& line : Lines(dry.Out))
+        (line.rfind("assignment ", 0) == 0 && line.find(" -> ") != std::string::npos ? changes : dryLines)
+            .push_back(line);
     const std::vector<std::string> differences = ExportDifferences(exportBefore, exportAfter);
-    ASSERT_GE(dryLines.size(), differences.size()) << dry.Out;
-    std::vector<std::string> changes(dryLines.begin(),
-                                     dryLines.begin() + static_cast<std::ptrdiff_t>(differences.size()));
     std::sort(changes.begin(), changes.end());
     EXPECT_EQ(changes, differences) << dry.Out;
-    dryLines.erase(dryLines.begin(), dryLines.begin() + static_cast<std::ptrdiff_t>(differences.size()));
     if (!realLines.empty()) {
         std::string& summary = realLines.back();
         for (const auto& [from, to] : {std::pair<std::string, std::string>{" changed, ", " would change, "},
