@@ -4,6 +4,7 @@
 #include "AssignmentBuilder.h"
 
 #include <string>
+#include <vector>
 
 // A route of `waypoints` consistent waypoints: the checks find nothing to repair.
 inline RecordSpec BenchRoute(int waypoints) {
@@ -24,12 +25,19 @@ inline RecordSpec BenchRoute(int waypoints) {
 }
 
 // The largest file: 57,340 bytes, 255 directory entries, the first 60 with records of their own (the one
-// with 40 waypoints first) and the rest sharing them.
-inline BuiltFile LargestBenchFile() {
+// with 40 waypoints first) and the rest sharing them. `airports`, when given, names the departure and the
+// destination of each of the 60 records in turn (120 names); otherwise every route flies from KJFK to KBOS.
+inline BuiltFile LargestBenchFile(const std::vector<std::string>& airports = {}) {
     FileSpec fileSpec;
     for (int i = 0; i < 255; ++i) {
         EntrySpec entry{"ASSIGNMENT " + std::to_string(i), std::nullopt, std::nullopt};
-        if (i < 60) entry.Record = BenchRoute(i == 0 ? 40 : i % 6);
+        if (i < 60) {
+            entry.Record = BenchRoute(i == 0 ? 40 : i % 6);
+            if (!airports.empty()) {
+                entry.Record->DepartureId = airports.at(static_cast<std::size_t>(2 * i));
+                entry.Record->DestinationId = airports.at(static_cast<std::size_t>(2 * i + 1));
+            }
+        }
         fileSpec.Entries.push_back(entry);
     }
     const BuiltFile first = BuildAssignmentFile(fileSpec);

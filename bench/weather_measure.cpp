@@ -1,0 +1,117 @@
+// The --weather command against the floor of what it must do: a whole process on the largest file (57,340
+// bytes, 255 assignments, every airport a station of the cache) with the weather cache of 5,000 reports,
+// plain and gzip-compressed, timed from its start to its end against two minimal programs run one after
+// the other: one that reads the weather file to /dev/null (inflating it when compressed, inflate_null.c)
+// and one that makes a durable copy of the assignment file (durable_copy.c); side by side in one run.
+//   weather_measure ENVEDIT [RUNS]
+// Prints the median of RUNS runs (15 by default) for each and the ratio to the floor of the same form.
+
+#include "BenchFiles.h"
+#include "ProcessRun.h"
+#include "WeatherBenchFiles.h"
+
+#include <fstream>
+#include <iterator>
+
+namespace {
+// The floor's programs, built beside this one.
+constexpr const char* DurableCopy = DURABLE_COPY;
+constexpr const char* InflateNull = INFLATE_NULL;
+
+std::vector<std::uint8_t> ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) Fail("open " + path);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The departure and the destination of each of the 60 routes: stations the cache has a report for.
+std::vector<std::string> CacheAirports() {
+    std::vector<std::string> airports;
+    for (int n = 0; n < 120; ++n)
+        airports.push_back(BenchStation(n * 41));
+    return airports;
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2 || argc > 3) {
+        std::fprintf(stderr, "usage: weather_measure ENVEDIT [RUNS]\n");
+        return 2;
+    }
+    char* resolved = ::realpath(argv[1], nullptr);
+    if (resolved == nullptr) Fail("realpath " + std::string(argv[1]));
+    const std::string envedit = resolved;
+    std::free(resolved);
+    const int runs = argc == 3 ? std::atoi(argv[2]) : 15;
+    if (runs < 1) {
+        std::fprintf(stderr, "weather_measure: RUNS must be at least 1\n");
+        return 2;
+    }
+
+    // The files lie in a fresh folder, on the file system of the current folder.
+    char folder[] = "weather-measure-XXXXXX";
+    if (::mkdtemp(folder) == nullptr) Fail("mkdtemp");
+    const std::string dir = folder;
+    const std::string file = dir + "/LARGEST.FAL", backup = dir + "/LARGEST.OLD", plain = dir + "/cache.csv",
+                      gzip = dir + "/cache.csv.gz", listing = dir + "/listing.txt";
+    const std::vector<std::uint8_t> largest = LargestBenchFile(CacheAirports()).Bytes;
+    WriteBenchCache(plain, false);
+    WriteBenchCache(gzip, true);
+
+    // Before timing anything: the command finds a report for every airport and changes the file.
+    WriteFile(file, largest);
+    RunProcess({envedit, "--weather", file, plain}, 0, listing.c_str());
+    const std::vector<std::uint8_t> listed = ReadBytes(listing);
+    if (std::string(listed.begin(), listed.end()).find("no report") != std::string::npos ||
+        ReadBytes(file) == largest) {
+        std::fprintf(stderr,
+                     "weather_measure: the command left an airport without a report or the file "
+                     "unchanged (see %s)\n",
+                     listing.c_str());
+        return 1;
+    }
+
+    struct Form {
+        const char* Name;
+        std::string Path;
+        std::vector<double> Inflate, Copy, Floor, Command, DryRun;
+    };
+    std::vector<Form> forms{{"plain", plain, {}, {}, {}, {}, {}}, {"gzip", gzip, {}, {}, {}, {}, {}}};
+    for (int run = 0; run < runs; ++run)
+        for (Form& form : forms) {
+            // Each real run saves: it gets the file as it was, with no backup beside it.
+            WriteFile(file, largest);
+            if (::unlink(backup.c_str()) != 0 && errno != ENOENT) Fail("unlink the backup");
+            const double inflate = RunProcess({InflateNull, form.Path}, 0).Microseconds;
+            const double copy = RunProcess({DurableCopy, file}, 0).Microseconds;
+            form.Inflate.push_back(inflate);
+            form.Copy.push_back(copy);
+            form.Floor.push_back(inflate + copy);
+            form.Command.push_back(RunProcess({envedit, "--weather", file, form.Path}, 0).Microseconds);
+            WriteFile(file, largest);
+            form.DryRun.push_back(
+                RunProcess({envedit, "--weather", file, form.Path, "--dry-run"}, 0).Microseconds);
+        }
+
+    std::printf("%-58s %10s %8s\n", "largest file (255 assignments), cache of 5,000 reports", "median",
+                "ratio");
+    for (const Form& form : forms) {
+        const double floor = Median(form.Floor);
+        const auto row = [&](const std::string& what, const std::vector<double>& times) {
+            std::printf("%-58s %8.0f us %7.2fx\n", what.c_str(), Median(times), Median(times) / floor);
+        };
+        std::printf("%s, %ju bytes:\n", form.Name, static_cast<std::uintmax_t>(ReadBytes(form.Path).size()));
+        row("  reading it to /dev/null by a minimal program", form.Inflate);
+        row("  durable copy of the assignment file by a minimal program", form.Copy);
+        row("  the floor: the two, one after the other", form.Floor);
+        row("  envedit --weather FILE WEATHER", form.Command);
+        row("  envedit --weather FILE WEATHER --dry-run", form.DryRun);
+    }
+    std::printf("(%d runs, each program run as a whole process, the forms in turn; target: at most 1.50x)\n",
+                runs);
+
+    for (const std::string& name : {file, backup, file + ".COPY", plain, gzip, listing})
+        if (::unlink(name.c_str()) != 0 && errno != ENOENT) Fail("unlink " + name);
+    if (::rmdir(dir.c_str()) != 0) Fail("rmdir " + dir);
+    return 0;
+}
