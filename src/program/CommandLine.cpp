@@ -37,6 +37,7 @@ enum : int {
     OptionAt,
     OptionWithin,
     OptionRunway,
+    OptionEnRoute,
 };
 
 constexpr option LongOptions[] = {
@@ -56,6 +57,7 @@ constexpr option LongOptions[] = {
     {"at", required_argument, nullptr, OptionAt},
     {"within", required_argument, nullptr, OptionWithin},
     {"runway", no_argument, nullptr, OptionRunway},
+    {"enroute", required_argument, nullptr, OptionEnRoute},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -205,6 +207,10 @@ CommandLine ParseCommandLine(int argc, const char* const argv[]) {
             if (option == OptionRunway) command.Runway = true;
             continue;
         }
+        if (option == OptionEnRoute) {
+            command.EnRoute = optarg;
+            continue;
+        }
         if (option == OptionAssignment) {
             command.Assignments.emplace_back(optarg);
             continue;
@@ -257,8 +263,8 @@ CommandLine ParseCommandLine(int argc, const char* const argv[]) {
     const bool weather = command.Kind == CommandKind::Weather;
     if (!weather && command.Kind != CommandKind::Metar && (command.Time || command.Print || command.Runway))
         throw UsageError("--time, --print and --runway go with --metar or --weather");
-    if (!weather && (!command.Assignments.empty() || command.At || command.WithinMinutes))
-        throw UsageError("--assignment, --at and --within go with --weather");
+    if (!weather && (!command.Assignments.empty() || command.At || command.WithinMinutes || command.EnRoute))
+        throw UsageError("--assignment, --at, --within and --enroute go with --weather");
     if (command.WithinMinutes && !command.At)
         throw UsageError("--within bounds the age of the report at --at: give --at");
     const std::size_t most = command.Kind == CommandKind::Edit || command.Kind == CommandKind::List ||
@@ -291,7 +297,7 @@ std::string HelpText() {
            "       envedit --metar FILE ASSIGNMENT [--departure REPORT]\n"
            "               [--destination REPORT] [--time] [--runway] [--print]\n"
            "       envedit --weather FILE WEATHER... [--assignment A]... [--at TIME]\n"
-           "               [--within HOURS] [--time] [--runway] [--print]\n"
+           "               [--within HOURS] [--enroute STN] [--time] [--runway] [--print]\n"
            "Edit the weather of the flight assignments in an assignment file. With no\n"
            "option the full-screen editor starts; a FILE given is taken at its prompt.\n"
            "\n"
@@ -301,7 +307,7 @@ std::string HelpText() {
            "      --export   write the offered assignments, or ASSIGNMENT, as JSON\n"
            "      --import   apply a JSON document (the file JSON, or standard input), save\n"
            "      --metar    set ASSIGNMENT's weather from METAR reports, each one argument\n"
-           "      --weather  set the airports' weather from weather files (- for input)\n"
+           "      --weather  set weather and winds aloft from weather files (- for input)\n"
            "      --at TIME  the latest reports at TIME (UTC), not older than --within\n"
            "                 HOURS (default 2); without --at, the latest of all\n"
            "      --time     the time, and the date when known, from the departure report\n"
@@ -349,6 +355,7 @@ int RunCommand(const CommandLine& command, std::istream& in, std::ostream& out, 
         if (command.WithinMinutes) request.Options.Rule.WithinMinutes = *command.WithinMinutes;
         request.Options.SetTime = command.Time;
         request.Options.Runway = command.Runway;
+        request.Options.EnRoute = command.EnRoute;
         return RunWeather(request, out, err, SystemFileOps(), saved);
     }
     case CommandKind::Edit:
