@@ -487,3 +487,138 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{{"--weather", "--metar", "f", "w"}, "--weather and --metar cannot be given together"}),
     CaseName());
 } // namespace
+
+namespace {
+// ---------------------------------------------------------------------------------------------------
+// Winds aloft
+
+// The file of WriteFile with wind levels the screens show as 0-2999, 2999-8999 and 8999-12001 ft (metres
+// in the file), their middles 1499.5, 5999 and 10500 ft.
+std::vector<std::uint8_t> WriteAloftFile() {
+    FileSpec fileSpec;
+    std::vector<RecordSpec> records{Record("KJFK", "KBOS"), Record("KBOS", "KMIA"), Record("KORD", "KJFK")};
+    for (RecordSpec& record : records)
+        for (EnvironmentBlockSpec& block : record.Blocks)
+            block.Winds = {WindLayerSpec{0, 0, 4000, 6}, WindLayerSpec{914, 0, 1000, 9},
+                           WindLayerSpec{2743, 914, 2000, 8}, WindLayerSpec{3658, 2743, 3000, 7}};
+    fileSpec.Entries = {EntrySpec{"KJFK New York - KBOS Boston", records[0], std::nullopt},
+                        EntrySpec{"KBOS Boston - KMIA Miami", records[1], std::nullopt},
+                        EntrySpec{"KORD Chicago - KJFK New York", records[2], std::nullopt}};
+    const BuiltFile built = BuildAssignmentFile(fileSpec);
+    WriteBytesToFile("TEST.FAL", built.Bytes);
+    return built.Bytes;
+}
+
+const std::string AloftColumns = "FT  3000    6000    9000   12000   18000   24000  30000  34000  39000";
+const std::string JfkAloft = "JFK 3222 1518+03 9900+00 1970-30 2430-14 2545-27 282350 781146 790261";
+// BOS leaves 3,000 and 6,000 ft blank: its first group is the 9,000 ft wind.
+const std::string BosAloft = "BOS              2415+05 2520-01 2635-14 2650-26 275541 276452 277260";
+const std::string MiaAloft = "MIA 0910 2715+10 2720+05 2726-02 2730-14 2735-27 274050 275050 276050";
+
+std::string AloftBulletin(const std::vector<std::string>& stations, const std::string& valid = "241800Z",
+                          const std::string& window = "1400-2100Z") {
+    std::string text = "000\nFBUS31 KWNO 241352\nFD1US1\nDATA BASED ON 241200Z\nVALID " + valid +
+                       "   FOR USE " + window + ". TEMPS NEG ABV 24000\n\n" + AloftColumns + "\n";
+    for (const std::string& station : stations)
+        text += station + "\n";
+    return text;
+}
+
+using Levels = std::vector<std::pair<int, int>>; // direction and speed of levels 1 to 3
+
+// The wind at the middle of each level, worked by hand in the east and north components: JFK below its
+// lowest (320/22), between 3,000 ft 320/22 and 6,000 ft 150/18 near the top, halfway between light and
+// variable and 190/70; BOS below its lowest twice, then halfway between 240/15 and 250/20.
+const Levels JfkLevels{{320, 22}, {150, 18}, {190, 35}};
+const Levels BosLevels{{240, 15}, {240, 15}, {246, 17}};
+const Levels MiaLevels{{90, 10}, {270, 15}, {270, 23}};
+
+Levels LevelsOf(const nlohmann::json& winds) {
+    Levels levels;
+    for (std::size_t level = 1; level < winds.size(); ++level)
+        levels.emplace_back(winds[level].at("direction_deg").get<int>(),
+                            winds[level].at("speed_kn").get<int>());
+    return levels;
+}
+
+// Reports and a compressed bulletin together, to the bytes saved: each airport's wind levels from its
+// forecast station, the en-route screens' from --enroute, the surface from the report; an airport without
+// a report still gets its levels, one without a forecast station in the bulletin keeps them; the heights
+// stay; what is saved is what importing the printed document saves.
+TEST(WeatherCommand, ReportsAndWindsAloftTogetherReachTheSavedBytes) {
+    const std::string cycle = "2026/12/24 17:51\n" + Late + "\n\n2026/12/24 17:54\n" + Boston + "\n";
+    const std::string bulletin = Encoded(AloftBulletin({BosAloft, JfkAloft, MiaAloft}), Encoding::Gzip);
+    const std::vector<std::string> words{"--weather", "TEST.FAL", "17Z.TXT", "FB.TXT.gz", "--enroute", "JFK"};
+    std::vector<std::uint8_t> direct, piped;
+    nlohmann::json before, after;
+    {
+        TempFolder folder;
+        WriteAloftFile();
+        WriteBytes("17Z.TXT", cycle);
+        WriteBytes("FB.TXT.gz", bulletin);
+        before = nlohmann::json::parse(Envedit({"--export", "TEST.FAL"}).Out).at("assignments");
+        const Output output = Envedit(words);
+        ASSERT_EQ(output.Status, 0) << output.Err;
+        const std::string jfk =
+            "winds aloft JFK valid 241800Z FB.TXT.gz:9: 1499.5 ft 320° 22 kn, 5999 ft 150° "
+            "18 kn, 10500 ft 190° 35 kn\n";
+        EXPECT_EQ(output.Out,
+                  "KJFK 2026-12-24 17:51 17Z.TXT:2: assignments 0, 2\n"
+                  "KBOS 2026-12-24 17:54 17Z.TXT:5: assignments 0, 1\n"
+                  "assignment 0 departure: " +
+                      jfk + "assignment 0 enroute: " + jfk +
+                      "assignment 0 destination: winds aloft BOS valid 241800Z FB.TXT.gz:8: 1499.5 "
+                      "ft 240° 15 kn, 5999 ft 240° 15 kn, 10500 ft 246° 17 kn\n"
+                      "assignment 1 departure: winds aloft BOS valid 241800Z FB.TXT.gz:8: 1499.5 "
+                      "ft 240° 15 kn, 5999 ft 240° 15 kn, 10500 ft 246° 17 kn\n"
+                      "assignment 1 enroute: " +
+                      jfk +
+                      "assignment 1 destination: winds aloft MIA valid 241800Z FB.TXT.gz:10: "
+                      "1499.5 ft 090° 10 kn, 5999 ft 270° 15 kn, 10500 ft 270° 23 kn\n"
+                      "assignment 2 enroute: " +
+                      jfk + "assignment 2 destination: " + jfk +
+                      "no report for KMIA: assignment 1\n"
+                      "no report for KORD: assignment 2\n"
+                      "3 assignments changed, 0 repaired; TEST.FAL saved, previous version in "
+                      "TEST.OLD\n");
+        direct = ReadBytesFromFile("TEST.FAL");
+        after = nlohmann::json::parse(Envedit({"--export", "TEST.FAL"}).Out).at("assignments");
+    }
+    {
+        TempFolder folder;
+        WriteAloftFile();
+        WriteBytes("17Z.TXT", cycle);
+        WriteBytes("FB.TXT.gz", bulletin);
+        std::vector<std::string> print = words;
+        print.push_back("--print");
+        const Output printed = Envedit(print);
+        ASSERT_EQ(printed.Status, 0) << printed.Err;
+        ASSERT_EQ(Envedit({"--import", "TEST.FAL", "-"}, printed.Out).Status, 0);
+        piped = ReadBytesFromFile("TEST.FAL");
+    }
+    EXPECT_EQ(direct, piped);
+
+    // Each screen's levels (none: as they were) and whether a report set its surface wind.
+    const std::vector<std::tuple<int, const char*, std::optional<Levels>, bool>> screens{
+        {0, "departure", JfkLevels, true},     {0, "enroute", JfkLevels, false},
+        {0, "destination", BosLevels, true},   {1, "departure", BosLevels, true},
+        {1, "enroute", JfkLevels, false},      {1, "destination", MiaLevels, false},
+        {2, "departure", std::nullopt, false}, {2, "enroute", JfkLevels, false},
+        {2, "destination", JfkLevels, true}};
+    for (const auto& [index, member, levels, reported] : screens) {
+        SCOPED_TRACE(std::to_string(index) + " " + member);
+        const nlohmann::json& was = before.at(index).at(member).at("weather").at("winds");
+        const nlohmann::json& is = after.at(index).at(member).at("weather").at("winds");
+        EXPECT_EQ(LevelsOf(is), levels ? *levels : LevelsOf(was));
+        for (std::size_t level = 1; level < 4; ++level) {
+            EXPECT_EQ(is[level].at("bottom_ft"), was[level].at("bottom_ft"));
+            EXPECT_EQ(is[level].at("top_ft"), was[level].at("top_ft"));
+        }
+        if (reported)
+            EXPECT_NE(is[0], was[0]);
+        else
+            EXPECT_EQ(is[0], was[0]);
+    }
+    EXPECT_EQ(after.at(0).at("departure").at("weather").at("winds")[0].at("direction_deg"), 240);
+}
+} // namespace
