@@ -621,4 +621,114 @@ TEST(WeatherCommand, ReportsAndWindsAloftTogetherReachTheSavedBytes) {
     }
     EXPECT_EQ(after.at(0).at("departure").at("weather").at("winds")[0].at("direction_deg"), 240);
 }
+
+struct AloftCase {
+    const char* Name;
+    std::vector<std::string> Files; // wx0, wx1, ... in this order
+    std::vector<std::string> Options;
+    int Status;
+    const char* Member;          // the screen of assignment 0 looked at
+    std::optional<Levels> Given; // its levels in the document; none: no levels given
+    std::string Note = "";
+};
+
+void PrintTo(const AloftCase& c, std::ostream* out) {
+    *out << c.Name;
+}
+
+class WeatherAloft : public ::testing::TestWithParam<AloftCase> {};
+
+TEST_P(WeatherAloft, GivesTheLevelsByTheRule) {
+    const AloftCase& c = GetParam();
+    TempFolder folder;
+    WriteAloftFile();
+    std::vector<std::string> words{"--weather", "TEST.FAL"};
+    for (std::size_t i = 0; i < c.Files.size(); ++i) {
+        const std::string name = "wx" + std::to_string(i);
+        WriteBytes(name, c.Files[i]);
+        words.push_back(name);
+    }
+    words.insert(words.end(), {"--assignment", "0", "--print"});
+    words.insert(words.end(), c.Options.begin(), c.Options.end());
+    const Output output = Envedit(words);
+    ASSERT_EQ(output.Status, c.Status) << output.Err;
+    EXPECT_TRUE(Has(output.Err, c.Note)) << c.Note << " in\n" << output.Err;
+    if (c.Status != 0) return;
+    const nlohmann::json list = nlohmann::json::parse(output.Out).at("assignments");
+    ASSERT_EQ(list.size(), 1u);
+    const nlohmann::json& given = list[0];
+    if (!c.Given) {
+        const bool levels = given.contains(c.Member) && given.at(c.Member).contains("weather") &&
+                            given.at(c.Member).at("weather").contains("winds") &&
+                            given.at(c.Member).at("weather").at("winds").size() > 1;
+        EXPECT_FALSE(levels) << given.dump();
+        return;
+    }
+    const nlohmann::json& winds = given.at(c.Member).at("weather").at("winds");
+    EXPECT_EQ(LevelsOf(winds), *c.Given) << winds.dump();
+}
+
+// A profile of KJFK: 090/10 at 0 ft, 090/20 at 3,000 ft, 270/20 at 9,000 ft (rows in any order); at 5999
+// ft the two opposite winds nearly cancel: 0 kn, direction 0.
+const std::string JfkProfile = "station,altitude_ft,direction_deg,speed_kn,model\nKJFK,9000,270,20,a\n"
+                               "KJFK,0,90,10,a\nKJFK,3000,90,20,a\nZNY,0,180,30,a\n";
+const Levels ProfileLevels{{90, 15}, {0, 0}, {270, 20}};
+const std::string JfkOnly = AloftBulletin({JfkAloft});
+const std::string Calm = "KJFK 241751Z 00000KT 10SM CLR 17/08 A3010\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    WeatherCommand, WeatherAloft,
+    ::testing::Values(
+        AloftCase{"bulletin only", {JfkOnly}, {}, 0, "departure", JfkLevels},
+        AloftCase{"report and bulletin", {Calm, JfkOnly}, {}, 0, "departure", JfkLevels},
+        AloftCase{"profile", {JfkProfile}, {}, 0, "departure", ProfileLevels},
+        AloftCase{"profile gz", {Encoded(JfkProfile, Encoding::Gzip)}, {}, 0, "departure", ProfileLevels},
+        AloftCase{"profile before bulletin", {JfkOnly, JfkProfile}, {}, 0, "departure", ProfileLevels},
+        AloftCase{"no enroute", {JfkOnly}, {}, 0, "enroute", std::nullopt},
+        AloftCase{"enroute bulletin", {JfkOnly}, {"--enroute", "JFK"}, 0, "enroute", JfkLevels},
+        AloftCase{"enroute profile",
+                  {JfkProfile},
+                  {"--enroute", "ZNY"},
+                  0,
+                  "enroute",
+                  Levels{{180, 30}, {180, 30}, {180, 30}}},
+        AloftCase{"enroute missing",
+                  {JfkOnly},
+                  {"--enroute", "XYZ"},
+                  0,
+                  "enroute",
+                  std::nullopt,
+                  "envedit: --enroute XYZ: no winds aloft of that station in the files; the en-route screens "
+                  "stay\n"},
+        // A forecast station is the airport's last three letters; a profile goes by the whole identifier.
+        AloftCase{"other station", {AloftBulletin({BosAloft})}, {}, 0, "departure", std::nullopt},
+        AloftCase{"profile short id",
+                  {"station,altitude_ft,direction_deg,speed_kn\nJFK,0,90,10\n", Calm},
+                  {},
+                  0,
+                  "departure",
+                  std::nullopt},
+        AloftCase{"nothing applies",
+                  {AloftBulletin({"LAX" + JfkAloft.substr(3)})},
+                  {},
+                  1,
+                  "departure",
+                  std::nullopt,
+                  "envedit: nothing in the weather files applies to any chosen screen; nothing written\n"},
+        // Two bulletins: without --at the latest VALID time; with it, the one whose window holds it.
+        AloftCase{"latest valid",
+                  {AloftBulletin({JfkAloft}) +
+                   AloftBulletin({"JFK" + MiaAloft.substr(3)}, "250000Z", "2100-0600Z")},
+                  {},
+                  0,
+                  "departure",
+                  MiaLevels},
+        AloftCase{"at window",
+                  {AloftBulletin({JfkAloft}) +
+                   AloftBulletin({"JFK" + MiaAloft.substr(3)}, "250000Z", "2100-0600Z")},
+                  {"--at", "2026-12-24T17:00"},
+                  0,
+                  "departure",
+                  JfkLevels}),
+    CaseName());
 } // namespace
