@@ -29,7 +29,7 @@ struct WeatherOptions {
 
 // What the document is built from and what it tells.
 struct WeatherDocument {
-    nlohmann::ordered_json Document; // {"file", "assignments": [only those given a report]}
+    nlohmann::ordered_json Document; // {"file", "assignments": [only those given something]}
     // For standard output: each report used, once ("KJFK 2026-12-24 17:51 17Z.TXT:4: assignments 0, 3"),
     // then each screen given winds aloft, with where they came from and the wind at each level's middle,
     // then each airport without a report ("no report for KMIA: assignments 4, 7").
