@@ -282,7 +282,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                   "--destination", report.c_str()},
                  "");
     } else if (input.Weather) {
-        RunBatch(input, {"envedit", "--weather", "USA.FAL", "WX", "--time", "--runway"}, "");
+        // JFK is a forecast station of the seeds' airports: the en-route screens take its winds aloft.
+        RunBatch(input, {"envedit", "--weather", "USA.FAL", "WX", "--time", "--runway", "--enroute", "JFK"},
+                 "");
     } else {
         RunOne(input);
     }

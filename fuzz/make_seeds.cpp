@@ -281,8 +281,19 @@ int main(int argc, char** argv) {
             ",KBOS,2026-12-24T17:54:00Z,OVC,4000,,\n";
         const std::string archive = "station,valid,tmpf,metar\nJFK,2026-12-24 17:51,63.0," + jfk +
                                     "\nBOS,2026-12-24 17:54,M," + bos + "\n";
-        for (const std::string& weather : {lines, std::string("METAR " + jfk + "=\nSPECI " + bos + "=\n"),
-                                           cache, archive, Gzipped(lines), WithCrLf(cache)})
+        // Winds aloft: a bulletin (BOS leaving its low columns blank) and a profile table.
+        const std::string bulletin =
+            "000\nFBUS31 KWNO 241352\nFD1US1\nDATA BASED ON 241200Z\n"
+            "VALID 241800Z   FOR USE 1400-2100Z. TEMPS NEG ABV 24000\n\n"
+            "FT  3000    6000    9000   12000   18000   24000  30000  34000  39000\n"
+            "BOS              2415+05 2520-01 2635-14 2650-26 275541 276452 277260\n"
+            "JFK 3222 1518+03 9900+00 1969-30 2430-14 2545-27 282350 781146 790261\n";
+        const std::string table =
+            "station,altitude_ft,direction_deg,speed_kn\nKJFK,0,90,10\nKJFK,9000,270,20\n"
+            "JFK,3000,180,15.5\nKBOS,2000,360,0\n";
+        for (const std::string& weather :
+             {lines, std::string("METAR " + jfk + "=\nSPECI " + bos + "=\n"), cache, archive, Gzipped(lines),
+              WithCrLf(cache), bulletin, table, Gzipped(bulletin)})
             Seed(folder, file, Script{}, std::nullopt, std::nullopt, weather);
     }
 

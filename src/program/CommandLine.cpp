@@ -38,6 +38,7 @@ enum : int {
     OptionWithin,
     OptionRunway,
     OptionDryRun,
+    OptionEnRoute,
 };
 
 constexpr option LongOptions[] = {
@@ -58,6 +59,7 @@ constexpr option LongOptions[] = {
     {"within", required_argument, nullptr, OptionWithin},
     {"runway", no_argument, nullptr, OptionRunway},
     {"dry-run", no_argument, nullptr, OptionDryRun},
+    {"enroute", required_argument, nullptr, OptionEnRoute},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -210,6 +212,10 @@ CommandLine ParseCommandLine(int argc, const char* const argv[]) {
             if (option == OptionDryRun) command.DryRun = true;
             continue;
         }
+        if (option == OptionEnRoute) {
+            command.EnRoute = optarg;
+            continue;
+        }
         if (option == OptionAssignment) {
             command.Assignments.emplace_back(optarg);
             continue;
@@ -262,8 +268,8 @@ CommandLine ParseCommandLine(int argc, const char* const argv[]) {
     const bool weather = command.Kind == CommandKind::Weather;
     if (!weather && command.Kind != CommandKind::Metar && (command.Time || command.Print || command.Runway))
         throw UsageError("--time, --print and --runway go with --metar or --weather");
-    if (!weather && (!command.Assignments.empty() || command.At || command.WithinMinutes))
-        throw UsageError("--assignment, --at and --within go with --weather");
+    if (!weather && (!command.Assignments.empty() || command.At || command.WithinMinutes || command.EnRoute))
+        throw UsageError("--assignment, --at, --within and --enroute go with --weather");
     if (command.WithinMinutes && !command.At)
         throw UsageError("--within bounds the age of the report at --at: give --at");
     if (command.DryRun && command.Kind != CommandKind::Import && command.Kind != CommandKind::Metar &&
@@ -301,7 +307,8 @@ std::string HelpText() {
            "       envedit --metar FILE ASSIGNMENT [--departure REPORT]\n"
            "               [--destination REPORT] [--time] [--runway] [--print | --dry-run]\n"
            "       envedit --weather FILE WEATHER... [--assignment A]... [--at TIME]\n"
-           "               [--within HOURS] [--time] [--runway] [--print | --dry-run]\n"
+           "               [--within HOURS] [--enroute STN] [--time] [--runway]\n"
+           "               [--print | --dry-run]\n"
            "Edit the weather of the flight assignments in an assignment file. With no\n"
            "option the full-screen editor starts; a FILE given is taken at its prompt.\n"
            "\n"
@@ -311,7 +318,7 @@ std::string HelpText() {
            "      --export   write the offered assignments, or ASSIGNMENT, as JSON\n"
            "      --import   apply a JSON document (the file JSON, or standard input), save\n"
            "      --metar    set ASSIGNMENT's weather from METAR reports, each one argument\n"
-           "      --weather  set the airports' weather from weather files (- for input)\n"
+           "      --weather  set weather and winds aloft from weather files (- for input)\n"
            "      --at TIME  the latest reports at TIME (UTC), --within HOURS before (2)\n"
            "      --time     the time, and the date when known, from the departure report\n"
            "      --runway   also the runway that fits the new surface wind\n"
@@ -360,6 +367,7 @@ int RunCommand(const CommandLine& command, std::istream& in, std::ostream& out, 
         request.Options.SetTime = command.Time;
         request.Options.Runway = command.Runway;
         request.DryRun = command.DryRun;
+        request.Options.EnRoute = command.EnRoute;
         return RunWeather(request, out, err, SystemFileOps(), saved);
     }
     case CommandKind::Edit:

@@ -2,7 +2,8 @@
 // The command line: the interactive run with or without a file named, help and version, and the batch
 // commands. Parsed with getopt_long: -h, --help, --version, --list, --check, --export, --import, --metar
 // with --departure, --destination, --time, --runway and --print, --weather with --assignment, --at,
-// --within, --time, --runway and --print; --dry-run for --import and --metar; "--" ends the options.
+// --within, --enroute, --time, --runway and --print; --dry-run for --import, --metar and --weather; "--"
+// ends the options.
 
 #include "assignment/Saving.h"
 #include "weather/WeatherFiles.h"
@@ -26,6 +27,7 @@ struct CommandLine {
     std::vector<std::string> Assignments;
     std::optional<UtcTime> At;
     std::optional<int> WithinMinutes;
+    std::optional<std::string> EnRoute; // the station of the en-route screens' winds aloft
 };
 
 // A command line that cannot be run; what() is the one line that says why.

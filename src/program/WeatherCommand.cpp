@@ -8,10 +8,14 @@
 #include "program/Metar.h"
 #include "weather/MetarReport.h"
 #include "weather/ReportChoice.h"
+#include "weather/WindsAloft.h"
 
+#include <chrono>
+#include <cmath>
 #include <cstddef>
 #include <map>
 #include <ostream>
+#include <utility>
 
 namespace {
 std::string TwoDigits(int value) {
@@ -48,6 +52,20 @@ void AddOnce(std::vector<long long>& indices, long long index) {
     if (indices.empty() || indices.back() != index) indices.push_back(index);
 }
 
+std::string DayTimeText(const AloftDayTime& t) {
+    return TwoDigits(t.Day) + TwoDigits(t.Hour) + TwoDigits(t.Minute) + "Z";
+}
+
+// A middle height as the rule takes it: whole feet, or with the half foot kept.
+std::string FeetText(long double feet) {
+    const long double whole = std::floor(feet);
+    return std::to_string(static_cast<long long>(whole)) + (feet > whole ? ".5" : "");
+}
+
+std::string DirectionText(int degrees) {
+    return (degrees < 100 ? "0" : "") + TwoDigits(degrees);
+}
+
 // The passed-over lines are listed up to this many; a file of many such lines says how many more.
 constexpr std::size_t MostPassedNoted = 5;
 
@@ -61,46 +79,41 @@ public:
         const long long index = assignment.at("index").get<long long>();
         nlohmann::ordered_json given{{"index", index}};
         nlohmann::ordered_json phases = nlohmann::ordered_json::object();
-        for (const char* member : {"departure", "destination"}) {
+        for (const char* member : {"departure", "enroute", "destination"}) {
+            if (std::string_view(member) == "enroute" && !options_.EnRoute) continue;
             const nlohmann::json& screen = assignment.at(member);
-            const std::string airport = screen.at("airport").get<std::string>();
-            const Choice& choice = ChoiceFor(airport);
-            if (!choice.Report) {
-                const auto [at, added] = missingIndex_.try_emplace(airport, missing_.size());
-                if (added) missing_.push_back({airport, {}});
-                AddOnce(missing_[at->second].Assignments, index);
-                continue;
+            const std::string label = "assignment " + std::to_string(index) + " " + member;
+            nlohmann::ordered_json phase = nlohmann::ordered_json::object();
+            const Aloft* aloft = nullptr;
+            if (std::string_view(member) == "enroute") {
+                aloft = &AloftFor(*options_.EnRoute, *options_.EnRoute);
+                if (aloft->Profile.empty() && !enRouteSaid_)
+                    notes_.push_back("--enroute " + Printable(*options_.EnRoute) +
+                                     ": no winds aloft of that station in the files; the en-route "
+                                     "screens stay");
+                enRouteSaid_ = true;
+            } else {
+                const std::string airport = screen.at("airport").get<std::string>();
+                Report(screen,
+                       std::string_view(member) == "departure" ? chosen.Departure : chosen.Destination,
+                       airport, index, label, phase);
+                if (options_.SetTime && std::string_view(member) == "departure" && !phase.empty())
+                    SetTime(*ChoiceFor(airport).Report, given);
+                aloft = &AloftFor(airport, AloftStationOfAirport(airport));
             }
-            nlohmann::ordered_json phase;
-            try {
-                phase["weather"] =
-                    MetarWeather(choice.Parsed, std::string_view(member) == "departure" ? chosen.Departure
-                                                                                        : chosen.Destination);
-            } catch (const MetarError& error) {
-                notes_.push_back("assignment " + std::to_string(index) + " " + member + ": " +
-                                 Printable(error.what()));
-                continue;
-            }
-            if (options_.Runway) {
-                std::vector<std::string> notes;
-                if (const auto runway = WindRunway(screen, choice.Parsed, notes)) phase["runway"] = *runway;
-                for (const std::string& note : notes)
-                    notes_.push_back("assignment " + std::to_string(index) + " " + member + ": " +
-                                     Printable(note));
-            }
-            phases[member] = std::move(phase);
-            Use(*choice.Report, index);
-            if (options_.SetTime && std::string_view(member) == "departure") SetTime(*choice.Report, given);
+            if (aloft && !aloft->Profile.empty()) LevelWinds(*aloft, screen, label, phase);
+            if (!phase.empty()) phases[member] = std::move(phase);
         }
         given.update(phases);
         return given;
     }
 
     void Finish(WeatherDocument& built) {
-        built.AnyReport = !used_.empty();
+        built.AnyApplied = !used_.empty() || !aloftLines_.empty();
         for (const Used& used : used_)
             built.Lines.push_back(Printable(used.Report->Station) + " " + ReportTimeText(*used.Report) + " " +
                                   Where(*used.Report) + ": " + AssignmentList(used.Assignments));
+        built.Lines.insert(built.Lines.end(), aloftLines_.begin(), aloftLines_.end());
         for (const Missing& missing : missing_)
             built.Lines.push_back("no report for " + Printable(missing.Station) + ": " +
                                   AssignmentList(missing.Assignments));
@@ -123,6 +136,90 @@ public:
     }
 
 private:
+    // The surface weather of an airport's screen from its station's report, into phase; an airport
+    // without one is listed.
+    void Report(const nlohmann::json& screen, const ScreenWeather& weather, const std::string& airport,
+                long long index, const std::string& label, nlohmann::ordered_json& phase) {
+        const Choice& choice = ChoiceFor(airport);
+        if (!choice.Report) {
+            const auto [at, added] = missingIndex_.try_emplace(airport, missing_.size());
+            if (added) missing_.push_back({airport, {}});
+            AddOnce(missing_[at->second].Assignments, index);
+            return;
+        }
+        try {
+            phase["weather"] = MetarWeather(choice.Parsed, weather);
+        } catch (const MetarError& error) {
+            notes_.push_back(label + ": " + Printable(error.what()));
+            return;
+        }
+        if (options_.Runway) {
+            std::vector<std::string> notes;
+            if (const auto runway = WindRunway(screen, choice.Parsed, notes)) phase["runway"] = *runway;
+            for (const std::string& note : notes)
+                notes_.push_back(label + ": " + Printable(note));
+        }
+        Use(*choice.Report, index);
+    }
+
+    struct Aloft {
+        WindProfile Profile; // empty: no winds aloft for the screen
+        std::string Source;  // what they came from, for the listing
+    };
+
+    // The winds aloft of a name, found once: the profile of that station, else the bulletin station's
+    // forecast from the bulletin the choice takes.
+    const Aloft& AloftFor(const std::string& name, const std::optional<std::string>& bulletinStation) {
+        const auto [at, added] = aloft_.try_emplace({name, bulletinStation.value_or("")});
+        Aloft& aloft = at->second;
+        if (!added) return aloft;
+        if (const auto profile = reading_.Profiles.find(name); profile != reading_.Profiles.end()) {
+            aloft = {profile->second,
+                     "wind profile " + Printable(name) + " " + Printable(reading_.ProfileFiles.at(name))};
+            return aloft;
+        }
+        if (bulletinStation) {
+            std::optional<std::chrono::sys_seconds> at;
+            if (options_.Rule.At)
+                at = std::chrono::sys_seconds(std::chrono::minutes(UtcMinutes(*options_.Rule.At)));
+            if (const auto choice = ChooseAloftBulletin(reading_.Bulletins, *bulletinStation, at)) {
+                const AloftBulletin& bulletin = *choice->Bulletin;
+                const std::size_t which =
+                    static_cast<std::size_t>(choice->Bulletin - reading_.Bulletins.data());
+                const std::string where =
+                    Printable(reading_.BulletinFiles.at(which)) + ":" + std::to_string(choice->Station->Line);
+                try {
+                    aloft = {ProfileOfStation(*choice->Station),
+                             "winds aloft " + Printable(choice->Station->Id) + " valid " +
+                                 DayTimeText(bulletin.Valid) + " " + where};
+                } catch (const WindsAloftError& error) {
+                    notes_.push_back(where + ": " + Printable(error.what()));
+                }
+            }
+        }
+        return aloft;
+    }
+
+    // Wind levels 1 to 3 of the screen, each at its middle as the screen shows its heights; the surface
+    // (level 0) stays with the report, or as it is.
+    void LevelWinds(const Aloft& aloft, const nlohmann::json& screen, const std::string& label,
+                    nlohmann::ordered_json& phase) {
+        const nlohmann::json& present = screen.at("weather").at("winds");
+        nlohmann::ordered_json& weather = phase["weather"];
+        nlohmann::ordered_json& winds = weather["winds"];
+        if (winds.empty()) winds.push_back(nlohmann::ordered_json::object());
+        std::string line = label + ": " + aloft.Source + ":";
+        for (std::size_t level = 1; level <= 3; ++level) {
+            const nlohmann::json& layer = present.at(level);
+            const LevelWind wind = WindAtLevel(aloft.Profile, layer.at("bottom_ft").get<long long>(),
+                                               layer.at("top_ft").get<long long>());
+            winds.push_back({{"direction_deg", wind.DirectionDeg}, {"speed_kn", wind.SpeedKn}});
+            line += std::string(level > 1 ? "," : "") + " " + FeetText(wind.MiddleFt) + " ft " +
+                    DirectionText(wind.DirectionDeg) + "° " + std::to_string(wind.SpeedKn) + " kn";
+        }
+        aloftLines_.push_back(std::move(line));
+    }
+
     struct Choice {
         const DatedReport* Report = nullptr; // none: no report of the station can be used
         MetarReport Parsed;
@@ -193,6 +290,8 @@ private:
     const WeatherReading& reading_;
     const WeatherOptions& options_;
     std::map<std::string, Choice, std::less<>> choices_;
+    std::map<std::pair<std::string, std::string>, Aloft> aloft_; // by name and bulletin station
+    std::vector<std::string> aloftLines_;
     std::map<const DatedReport*, std::size_t> usedIndex_;
     std::vector<Used> used_; // in the order of first use
     std::map<std::string, std::size_t, std::less<>> missingIndex_;
@@ -200,14 +299,20 @@ private:
     std::set<const DatedReport*> undatedTimeSaid_;
     std::vector<std::string> notes_;
     std::size_t undated_ = 0;
+    bool enRouteSaid_ = false;
 };
 } // namespace
 
-std::set<std::string, std::less<>> AirportStations(const std::vector<ChosenAssignment>& assignments) {
+std::set<std::string, std::less<>> WeatherStations(const std::vector<ChosenAssignment>& assignments,
+                                                   const WeatherOptions& options) {
     std::set<std::string, std::less<>> stations;
     for (const ChosenAssignment& assignment : assignments)
-        for (const char* member : {"departure", "destination"})
-            stations.insert(assignment.Export.at(member).at("airport").get<std::string>());
+        for (const char* member : {"departure", "destination"}) {
+            const std::string airport = assignment.Export.at(member).at("airport").get<std::string>();
+            if (auto station = AloftStationOfAirport(airport)) stations.insert(std::move(*station));
+            stations.insert(airport);
+        }
+    if (options.EnRoute) stations.insert(*options.EnRoute);
     return stations;
 }
 
@@ -271,7 +376,7 @@ int RunWeather(const WeatherRequest& request, std::ostream& out, std::ostream& e
         }
         WeatherReading reading;
         try {
-            reading = ReadWeatherFiles(request.WeatherFiles, AirportStations(assignments),
+            reading = ReadWeatherFiles(request.WeatherFiles, WeatherStations(assignments, request.Options),
                                        request.Options.Rule, files);
         } catch (const WeatherFileError& error) {
             err << "envedit: " << Printable(error.what()) << '\n';
@@ -287,8 +392,8 @@ int RunWeather(const WeatherRequest& request, std::ostream& out, std::ostream& e
     // With --print, standard output is the document's alone.
     for (const std::string& line : built.Lines)
         (request.Print ? err << "envedit: " : out) << line << '\n';
-    if (!built.AnyReport) {
-        err << "envedit: no report for any chosen airport; nothing written\n";
+    if (!built.AnyApplied) {
+        err << "envedit: nothing in the weather files applies to any chosen screen; nothing written\n";
         return BatchFinding;
     }
     if (request.Print) {

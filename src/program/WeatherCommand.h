@@ -1,7 +1,8 @@
 #pragma once
-// "--weather": the weather files pilots download turned into one import document for the departure and
-// destination screens of every chosen assignment, each airport given one report of its station, then
-// imported (or only printed) with every rule of the import.
+// "--weather": the weather files pilots download turned into one import document for the screens of every
+// chosen assignment, each airport given one report of its station and the wind levels of its winds aloft,
+// the en-route screen those of a station named, then imported (or only printed) with every rule of the
+// import.
 
 #include "assignment/Saving.h"
 #include "assignment/Weather.h"
@@ -22,30 +23,34 @@ struct WeatherOptions {
     bool SetTime =
         false; // each assignment's time (and date, when the report has one) from its departure report
     bool Runway = false; // on each screen, the runway that fits the new surface wind
-    // The surface reports set the airport screens only; winds aloft, for the en-route screen and the
-    // upper wind layers, are a reading of their own beside them.
+    // The station whose winds aloft the en-route screens' wind levels take (a bulletin's three characters
+    // or a profile's station); none: those screens stay.
+    std::optional<std::string> EnRoute;
 };
 
 // What the document is built from and what it tells.
 struct WeatherDocument {
-    nlohmann::ordered_json Document; // {"file", "assignments": [only those given a report]}
+    nlohmann::ordered_json Document; // {"file", "assignments": [only those given something]}
     // For standard output: each report used, once ("KJFK 2026-12-24 17:51 17Z.TXT:4: assignments 0, 3"),
+    // then each screen given winds aloft, with where they came from and the wind at each level's middle,
     // then each airport without a report ("no report for KMIA: assignments 4, 7").
     std::vector<std::string> Lines;
     // For standard error: what was passed over or read other than written, without the program's name.
     std::vector<std::string> Notes;
-    bool AnyReport = false; // some chosen airport was given a report
+    bool AnyApplied = false; // some chosen screen was given a report or winds aloft
 };
 
-// One assignment chosen: its export for the image as loaded, for its index, airports and runways, and the
-// typed weather of its two airport screens, which the reports' translation works on.
+// One assignment chosen: its export for the image as loaded, for its index, airports, runways and wind
+// levels, and the typed weather of its two airport screens, which the reports' translation works on.
 struct ChosenAssignment {
     nlohmann::json Export;
     ScreenWeather Departure, Destination;
 };
 
-// The airports of the assignments: the stations whose reports are read.
-std::set<std::string, std::less<>> AirportStations(const std::vector<ChosenAssignment>& assignments);
+// The stations whose reports and winds aloft are read: the airports of the assignments, the forecast
+// station of each, and the en-route station.
+std::set<std::string, std::less<>> WeatherStations(const std::vector<ChosenAssignment>& assignments,
+                                                   const WeatherOptions& options);
 
 // The document for the assignments (in the order they were chosen) from the reports read. Pure: the file's
 // name for the document, the assignments and the reading in, the document and what to say out.
@@ -62,8 +67,9 @@ struct WeatherRequest {
     bool DryRun = false; // import it without writing, saying what would change
 };
 
-// Gives the exit status of the import: 0 imported, printed or nothing to change; 1 a value refused, or no
-// report for any chosen airport (nothing written); 2 a weather file that cannot be read or is in no known
-// form, an assignment not found or damaged, and the other troubles of the batch commands.
+// Gives the exit status of the import: 0 imported, printed or nothing to change; 1 a value refused, or
+// nothing in the files that applies to any chosen screen (nothing written); 2 a weather file that cannot be
+// read or is in no known form, an assignment not found or damaged, and the other troubles of the batch
+// commands.
 int RunWeather(const WeatherRequest& request, std::ostream& out, std::ostream& err,
                FileOps& files = SystemFileOps(), std::optional<SaveNames>* saved = nullptr);

@@ -231,16 +231,118 @@ struct FileReader {
                 Keep(rows.Line(), text, std::move(*head), fileTime);
         }
     }
+
+    // A message of the bulletin reader ("line 3: ...", counted in the block it was given) as one of the
+    // file ("FB.TXT:14: ...").
+    std::string InFile(std::string_view message, std::size_t firstLine) const {
+        std::size_t number = 0, at = 5;
+        if (message.starts_with("line "))
+            while (at < message.size() && IsDigit(message[at]))
+                number = number * 10 + static_cast<std::size_t>(message[at++] - '0');
+        if (number == 0 || !message.substr(at).starts_with(": "))
+            return Input.Name() + ": " + std::string(message);
+        return Where(firstLine + number - 1) + std::string(message.substr(at));
+    }
+
+    // The lines a transmission puts around its bulletins.
+    static bool BetweenBulletins(std::string_view line) {
+        line = Trimmed(line);
+        return line.empty() || line == "$$" || std::all_of(line.begin(), line.end(), IsDigit);
+    }
+
+    // One bulletin from its heading, block[0], on the file's line firstLine; what follows its end up to the
+    // next heading is passed over.
+    void TakeBulletin(const std::vector<std::string>& block, std::size_t firstLine) {
+        std::size_t end = block.size();
+        try {
+            AloftBulletin bulletin = ReadAloftBulletin(block, 0, end);
+            for (const std::string& note : bulletin.Notes) {
+                // A station's note names it first, after the line: "line 9: BOS 6000 ft: ...".
+                const std::size_t colon = note.find(": ");
+                if (colon != std::string::npos &&
+                    Stations.contains(std::string_view(note).substr(colon + 2, 3)))
+                    Reading.Notes.push_back(InFile(note, firstLine));
+            }
+            std::erase_if(bulletin.Stations,
+                          [&](const AloftStation& station) { return !Stations.contains(station.Id); });
+            bulletin.Line = firstLine;
+            for (AloftStation& station : bulletin.Stations)
+                station.Line += firstLine;
+            bulletin.Notes.clear();
+            if (!bulletin.Stations.empty()) {
+                Reading.Bulletins.push_back(std::move(bulletin));
+                Reading.BulletinFiles.push_back(Input.Name());
+            }
+        } catch (const WindsAloftError& error) {
+            Reading.Notes.push_back(InFile(error.what(), firstLine) + "; the bulletin is passed over");
+            return;
+        }
+        for (std::size_t i = end; i < block.size(); ++i)
+            if (!BetweenBulletins(block[i])) Pass(firstLine + i, block[i]);
+    }
+
+    // Bulletins are read one at a time, so that a file of many costs the memory of one.
+    void ReadBulletins() {
+        std::vector<std::string> block;
+        std::size_t firstLine = 0;
+        std::string_view line;
+        while (Input.NextLine(line)) {
+            const bool heading = IsAloftBulletinHeading(line);
+            if (heading || block.size() == MaxBulletinLines) {
+                if (!block.empty()) TakeBulletin(block, firstLine);
+                block.clear();
+                firstLine = 0;
+            }
+            if (heading) firstLine = Input.LineNumber();
+            if (firstLine != 0)
+                block.emplace_back(line);
+            else if (!BetweenBulletins(line))
+                Pass(Input.LineNumber(), line);
+        }
+        if (!block.empty()) TakeBulletin(block, firstLine);
+    }
+    // Far more than the lines of any bulletin (a header and some 200 stations); lines past it are no part
+    // of one.
+    static constexpr std::size_t MaxBulletinLines = 2000;
+
+    // The rows of the stations asked for; a row that cannot be read is said and passed over.
+    void ReadProfiles() {
+        CsvRows rows(Input);
+        if (!rows.Next()) return;
+        ProfileColumns columns;
+        try {
+            columns = FindProfileColumns(rows.Fields());
+        } catch (const WindsAloftError& error) {
+            throw WeatherFileError(Where(rows.Line()) + ": " + error.what());
+        }
+        WindProfiles found;
+        while (rows.Next()) {
+            if (!Stations.contains(Trimmed(rows.Field(columns.Station)))) continue;
+            try {
+                AddProfileRow(found, columns, rows.Fields());
+            } catch (const WindsAloftError& error) {
+                Reading.Notes.push_back(Where(rows.Line()) + ": " + error.what() +
+                                        "; the row is passed over");
+            }
+        }
+        for (auto& [station, profile] : found) {
+            Reading.Profiles.insert_or_assign(station, std::move(profile));
+            Reading.ProfileFiles.insert_or_assign(station, Input.Name());
+        }
+    }
 };
 
 // The form a line shows, if it shows one.
 std::optional<WeatherForm> FormOfLine(std::string_view line) {
+    if (IsAloftBulletinHeading(line)) return WeatherForm::AloftBulletins;
     if (ReadDateLine(line)) return WeatherForm::ReportLines;
     if (const auto head = ReadReportHead(CleanReport(line)); head && head->Time)
         return WeatherForm::ReportLines;
     const CsvHeader header(CsvFields(line));
     if (!header.Names().empty() && header.Names().front() == "raw_text") return WeatherForm::CacheCsv;
     if (header.Has({"station", "valid", "metar"})) return WeatherForm::ArchiveCsv;
+    if (header.Has({"station", "altitude_ft", "direction_deg", "speed_kn"}))
+        return WeatherForm::WindProfileCsv;
     return std::nullopt;
 }
 } // namespace
@@ -319,6 +421,10 @@ const char* FormName(WeatherForm form) {
         return "weather cache CSV";
     case WeatherForm::ArchiveCsv:
         return "archive CSV";
+    case WeatherForm::AloftBulletins:
+        return "winds aloft bulletins";
+    case WeatherForm::WindProfileCsv:
+        return "wind profile CSV";
     }
     return "?";
 }
@@ -338,9 +444,10 @@ FormStart DetectWeatherForm(WeatherInput& input) {
             start.Passed.push_back({input.Name(), input.LineNumber(), Shortened(line)});
     }
     throw WeatherFileError(input.Name() +
-                           ": in no known form of weather file: no line is a report or a date line, and no "
-                           "header is that of the weather cache (raw_text, ...) or of an archive (station, "
-                           "valid, metar)");
+                           ": in no known form of weather file: no line is a report, a date line or a winds "
+                           "aloft bulletin's heading, and no header is that of the weather cache (raw_text, "
+                           "...), of an archive (station, valid, metar) or of a wind profile (station, "
+                           "altitude_ft, direction_deg, speed_kn)");
 }
 
 WeatherForm ReadWeatherFile(const std::string& name, std::size_t fileIndex,
@@ -363,6 +470,12 @@ WeatherForm ReadWeatherFile(const std::string& name, std::size_t fileIndex,
         break;
     case WeatherForm::ArchiveCsv:
         reader.ReadRows("metar", "valid");
+        break;
+    case WeatherForm::AloftBulletins:
+        reader.ReadBulletins();
+        break;
+    case WeatherForm::WindProfileCsv:
+        reader.ReadProfiles();
         break;
     }
     input.Close();

@@ -1,15 +1,18 @@
 #pragma once
-// The weather files pilots download, read into dated reports: lines of reports (the hourly cycle files and
-// the per-station files, with or without date lines), the weather cache CSV and an archive CSV. A file's
-// form is told by its content, not its name; every form may be gzip-compressed.
+// The weather files pilots download, read into dated reports and winds aloft: lines of reports (the hourly
+// cycle files and the per-station files, with or without date lines), the weather cache CSV, an archive
+// CSV, the winds aloft forecast bulletins and a wind profile table. A file's form is told by its content,
+// not its name; every form may be gzip-compressed.
 
 #include "system/FileOps.h"
 #include "weather/WeatherInput.h"
+#include "weather/WindsAloft.h"
 
 #include <compare>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -78,11 +81,19 @@ struct PassedLine {
 // The reports kept from weather files. Only what the choice may use is kept, so that an archive of many
 // days costs little memory: the reports of the stations asked for; with a time to match, of the dated
 // reports only those in its window; and of a station's dated reports only the MaxDatedPerStation latest
-// (ties: the later in the files), enough to pass over reports that cannot be read.
+// (ties: the later in the files), enough to pass over reports that cannot be read. Winds aloft are kept
+// beside them, of the stations asked for alone.
 struct WeatherReading {
     std::vector<DatedReport> Reports; // in the order of the files
-    std::size_t PassedCount = 0;      // lines (or rows) that held no report
-    std::vector<PassedLine> Passed;   // the first MaxPassedListed of them
+    // The bulletins in the order of the files, each with only the stations asked for (one without any is
+    // not kept); a bulletin's Line and its stations' Line are their lines in the file, from 1.
+    std::vector<AloftBulletin> Bulletins;
+    std::vector<std::string> BulletinFiles; // the file of each bulletin, beside Bulletins
+    // The profiles by station; a station's profile in a later file replaces the one of an earlier file.
+    WindProfiles Profiles;
+    std::map<std::string, std::string, std::less<>> ProfileFiles; // the file of each profile
+    std::size_t PassedCount = 0;                                  // lines (or rows) that held no report
+    std::vector<PassedLine> Passed;                               // the first MaxPassedListed of them
     // "FILE:LINE: ..." for the stations asked for: a file time and a day-time group that disagree, a
     // time in a CSV that is no time.
     std::vector<std::string> Notes;
@@ -95,9 +106,11 @@ struct WeatherReading {
 
 // The forms of weather file, told apart by their content.
 enum class WeatherForm {
-    ReportLines, // one report a line, an optional YYYY/MM/DD HH:MM line before it
-    CacheCsv,    // lines of statistics, then a header whose first column is raw_text
-    ArchiveCsv,  // a header with station, valid and metar
+    ReportLines,    // one report a line, an optional YYYY/MM/DD HH:MM line before it
+    CacheCsv,       // lines of statistics, then a header whose first column is raw_text
+    ArchiveCsv,     // a header with station, valid and metar
+    AloftBulletins, // winds aloft forecast bulletins, each from its heading (FBUS31 KWNO 061352)
+    WindProfileCsv, // a header with station, altitude_ft, direction_deg and speed_kn
 };
 const char* FormName(WeatherForm form);
 
@@ -113,7 +126,8 @@ struct FormStart {
 FormStart DetectWeatherForm(WeatherInput& input);
 
 // Reads one weather file (any form, compressed or not; "-" for standard input), adding to reading the
-// reports of the stations given that the rule may choose. Throws WeatherFileError.
+// reports of the stations given that the rule may choose, and their winds aloft (a bulletin's stations
+// are its three characters: give "JFK" beside "KJFK"). Throws WeatherFileError.
 WeatherForm ReadWeatherFile(const std::string& name, std::size_t fileIndex,
                             const std::set<std::string, std::less<>>& stations, const ChoiceRule& rule,
                             WeatherReading& reading, FileOps& ops = SystemFileOps());

@@ -230,7 +230,7 @@ INSTANTIATE_TEST_SUITE_P(
             {"--at", "2026-12-24T17:40", "--within", "0.5"},
             1,
             "no report for KJFK: assignment 0",
-            "envedit: no report for any chosen airport; nothing written\n"},
+            "envedit: nothing in the weather files applies to any chosen screen; nothing written\n"},
         ChoiceCase{"at undated said",
                    {"KJFK 241651Z" + Body + "\n", "2026/12/24 15:51\nKJFK 241551Z" + Body + "\n"},
                    {"--at", "2026-12-24T17:00"},
@@ -400,7 +400,7 @@ TEST(WeatherCommand, RefusalsWriteNothing) {
          {},
          "KLAX 241751Z" + Body + "\n",
          1,
-         "no report for any chosen airport; nothing written"},
+         "nothing in the weather files applies to any chosen screen; nothing written"},
         {"no known form", {}, "hello\nworld\n", 2, "envedit: wx: in no known form of weather file"},
         {"missing file", {"--weather", "TEST.FAL", "nowhere"}, "", 2, "nowhere"},
         {"no such assignment",
@@ -484,10 +484,255 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{{"--weather", "f", "w", "--at", "2026-12-24T18:00", "--within", "-1"},
                   "--within takes hours from 0 to 744, such as 2 or 1.5, not '-1'"},
         UsageCase{{"--export", "f", "--assignment", "0"},
-                  "--assignment, --at and --within go with --weather"},
+                  "--assignment, --at, --within and --enroute go with --weather"},
         UsageCase{{"--import", "f", "--runway"}, "--time, --print and --runway go with --metar or --weather"},
         UsageCase{{"--weather", "f", "w", "--departure", "KJFK"},
                   "--departure and --destination go with --metar"},
         UsageCase{{"--weather", "--metar", "f", "w"}, "--weather and --metar cannot be given together"}),
+    CaseName());
+} // namespace
+
+namespace {
+// ---------------------------------------------------------------------------------------------------
+// Winds aloft
+
+// The file of WriteFile with wind levels the screens show as 0-2999, 2999-8999 and 8999-12001 ft (metres
+// in the file), their middles 1499.5, 5999 and 10500 ft.
+std::vector<std::uint8_t> WriteAloftFile() {
+    FileSpec fileSpec;
+    std::vector<RecordSpec> records{Record("KJFK", "KBOS"), Record("KBOS", "KMIA"), Record("KORD", "KJFK")};
+    for (RecordSpec& record : records)
+        for (EnvironmentBlockSpec& block : record.Blocks)
+            block.Winds = {WindLayerSpec{0, 0, 4000, 6}, WindLayerSpec{914, 0, 1000, 9},
+                           WindLayerSpec{2743, 914, 2000, 8}, WindLayerSpec{3658, 2743, 3000, 7}};
+    fileSpec.Entries = {EntrySpec{"KJFK New York - KBOS Boston", records[0], std::nullopt},
+                        EntrySpec{"KBOS Boston - KMIA Miami", records[1], std::nullopt},
+                        EntrySpec{"KORD Chicago - KJFK New York", records[2], std::nullopt}};
+    const BuiltFile built = BuildAssignmentFile(fileSpec);
+    WriteBytesToFile("TEST.FAL", built.Bytes);
+    return built.Bytes;
+}
+
+const std::string AloftColumns = "FT  3000    6000    9000   12000   18000   24000  30000  34000  39000";
+const std::string JfkAloft = "JFK 3222 1518+03 9900+00 1970-30 2430-14 2545-27 282350 781146 790261";
+// BOS leaves 3,000 and 6,000 ft blank: its first group is the 9,000 ft wind.
+const std::string BosAloft = "BOS              2415+05 2520-01 2635-14 2650-26 275541 276452 277260";
+const std::string MiaAloft = "MIA 0910 2715+10 2720+05 2726-02 2730-14 2735-27 274050 275050 276050";
+
+std::string AloftBulletin(const std::vector<std::string>& stations, const std::string& valid = "241800Z",
+                          const std::string& window = "1400-2100Z") {
+    std::string text = "000\nFBUS31 KWNO 241352\nFD1US1\nDATA BASED ON 241200Z\nVALID " + valid +
+                       "   FOR USE " + window + ". TEMPS NEG ABV 24000\n\n" + AloftColumns + "\n";
+    for (const std::string& station : stations)
+        text += station + "\n";
+    return text;
+}
+
+using Levels = std::vector<std::pair<int, int>>; // direction and speed of levels 1 to 3
+
+// The wind at the middle of each level, worked by hand in the east and north components: JFK below its
+// lowest (320/22), between 3,000 ft 320/22 and 6,000 ft 150/18 near the top, halfway between light and
+// variable and 190/70; BOS below its lowest twice, then halfway between 240/15 and 250/20.
+const Levels JfkLevels{{320, 22}, {150, 18}, {190, 35}};
+const Levels BosLevels{{240, 15}, {240, 15}, {246, 17}};
+const Levels MiaLevels{{90, 10}, {270, 15}, {270, 23}};
+
+Levels LevelsOf(const nlohmann::json& winds) {
+    Levels levels;
+    for (std::size_t level = 1; level < winds.size(); ++level)
+        levels.emplace_back(winds[level].at("direction_deg").get<int>(),
+                            winds[level].at("speed_kn").get<int>());
+    return levels;
+}
+
+// Reports and a compressed bulletin together, to the bytes saved: each airport's wind levels from its
+// forecast station, the en-route screens' from --enroute, the surface from the report; an airport without
+// a report still gets its levels, one without a forecast station in the bulletin keeps them; the heights
+// stay; what is saved is what importing the printed document saves.
+TEST(WeatherCommand, ReportsAndWindsAloftTogetherReachTheSavedBytes) {
+    const std::string cycle = "2026/12/24 17:51\n" + Late + "\n\n2026/12/24 17:54\n" + Boston + "\n";
+    const std::string bulletin = Encoded(AloftBulletin({BosAloft, JfkAloft, MiaAloft}), Encoding::Gzip);
+    const std::vector<std::string> words{"--weather", "TEST.FAL", "17Z.TXT", "FB.TXT.gz", "--enroute", "JFK"};
+    std::vector<std::uint8_t> direct, piped;
+    nlohmann::json before, after;
+    {
+        TempFolder folder;
+        WriteAloftFile();
+        WriteBytes("17Z.TXT", cycle);
+        WriteBytes("FB.TXT.gz", bulletin);
+        before = nlohmann::json::parse(Envedit({"--export", "TEST.FAL"}).Out).at("assignments");
+        const Output output = Envedit(words);
+        ASSERT_EQ(output.Status, 0) << output.Err;
+        const std::string jfk =
+            "winds aloft JFK valid 241800Z FB.TXT.gz:9: 1499.5 ft 320° 22 kn, 5999 ft 150° "
+            "18 kn, 10500 ft 190° 35 kn\n";
+        EXPECT_EQ(output.Out,
+                  "KJFK 2026-12-24 17:51 17Z.TXT:2: assignments 0, 2\n"
+                  "KBOS 2026-12-24 17:54 17Z.TXT:5: assignments 0, 1\n"
+                  "assignment 0 departure: " +
+                      jfk + "assignment 0 enroute: " + jfk +
+                      "assignment 0 destination: winds aloft BOS valid 241800Z FB.TXT.gz:8: 1499.5 "
+                      "ft 240° 15 kn, 5999 ft 240° 15 kn, 10500 ft 246° 17 kn\n"
+                      "assignment 1 departure: winds aloft BOS valid 241800Z FB.TXT.gz:8: 1499.5 "
+                      "ft 240° 15 kn, 5999 ft 240° 15 kn, 10500 ft 246° 17 kn\n"
+                      "assignment 1 enroute: " +
+                      jfk +
+                      "assignment 1 destination: winds aloft MIA valid 241800Z FB.TXT.gz:10: "
+                      "1499.5 ft 090° 10 kn, 5999 ft 270° 15 kn, 10500 ft 270° 23 kn\n"
+                      "assignment 2 enroute: " +
+                      jfk + "assignment 2 destination: " + jfk +
+                      "no report for KMIA: assignment 1\n"
+                      "no report for KORD: assignment 2\n"
+                      "3 assignments changed, 0 repaired; TEST.FAL saved, previous version in "
+                      "TEST.OLD\n");
+        direct = ReadBytesFromFile("TEST.FAL");
+        after = nlohmann::json::parse(Envedit({"--export", "TEST.FAL"}).Out).at("assignments");
+    }
+    {
+        TempFolder folder;
+        WriteAloftFile();
+        WriteBytes("17Z.TXT", cycle);
+        WriteBytes("FB.TXT.gz", bulletin);
+        std::vector<std::string> print = words;
+        print.push_back("--print");
+        const Output printed = Envedit(print);
+        ASSERT_EQ(printed.Status, 0) << printed.Err;
+        ASSERT_EQ(Envedit({"--import", "TEST.FAL", "-"}, printed.Out).Status, 0);
+        piped = ReadBytesFromFile("TEST.FAL");
+    }
+    EXPECT_EQ(direct, piped);
+
+    // Each screen's levels (none: as they were) and whether a report set its surface wind.
+    const std::vector<std::tuple<int, const char*, std::optional<Levels>, bool>> screens{
+        {0, "departure", JfkLevels, true},     {0, "enroute", JfkLevels, false},
+        {0, "destination", BosLevels, true},   {1, "departure", BosLevels, true},
+        {1, "enroute", JfkLevels, false},      {1, "destination", MiaLevels, false},
+        {2, "departure", std::nullopt, false}, {2, "enroute", JfkLevels, false},
+        {2, "destination", JfkLevels, true}};
+    for (const auto& [index, member, levels, reported] : screens) {
+        SCOPED_TRACE(std::to_string(index) + " " + member);
+        const nlohmann::json& was = before.at(index).at(member).at("weather").at("winds");
+        const nlohmann::json& is = after.at(index).at(member).at("weather").at("winds");
+        EXPECT_EQ(LevelsOf(is), levels ? *levels : LevelsOf(was));
+        for (std::size_t level = 1; level < 4; ++level) {
+            EXPECT_EQ(is[level].at("bottom_ft"), was[level].at("bottom_ft"));
+            EXPECT_EQ(is[level].at("top_ft"), was[level].at("top_ft"));
+        }
+        if (reported)
+            EXPECT_NE(is[0], was[0]);
+        else
+            EXPECT_EQ(is[0], was[0]);
+    }
+    EXPECT_EQ(after.at(0).at("departure").at("weather").at("winds")[0].at("direction_deg"), 240);
+}
+
+struct AloftCase {
+    const char* Name;
+    std::vector<std::string> Files; // wx0, wx1, ... in this order
+    std::vector<std::string> Options;
+    int Status;
+    const char* Member;          // the screen of assignment 0 looked at
+    std::optional<Levels> Given; // its levels in the document; none: no levels given
+    std::string Note = "";
+};
+
+void PrintTo(const AloftCase& c, std::ostream* out) {
+    *out << c.Name;
+}
+
+class WeatherAloft : public ::testing::TestWithParam<AloftCase> {};
+
+TEST_P(WeatherAloft, GivesTheLevelsByTheRule) {
+    const AloftCase& c = GetParam();
+    TempFolder folder;
+    WriteAloftFile();
+    std::vector<std::string> words{"--weather", "TEST.FAL"};
+    for (std::size_t i = 0; i < c.Files.size(); ++i) {
+        const std::string name = "wx" + std::to_string(i);
+        WriteBytes(name, c.Files[i]);
+        words.push_back(name);
+    }
+    words.insert(words.end(), {"--assignment", "0", "--print"});
+    words.insert(words.end(), c.Options.begin(), c.Options.end());
+    const Output output = Envedit(words);
+    ASSERT_EQ(output.Status, c.Status) << output.Err;
+    EXPECT_TRUE(Has(output.Err, c.Note)) << c.Note << " in\n" << output.Err;
+    if (c.Status != 0) return;
+    const nlohmann::json list = nlohmann::json::parse(output.Out).at("assignments");
+    ASSERT_EQ(list.size(), 1u);
+    const nlohmann::json& given = list[0];
+    if (!c.Given) {
+        const bool levels = given.contains(c.Member) && given.at(c.Member).contains("weather") &&
+                            given.at(c.Member).at("weather").contains("winds") &&
+                            given.at(c.Member).at("weather").at("winds").size() > 1;
+        EXPECT_FALSE(levels) << given.dump();
+        return;
+    }
+    const nlohmann::json& winds = given.at(c.Member).at("weather").at("winds");
+    EXPECT_EQ(LevelsOf(winds), *c.Given) << winds.dump();
+}
+
+// A profile of KJFK: 090/10 at 0 ft, 090/20 at 3,000 ft, 270/20 at 9,000 ft (rows in any order); at 5999
+// ft the two opposite winds nearly cancel: 0 kn, direction 0.
+const std::string JfkProfile = "station,altitude_ft,direction_deg,speed_kn,model\nKJFK,9000,270,20,a\n"
+                               "KJFK,0,90,10,a\nKJFK,3000,90,20,a\nZNY,0,180,30,a\n";
+const Levels ProfileLevels{{90, 15}, {0, 0}, {270, 20}};
+const std::string JfkOnly = AloftBulletin({JfkAloft});
+const std::string Calm = "KJFK 241751Z 00000KT 10SM CLR 17/08 A3010\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    WeatherCommand, WeatherAloft,
+    ::testing::Values(
+        AloftCase{"bulletin only", {JfkOnly}, {}, 0, "departure", JfkLevels},
+        AloftCase{"report and bulletin", {Calm, JfkOnly}, {}, 0, "departure", JfkLevels},
+        AloftCase{"profile", {JfkProfile}, {}, 0, "departure", ProfileLevels},
+        AloftCase{"profile gz", {Encoded(JfkProfile, Encoding::Gzip)}, {}, 0, "departure", ProfileLevels},
+        AloftCase{"profile before bulletin", {JfkOnly, JfkProfile}, {}, 0, "departure", ProfileLevels},
+        AloftCase{"no enroute", {JfkOnly}, {}, 0, "enroute", std::nullopt},
+        AloftCase{"enroute bulletin", {JfkOnly}, {"--enroute", "JFK"}, 0, "enroute", JfkLevels},
+        AloftCase{"enroute profile",
+                  {JfkProfile},
+                  {"--enroute", "ZNY"},
+                  0,
+                  "enroute",
+                  Levels{{180, 30}, {180, 30}, {180, 30}}},
+        AloftCase{"enroute missing",
+                  {JfkOnly},
+                  {"--enroute", "XYZ"},
+                  0,
+                  "enroute",
+                  std::nullopt,
+                  "envedit: --enroute XYZ: no winds aloft of that station in the files; the en-route screens "
+                  "stay\n"},
+        // A forecast station is the airport's last three letters; a profile goes by the whole identifier.
+        AloftCase{"other station", {AloftBulletin({BosAloft})}, {}, 0, "departure", std::nullopt},
+        AloftCase{"profile short id",
+                  {"station,altitude_ft,direction_deg,speed_kn\nJFK,0,90,10\n", Calm},
+                  {},
+                  0,
+                  "departure",
+                  std::nullopt},
+        AloftCase{"nothing applies",
+                  {AloftBulletin({"LAX" + JfkAloft.substr(3)})},
+                  {},
+                  1,
+                  "departure",
+                  std::nullopt,
+                  "envedit: nothing in the weather files applies to any chosen screen; nothing written\n"},
+        // Two bulletins: without --at the latest VALID time; with it, the one whose window holds it.
+        AloftCase{"latest valid",
+                  {AloftBulletin({JfkAloft}) +
+                   AloftBulletin({"JFK" + MiaAloft.substr(3)}, "250000Z", "2100-0600Z")},
+                  {},
+                  0,
+                  "departure",
+                  MiaLevels},
+        AloftCase{"at window",
+                  {AloftBulletin({JfkAloft}) +
+                   AloftBulletin({"JFK" + MiaAloft.substr(3)}, "250000Z", "2100-0600Z")},
+                  {"--at", "2026-12-24T17:00"},
+                  0,
+                  "departure",
+                  JfkLevels}),
     CaseName());
 } // namespace

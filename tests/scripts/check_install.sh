@@ -80,6 +80,23 @@ for part in '"time":"17:51"' '"runway":"31L"' '"altimeter_inhg":30.1,"temperatur
         failed=1
     fi
 done
+# The manual's winds aloft example: a bulletin into the wind levels of the same assignment.
+printf '%s\n' 000 'FBUS31 KWNO 241352' FD1US1 'DATA BASED ON 241200Z' \
+    'VALID 241800Z   FOR USE 1400-2100Z. TEMPS NEG ABV 24000' '' \
+    'FT  3000    6000    9000   12000   18000   24000  30000  34000  39000' \
+    'BOS 2714 2725+00 2635-04 2640-08 2655-19 2670-31 771545 772050 762552' \
+    'JFK 2812 2723+02 2630-03 2538-07 2552-18 2665-30 760744 761551 751858' >"$prefix/work/FB.TXT"
+aloft=$(cd "$prefix/work" && "$prefix/bin/envedit" --weather USA.FAL FB.TXT --assignment 0 </dev/null 2>/dev/null)
+expected="assignment 0 departure: winds aloft JFK valid 241800Z FB.TXT:9: 5999 ft 270° 23 kn, 13499 ft 250° 41 kn, 23999.5 ft 260° 65 kn
+assignment 0 destination: winds aloft BOS valid 241800Z FB.TXT:8: 5999 ft 270° 25 kn, 13499 ft 260° 44 kn, 23999.5 ft 260° 70 kn
+no report for KJFK: assignment 0
+no report for KBOS: assignment 0
+1 assignment changed, 0 repaired; USA.FAL saved, previous version in USA.OLD"
+if [ "$aloft" != "$expected" ]; then
+    echo "bin/envedit --weather with a bulletin gives:"
+    echo "$aloft"
+    failed=1
+fi
 bash "$(dirname "$0")/../e2e/guide_cases.sh" "$prefix/bin/envedit" case_installed_session \
     "$prefix/bin/make_sample_file"
 status=$?

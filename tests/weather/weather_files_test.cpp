@@ -414,3 +414,89 @@ TEST(ReportHead, ReadsStationAndDayTime) {
     EXPECT_FALSE(ReadReportHead("METAR"));
 }
 } // namespace
+
+namespace {
+const std::string AloftColumns = "FT  3000    6000    9000   12000   18000   24000  30000  34000  39000";
+
+// Two bulletins of a transmission: a station asked for with a line that cannot be read, one not asked for,
+// and a line after the first bulletin that belongs to none.
+const std::string Bulletins = "000\n"
+                              "FBUS31 KWNO 061352\n"
+                              "DATA BASED ON 061200Z\n"
+                              "VALID 061800Z   FOR USE 1400-2100Z. TEMPS NEG ABV 24000\n" +
+                              AloftColumns +
+                              "\n"
+                              "JFK 3222 1518+03 9900+00 1969-30 2430-14 2545-27 282350 781146 790261\n"
+                              "ORD 32X2 1518+03 9900+00 1969-30 2430-14 2545-27 282350 781146 790261\n"
+                              "LAX 3222 1518+03 9900+00 1969-30 2430-14 2545-27 282350 781146 790261\n"
+                              "\n"
+                              "NOT A BULLETIN\n"
+                              "$$\n"
+                              "FBUS31 KWNO 061952\n"
+                              "DATA BASED ON 061800Z\n"
+                              "VALID 070000Z   FOR USE 2100-0600Z. TEMPS NEG ABV 24000\n" +
+                              AloftColumns +
+                              "\n"
+                              "LAX 3222 1518+03 9900+00 1969-30 2430-14 2545-27 282350 781146 790261\n";
+} // namespace
+
+class AloftFile : public testing::TestWithParam<Encoding> {};
+
+// A file of bulletins keeps the stations asked for, with their lines in the file; a station line that
+// cannot be read is said with its line in the file; a bulletin without a station asked for is not kept.
+TEST_P(AloftFile, KeepsTheBulletinStationsAskedFor) {
+    TempFolder folder;
+    WriteBytes(folder / "fb", Encoded(Bulletins, GetParam()));
+    WeatherReading reading;
+    EXPECT_EQ(ReadWeatherFile(folder / "fb", 0, Stations{"JFK", "ORD", "KJFK"}, {}, reading),
+              WeatherForm::AloftBulletins);
+    ASSERT_EQ(reading.Bulletins.size(), 1u);
+    EXPECT_EQ(reading.BulletinFiles, std::vector<std::string>{folder / "fb"});
+    const AloftBulletin& bulletin = reading.Bulletins[0];
+    EXPECT_EQ(bulletin.Line, 2u);
+    ASSERT_EQ(bulletin.Stations.size(), 1u);
+    EXPECT_EQ(bulletin.Stations[0].Id, "JFK");
+    EXPECT_EQ(bulletin.Stations[0].Line, 6u);
+    EXPECT_EQ(bulletin.Stations[0].Levels.size(), 9u);
+    ASSERT_EQ(reading.Notes.size(), 1u);
+    EXPECT_EQ(reading.Notes[0].rfind(folder / "fb:7: ORD 3000 ft", 0), 0u) << reading.Notes[0];
+    ASSERT_EQ(reading.Passed.size(), 1u);
+    EXPECT_EQ(reading.Passed[0].Line, 10u);
+    EXPECT_TRUE(reading.Reports.empty());
+}
+
+// A profile table keeps the rows of the stations asked for, in any order; a row that cannot be read is said
+// and passed over; a later file's profile of a station replaces an earlier's.
+TEST_P(AloftFile, KeepsTheProfilesAskedFor) {
+    TempFolder folder;
+    WriteBytes(folder / "p1", Encoded("source,station,altitude_ft,direction_deg,speed_kn\n"
+                                      "model,KJFK,9000,270,20\n"
+                                      "model,KJFK,0,90,10\n"
+                                      "model,KLAX,0,90,10\n"
+                                      "model,KJFK,3000,ninety,20\n"
+                                      "model,KORD,100,10,5\n",
+                                      GetParam()));
+    WriteBytes(folder / "p2",
+               Encoded("station,speed_kn,direction_deg,altitude_ft\nKORD,7,20,200\n", GetParam()));
+    const WeatherReading reading =
+        ReadWeatherFiles({folder / "p1", folder / "p2"}, Stations{"KJFK", "KORD"}, {});
+    ASSERT_EQ(reading.Profiles.size(), 2u);
+    const WindProfile& jfk = reading.Profiles.at("KJFK");
+    ASSERT_EQ(jfk.size(), 2u);
+    EXPECT_EQ(jfk[0].AltitudeFt, 0);
+    EXPECT_EQ(jfk[1].DirectionDeg, 270);
+    const WindProfile& ord = reading.Profiles.at("KORD");
+    ASSERT_EQ(ord.size(), 1u);
+    EXPECT_EQ(ord[0].AltitudeFt, 200);
+    EXPECT_EQ(ord[0].SpeedKn, 7);
+    EXPECT_EQ(reading.ProfileFiles.at("KORD"), folder / "p2");
+    ASSERT_EQ(reading.Notes.size(), 1u);
+    EXPECT_EQ(reading.Notes[0].rfind(folder / "p1:5: ", 0), 0u) << reading.Notes[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, AloftFile, testing::Values(Encoding::Plain, Encoding::Gzip, Encoding::CrLf),
+                         [](const testing::TestParamInfo<Encoding>& info) {
+                             return std::string(info.param == Encoding::Plain  ? "plain"
+                                                : info.param == Encoding::Gzip ? "gz"
+                                                                               : "crlf");
+                         });
