@@ -132,6 +132,13 @@ const DryRunCase DryRunCases[] = {
      "2026/12/24 17:51\nKJFK 241751Z 31012KT 10SM SCT030 03/M04 A3010\n\n"
      "2026/12/24 17:54\nKBOS 241754Z 31015KT 10SM OVC040 M05/M12 A2990\n",
      true},
+    {"winds_aloft",
+     {"--weather", "TEST.FAL", "doc.json", "--enroute", "JFK"},
+     "FBUS31 KWNO 241352\nDATA BASED ON 241200Z\nVALID 241800Z   FOR USE 1400-2100Z. TEMPS NEG ABV 24000\n\n"
+     "FT  3000    6000    9000   12000   18000   24000  30000  34000  39000\n"
+     "JFK 3222 1518+03 9900+00 1970-30 2430-14 2545-27 282350 781146 790261\n"
+     "BOS              2415+05 2520-01 2635-14 2650-26 275541 276452 277260\n",
+     true},
     {"weather_no_station",
      {"--weather", "TEST.FAL", "doc.json"},
      "KMIA 241751Z 31012KT 10SM SCT030 23/14 A3010\n",
