@@ -16,11 +16,10 @@
 // 10 characters at column x; the typed line then becomes the text, exactly as typed.
 std::uint8_t EditText(Console& console, int x, int y, std::string& text);
 
-// The word at imagePos, shown as Round(word / scale) right-aligned in `width` columns. A typed value is
+// The word at position, shown as Round(word / scale) right-aligned in `width` columns. A typed value is
 // stored at once; text that is not a whole number stores 0 and opens the field again, and a value whose
-// stored form does not fit the word is refused (nothing stored, the field opened again). Advances
-// imagePos by 2.
-std::uint8_t EditScaledWord(FileImageBytes& image, std::int32_t& imagePos, Console& console, int width, int x,
+// stored form does not fit the word is refused (nothing stored, the field opened again).
+std::uint8_t EditScaledWord(FileImageBytes& image, std::int32_t position, Console& console, int width, int x,
                             int y, long double scale);
 
 // A cloud density 0..10 chosen with Up (towards overcast) and Down, both wrapping.
