@@ -6,6 +6,7 @@
 #include "assignment/RecordWalk.h"
 #include "console/Console.h"
 #include "console/ScriptedTerminal.h"
+#include "environment/Chooser.h"
 #include "environment/EnvironmentScreen.h"
 #include "environment/FieldEditors.h"
 #include "environment/ScreenDrawing.h"

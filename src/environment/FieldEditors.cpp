@@ -49,6 +49,19 @@ std::uint8_t PickRunway(const List& list, Console& console, int x, int y, int co
 }
 } // namespace
 
+bool LeavesField(Verdict judged, std::uint8_t navKey) {
+    switch (judged) {
+    case Verdict::Taken:
+    case Verdict::NoSeparator:
+        return true;
+    case Verdict::NotANumber:
+        return false;
+    case Verdict::DoesNotFit:
+        return navKey != KeyBackspace;
+    }
+    return false;
+}
+
 std::uint8_t EditText(Console& console, int x, int y, std::string& text) {
     while (text.size() < 5)
         text.insert(text.begin(), ' ');

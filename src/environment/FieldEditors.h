@@ -7,10 +7,16 @@
 #include "assignment/FileImage.h"
 #include "assignment/RecordWalk.h"
 #include "console/Console.h"
+#include "environment/TypedValues.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+// Whether an editor leaves its field after the verdict on a line left with `navKey`: a typed value
+// (Backspace opened the line) that does not fit opens the field again on the value as it was, a passed one
+// leaves it, its bytes as they were.
+bool LeavesField(Verdict judged, std::uint8_t navKey);
 
 // A short text shown right-aligned so that it ends at column x + 4. Backspace opens a line read of at most
 // 10 characters at column x; the typed line then becomes the text, exactly as typed.

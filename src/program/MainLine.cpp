@@ -5,13 +5,14 @@
 #include "assignment/RecordLayout.h"
 #include "assignment/RecordWalk.h"
 #include "assignment/Saving.h"
-#include "console/Cp437.h"
 #include "console/MessageStop.h"
 #include "console/Panels.h"
+#include "environment/Chooser.h"
 #include "environment/EnvironmentScreen.h"
 #include "program/Batch.h"
 #include "program/FileSteps.h"
 #include "repair/RecordRepair.h"
+#include "system/Cp437.h"
 #include "system/FileLock.h"
 #include "system/ProgramStop.h"
 
@@ -69,6 +70,12 @@ FileLock CheckFile(ProgramState& state, Console& console) {
         StopWithMessage(console, 7, 9, TooLargeMessage, 5000);
     }
     return lock;
+}
+
+[[noreturn]] void StopDamagedRecord(Console& console) {
+    console.TextColour(Yellow);
+    console.TextBackground(LightGrey);
+    StopWithMessage(console, 12, 16, DamagedRecordMessage, 4000);
 }
 
 void RunScreens(ProgramState& state, Console& console) {
