@@ -6,6 +6,7 @@
 #include "assignment/RecordWalk.h"
 #include "console/Console.h"
 #include "console/ScriptedTerminal.h"
+#include "environment/Chooser.h"
 #include "environment/EnvironmentScreen.h"
 #include "environment/FieldEditors.h"
 #include "environment/ScreenDrawing.h"
@@ -54,9 +55,8 @@ struct Chosen {
     FileImageBytes FileImage{};
     std::vector<AssignmentNode> AssignmentList;
     WalkedRecord Walked;
-    std::int32_t ImagePos = 0;
     ScreenRecord Record() {
-        return ScreenRecord{FileImage, ImagePos, Walked.Positions, Walked.Runways, AssignmentList.at(0).Name};
+        return ScreenRecord{FileImage, Walked.Positions, Walked.Runways, AssignmentList.at(0).Name};
     }
 };
 
@@ -67,7 +67,6 @@ std::unique_ptr<Chosen> LoadChosen() {
     std::copy(file.Bytes.begin(), file.Bytes.end(), chosen->FileImage.begin());
     chosen->AssignmentList = OfferedAssignments(chosen->FileImage);
     chosen->Walked = WalkChosenRecord(chosen->FileImage, file.RecordOffsets[0]);
-    chosen->ImagePos = chosen->Walked.Positions.EnvAreaPos;
     return chosen;
 }
 

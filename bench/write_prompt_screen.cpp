@@ -5,7 +5,7 @@
 //   write_prompt_screen OUTPUT
 
 #include "console/Console.h"
-#include "console/Cp437.h"
+#include "system/Cp437.h"
 #include "console/CursesTerminal.h"
 #include "program/MainLine.h"
 #include "program/ProgramState.h"

@@ -1,19 +1,10 @@
 #include "assignment/Loading.h"
 
 #include "assignment/RecordLayout.h"
-#include "console/MessageStop.h"
-#include "console/Panels.h"
 #include "system/ProgramStop.h"
 
 #include <cerrno>
 #include <fcntl.h>
-
-namespace {
-void WriteCurrentName(const std::vector<AssignmentNode>& list, std::size_t current, Console& console) {
-    console.GotoXY(30, 8);
-    console.Write(list[current].Name);
-}
-} // namespace
 
 std::uint16_t LoadAssignmentFile(FileOps& files, const std::string& name, FileImageBytes& image) {
     const int fd = files.Open(name, O_RDONLY | O_NOCTTY | O_CLOEXEC);
@@ -65,50 +56,4 @@ std::vector<AssignmentNode> OfferedAssignments(const FileImageBytes& image) {
 
 std::string NoValidAssignmentMessage(const std::string& fileName) {
     return " No valid (IFR) Assignments found in " + fileName + " ! ";
-}
-
-std::vector<AssignmentNode> BuildAssignmentList(const FileImageBytes& image, const std::string& fileName,
-                                                Console& console) {
-    std::vector<AssignmentNode> list = OfferedAssignments(image);
-    if (list.empty())
-        StopWithMessage(console, 17, 11, NoValidAssignmentMessage(fileName), NoValidAssignmentWait);
-    return list;
-}
-
-std::size_t ChooseAssignment(const std::vector<AssignmentNode>& list, Console& console) {
-    console.TextColour(Yellow);
-    console.TextBackground(Blue);
-    console.GotoXY(12, 11);
-    console.Write("Choose Assignment with Cursor Up/Down - Confirm with <CR>");
-    console.GotoXY(20, 13);
-    console.Write("Print Environment Screens with <PrtScr>...");
-
-    console.TextColour(Yellow);
-    DrawPanel(console, BoxSpec{11, 70, 7, 9, Cyan});
-    console.TextColour(Black);
-    console.GotoXY(12, 8);
-    console.Write("Assignment Name: ");
-
-    console.TextColour(Blue);
-    console.TextBackground(LightGrey);
-    console.GotoXY(30, 8);
-    console.WriteRepeated(' ', AssignmentNameLength);
-    console.GotoXY(console.WhereX() - AssignmentNameLength, console.WhereY());
-    std::size_t current = 0;
-    WriteCurrentName(list, current, console);
-
-    // The 0 that announces an extended key is a key of its own that does nothing; the second code of
-    // Down or Up then moves, and so do the letters P and H typed as such.
-    for (;;) {
-        console.GotoXY(30, 8);
-        const std::uint8_t key = console.ReadKey();
-        if (key == KeyEnter) return current;
-        if (key == KeyDown && current + 1 < list.size()) {
-            ++current;
-            WriteCurrentName(list, current, console);
-        } else if (key == KeyUp && current > 0) {
-            --current;
-            WriteCurrentName(list, current, console);
-        }
-    }
 }

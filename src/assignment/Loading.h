@@ -1,9 +1,7 @@
 #pragma once
-// Reading the assignment file into FileImage, the directory and its offered (IFR) assignments, and the
-// chooser.
+// Reading the assignment file into FileImage, and the directory and its offered (IFR) assignments.
 
 #include "assignment/FileImage.h"
-#include "console/Console.h"
 #include "system/FileOps.h"
 
 #include <cstddef>
@@ -35,11 +33,3 @@ std::vector<AssignmentNode> OfferedAssignments(const FileImageBytes& image);
 inline constexpr int NoValidAssignmentWait = 5000;
 // The stop's message for a file that offers nothing.
 std::string NoValidAssignmentMessage(const std::string& fileName);
-
-// The AssignmentList of the file; with no valid assignment, shows the message and stops.
-std::vector<AssignmentNode> BuildAssignmentList(const FileImageBytes& image, const std::string& fileName,
-                                                Console& console);
-
-// Lets the user choose with Up, Down and Enter; gives CurrentAssignment, the index of the chosen node.
-// The list must not be empty.
-std::size_t ChooseAssignment(const std::vector<AssignmentNode>& assignmentList, Console& console);

@@ -54,6 +54,6 @@ struct WalkedRecord {
     RunwayLists Runways;
 };
 
-// The record at selectedOffset must have been found sound by LocateRecord. ImagePos ends at the
+// The record at selectedOffset must have been found sound by LocateRecord. The walk ends at the
 // EnvironmentArea, which is Positions.EnvAreaPos.
 WalkedRecord WalkChosenRecord(const FileImageBytes& image, std::int32_t selectedOffset);

@@ -1,6 +1,6 @@
 #include "console/CursesTerminal.h"
 
-#include "console/Cp437.h"
+#include "system/Cp437.h"
 #include "console/Keys.h"
 #include "system/ProgramStop.h"
 #include "system/SignalHold.h"

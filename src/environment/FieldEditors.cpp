@@ -49,6 +49,19 @@ std::uint8_t PickRunway(const List& list, Console& console, int x, int y, int co
 }
 } // namespace
 
+bool LeavesField(Verdict judged, std::uint8_t navKey) {
+    switch (judged) {
+    case Verdict::Taken:
+    case Verdict::NoSeparator:
+        return true;
+    case Verdict::NotANumber:
+        return false;
+    case Verdict::DoesNotFit:
+        return navKey != KeyBackspace;
+    }
+    return false;
+}
+
 std::uint8_t EditText(Console& console, int x, int y, std::string& text) {
     while (text.size() < 5)
         text.insert(text.begin(), ' ');
@@ -82,22 +95,19 @@ std::uint8_t EditText(Console& console, int x, int y, std::string& text) {
     }
 }
 
-std::uint8_t EditScaledWord(FileImageBytes& image, std::int32_t& imagePos, Console& console, int width, int x,
+std::uint8_t EditScaledWord(FileImageBytes& image, std::int32_t position, Console& console, int width, int x,
                             int y, long double scale) {
-    std::uint8_t navKey = 0;
     for (;;) {
-        const std::uint16_t word = ReadWord(image, imagePos);
+        const std::uint16_t word = ReadWord(image, position);
         std::string text = RightAligned(ScaledWordInEditor(word, scale), width);
-        navKey = EditText(console, x, y, text);
+        const std::uint8_t navKey = EditText(console, x, y, text);
         const auto typed = TypedScaledWord(text, scale);
-        if (typed.Store) WriteWord(image, imagePos, *typed.Store);
+        if (typed.Store) WriteWord(image, position, *typed.Store);
         // A typed value that does not fit is refused and the field opened again on the word as it was. A
         // field passed without typing is left even when the value it showed cannot be stored back; its
         // bytes then stay as they were.
-        if (LeavesField(typed.Judged, navKey)) break;
+        if (LeavesField(typed.Judged, navKey)) return navKey;
     }
-    imagePos += 2;
-    return navKey;
 }
 
 std::uint8_t PickDensity(Console& console, int x, int y, const std::string& text, std::uint8_t& density) {

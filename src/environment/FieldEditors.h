@@ -7,20 +7,25 @@
 #include "assignment/FileImage.h"
 #include "assignment/RecordWalk.h"
 #include "console/Console.h"
+#include "environment/TypedValues.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+// Whether an editor leaves its field after the verdict on a line left with `navKey`: a typed value
+// (Backspace opened the line) that does not fit opens the field again on the value as it was, a passed one
+// leaves it, its bytes as they were.
+bool LeavesField(Verdict judged, std::uint8_t navKey);
+
 // A short text shown right-aligned so that it ends at column x + 4. Backspace opens a line read of at most
 // 10 characters at column x; the typed line then becomes the text, exactly as typed.
 std::uint8_t EditText(Console& console, int x, int y, std::string& text);
 
-// The word at imagePos, shown as Round(word / scale) right-aligned in `width` columns. A typed value is
+// The word at position, shown as Round(word / scale) right-aligned in `width` columns. A typed value is
 // stored at once; text that is not a whole number stores 0 and opens the field again, and a value whose
-// stored form does not fit the word is refused (nothing stored, the field opened again). Advances
-// imagePos by 2.
-std::uint8_t EditScaledWord(FileImageBytes& image, std::int32_t& imagePos, Console& console, int width, int x,
+// stored form does not fit the word is refused (nothing stored, the field opened again).
+std::uint8_t EditScaledWord(FileImageBytes& image, std::int32_t position, Console& console, int width, int x,
                             int y, long double scale);
 
 // A cloud density 0..10 chosen with Up (towards overcast) and Down, both wrapping.

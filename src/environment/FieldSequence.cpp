@@ -29,7 +29,6 @@ int BackField(int field, ScreenKind screenKind) {
 std::uint8_t EnterTwoNumbers(ScreenRecord& record, Console& console, std::int32_t position,
                              const Field& field, char separator, int blanks) {
     for (;;) {
-        record.ImagePos = position;
         std::string text = TwoNumbersText(ReadByte(record.FileImage, position), separator,
                                           ReadByte(record.FileImage, position + 1));
         console.GotoXY(field.Column, field.Row);
@@ -47,7 +46,6 @@ std::uint8_t EnterTwoNumbers(ScreenRecord& record, Console& console, std::int32_
 std::uint8_t EnterAltimeter(ScreenRecord& record, Console& console, std::int32_t position,
                             const Field& field) {
     for (;;) {
-        record.ImagePos = position;
         std::string text = AltimeterText(ReadWord(record.FileImage, position));
         const std::uint8_t navKey = EditText(console, field.Column, field.Row, text);
         const auto typed = TypedAltimeter(text);
@@ -61,7 +59,6 @@ std::uint8_t EnterAltimeter(ScreenRecord& record, Console& console, std::int32_t
 std::uint8_t EnterByte(ScreenRecord& record, Console& console, std::int32_t position, const Field& field,
                        int width) {
     for (;;) {
-        record.ImagePos = position;
         const std::uint8_t value = ReadByte(record.FileImage, position);
         std::string text = width > 0 ? RightAligned(value, width) : std::to_string(value);
         const std::uint8_t navKey = EditText(console, field.Column, field.Row, text);
@@ -73,7 +70,6 @@ std::uint8_t EnterByte(ScreenRecord& record, Console& console, std::int32_t posi
 
 std::uint8_t PickDensityField(ScreenRecord& record, Console& console, std::int32_t position,
                               const Field& field) {
-    record.ImagePos = position;
     std::uint8_t density = ReadByte(record.FileImage, position);
     const std::uint8_t navKey = PickDensity(console, field.Column, field.Row, DensityText(density), density);
     WriteByte(record.FileImage, position, density);
@@ -83,7 +79,6 @@ std::uint8_t PickDensityField(ScreenRecord& record, Console& console, std::int32
 std::uint8_t PickDepartureRunwayField(ScreenRecord& record, Console& console, const Field& field) {
     const std::int32_t table = record.Positions.DepartureRunwayTablePos;
     const std::int32_t selectedPos = SelectedDepartureRunwayPos(table);
-    record.ImagePos = selectedPos;
     std::uint8_t index = ReadByte(record.FileImage, selectedPos);
     const int count = ReadByte(record.FileImage, DepartureRunwayCountPos(table));
     const std::uint8_t navKey = PickDepartureRunway(record.Runways.DepartureRunwayList, console, field.Column,
@@ -94,7 +89,6 @@ std::uint8_t PickDepartureRunwayField(ScreenRecord& record, Console& console, co
 
 std::uint8_t PickArrivalRunwayField(ScreenRecord& record, Console& console, const Field& field) {
     const std::int32_t table = record.Positions.ArrivalRunwayTablePos;
-    record.ImagePos = table;
     std::uint8_t index = 0;
     const int count = ReadByte(record.FileImage, ArrivalRunwayCountPos(table));
     const std::uint8_t navKey =
@@ -109,9 +103,8 @@ std::uint8_t EditField(ScreenRecord& record, Console& console, ScreenKind screen
     const std::int32_t position = EnvironmentBlockPos(area, screenKind) + field.Offset;
     switch (field.Kind) {
     case FieldKind::FlightLevel:
-        record.ImagePos = record.Positions.FlightLevelPos;
-        return EditScaledWord(record.FileImage, record.ImagePos, console, 3, field.Column, field.Row,
-                              FlightLevelScale);
+        return EditScaledWord(record.FileImage, record.Positions.FlightLevelPos, console, 3, field.Column,
+                              field.Row, FlightLevelScale);
     case FieldKind::Date:
         return EnterTwoNumbers(record, console, EnvDatePos(area), field, '/', 6);
     case FieldKind::Time:
@@ -126,12 +119,9 @@ std::uint8_t EditField(ScreenRecord& record, Console& console, ScreenKind screen
     case FieldKind::Speed:
         return EnterByte(record, console, position, field, 5);
     case FieldKind::Height:
-        record.ImagePos = position;
-        return EditScaledWord(record.FileImage, record.ImagePos, console, 5, field.Column, field.Row,
-                              HeightScale);
+        return EditScaledWord(record.FileImage, position, console, 5, field.Column, field.Row, HeightScale);
     case FieldKind::Direction:
-        record.ImagePos = position;
-        return EditScaledWord(record.FileImage, record.ImagePos, console, 5, field.Column, field.Row,
+        return EditScaledWord(record.FileImage, position, console, 5, field.Column, field.Row,
                               DirectionScale);
     case FieldKind::Density:
         return PickDensityField(record, console, position, field);

@@ -10,6 +10,6 @@
 #include <cstdint>
 
 // Runs the ring of the screen's fields from its first field until the user leaves the screen, and gives
-// the leaving key (NavKey): Enter, PgUp or PgDn from any field, or Backspace after a value typed into the
-// last field. ImagePos is left wherever the last editor put it.
+// the leaving key: Enter, PgUp or PgDn from any field, or Backspace after a value typed into the
+// last field.
 std::uint8_t RunFieldSequence(ScreenRecord& record, Console& console, ScreenKind screenKind);

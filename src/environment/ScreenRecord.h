@@ -1,6 +1,6 @@
 #pragma once
-// What the environment screens read and write: the file image with the position that moves through it,
-// and the chosen record's positions, runway lists and name. The members refer to the caller's data.
+// What the environment screens read and write: the file image, and the chosen record's positions, runway
+// lists and name. The members refer to the caller's data.
 
 #include "assignment/FileImage.h"
 #include "assignment/RecordWalk.h"
@@ -10,7 +10,6 @@
 
 struct ScreenRecord {
     FileImageBytes& FileImage;
-    std::int32_t& ImagePos;
     const RecordPositions& Positions;
     RunwayLists& Runways;              // the destination picker reorders the arrival list
     const std::string& AssignmentName; // the 40 bytes as stored; heads every screen

@@ -1,7 +1,6 @@
 #include "environment/TypedValues.h"
 
 #include "assignment/RecordLayout.h"
-#include "console/Keys.h"
 #include "environment/FieldUnits.h"
 
 #include <algorithm>
@@ -78,17 +77,4 @@ void StoreArrivalRunway(FileImageBytes& image, std::int32_t arrivalRunwayTablePo
                       ArrivalRunwayPos(arrivalRunwayTablePos, static_cast<std::int32_t>(n)) +
                           static_cast<std::int64_t>(i),
                       list[n].Entry[i]);
-}
-
-bool LeavesField(Verdict judged, std::uint8_t navKey) {
-    switch (judged) {
-    case Verdict::Taken:
-    case Verdict::NoSeparator:
-        return true;
-    case Verdict::NotANumber:
-        return false;
-    case Verdict::DoesNotFit:
-        return navKey != KeyBackspace;
-    }
-    return false;
 }

@@ -22,11 +22,6 @@ enum class Verdict {
     NoSeparator, // a date or time text without its separator: the numbers stay as they are
 };
 
-// Whether an editor leaves its field after the verdict on a line left with `navKey`: a typed value
-// (Backspace opened the line) that does not fit opens the field again on the value as it was, a passed one
-// leaves it, its bytes as they were.
-bool LeavesField(Verdict judged, std::uint8_t navKey);
-
 // How a text is judged and what the field then writes: the value when taken; for a text that is not a
 // number the 0 (or the valid parts of a date or time) that the editor writes before opening the field
 // again; nothing otherwise.

@@ -2,10 +2,9 @@
 
 #include "assignment/RecordLayout.h"
 #include "assignment/RecordWalk.h"
-#include "console/Cp437.h"
-#include "console/MessageStop.h"
 #include "program/Export.h"
 #include "program/FileSteps.h"
+#include "system/Cp437.h"
 #include "system/FileLookup.h"
 
 #include <charconv>

@@ -2,7 +2,7 @@
 
 #include "assignment/RecordLayout.h"
 #include "assignment/RecordWalk.h"
-#include "console/Cp437.h"
+#include "system/Cp437.h"
 #include "environment/FieldUnits.h"
 
 #include <charconv>

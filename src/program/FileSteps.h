@@ -15,6 +15,11 @@
 inline constexpr std::size_t MaxFileNameLength = 40;
 inline constexpr const char* DefaultFileName = "USA.FAL";
 
+// A file that another session holds locked (FileLock) is left to it.
+inline constexpr std::string_view FileInUseMessage = " *** Assignment File in use by another envedit ! *** ";
+// A record whose layout leads outside FileImage, or whose route is too long to hold, cannot be edited.
+inline constexpr std::string_view DamagedRecordMessage =
+    " *** Assignment record damaged - cannot be edited ! *** ";
 inline constexpr std::string_view NotFoundMessage = " *** Assignment File not found ! *** ";
 inline constexpr std::string_view TooLargeMessage =
     " *** Assignment File too large - must be less than 55 kBytes ! *** ";

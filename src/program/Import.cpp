@@ -4,7 +4,6 @@
 #include "assignment/RecordWalk.h"
 #include "assignment/Saving.h"
 #include "assignment/Weather.h"
-#include "console/MessageStop.h"
 #include "environment/FieldUnits.h"
 #include "environment/TypedValues.h"
 #include "program/Batch.h"

@@ -5,14 +5,14 @@
 #include "assignment/RecordLayout.h"
 #include "assignment/RecordWalk.h"
 #include "assignment/Saving.h"
-#include "console/Cp437.h"
 #include "console/MessageStop.h"
 #include "console/Panels.h"
+#include "environment/Chooser.h"
 #include "environment/EnvironmentScreen.h"
 #include "program/Batch.h"
 #include "program/FileSteps.h"
-#include "repair/RouteLength.h"
-#include "repair/WaypointAltitudes.h"
+#include "repair/RecordRepair.h"
+#include "system/Cp437.h"
 #include "system/FileLock.h"
 #include "system/ProgramStop.h"
 
@@ -72,19 +72,25 @@ FileLock CheckFile(ProgramState& state, Console& console) {
     return lock;
 }
 
+[[noreturn]] void StopDamagedRecord(Console& console) {
+    console.TextColour(Yellow);
+    console.TextBackground(LightGrey);
+    StopWithMessage(console, 12, 16, DamagedRecordMessage, 4000);
+}
+
 void RunScreens(ProgramState& state, Console& console) {
-    ScreenRecord record{state.FileImage, state.ImagePos, state.Positions, state.Runways,
+    ScreenRecord record{state.FileImage, state.Positions, state.Runways,
                         state.AssignmentList.at(state.CurrentAssignment).Name};
     int screen = static_cast<int>(ScreenKind::Departure);
     while (screen <= static_cast<int>(ScreenKind::Destination)) {
-        state.CurrentScreen = static_cast<ScreenKind>(screen);
-        state.ScreenTitle = state.CurrentScreen == ScreenKind::Departure ? "for " + state.DepartureId
-                            : state.CurrentScreen == ScreenKind::EnRoute ? std::string("Enroute")
-                                                                         : "for " + state.DestinationId;
-        state.NavKey = EditEnvironmentScreen(record, console, state.CurrentScreen, state.ScreenTitle);
-        if (state.NavKey == KeyPgUp)
+        const auto kind = static_cast<ScreenKind>(screen);
+        const std::string title = kind == ScreenKind::Departure ? "for " + state.DepartureId
+                                  : kind == ScreenKind::EnRoute ? std::string("Enroute")
+                                                                : "for " + state.DestinationId;
+        const std::uint8_t navKey = EditEnvironmentScreen(record, console, kind, title);
+        if (navKey == KeyPgUp)
             screen = static_cast<int>(ScreenKind::Departure);
-        else if (state.NavKey == KeyPgDn)
+        else if (navKey == KeyPgDn)
             break;
         else
             ++screen;
@@ -107,13 +113,8 @@ void RunSteps(ProgramState& state, Console& console, const std::optional<std::st
     state.DepartureId = std::move(walked.DepartureId);
     state.DestinationId = std::move(walked.DestinationId);
     state.Runways = std::move(walked.Runways);
-    state.ImagePos = state.Positions.EnvAreaPos;
 
-    const bool routeRepaired = CheckRouteLength(state.FileImage, state.Positions.SelectedOffset);
-    state.RepairFlag = routeRepaired ? 0 : 1;
-    const bool altitudesRepaired = CheckWaypointAltitudes(state.FileImage, state.Positions.SelectedOffset);
-    state.RepairFlag = altitudesRepaired ? 0 : 1;
-    if (routeRepaired || altitudesRepaired) {
+    if (RepairRecord(state.FileImage, state.Positions.SelectedOffset).Repaired()) {
         console.GotoXY(8, 16);
         console.Write(KeyBell);
         console.Write("*** Possible error in Assignment file - trying to fix it... ***");

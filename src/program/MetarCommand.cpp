@@ -1,6 +1,5 @@
 #include "program/MetarCommand.h"
 
-#include "console/MessageStop.h"
 #include "program/Batch.h"
 #include "program/Export.h"
 #include "program/FileSteps.h"

@@ -26,15 +26,9 @@ struct ProgramState {
 
     // The chosen record: SelectedOffset, EnvAreaPos, FlightLevelPos and the two runway table positions.
     RecordPositions Positions;
-    std::int32_t ImagePos = 0;
     std::string DepartureId; // 5 characters
     std::string DestinationId;
     RunwayLists Runways;
-
-    std::uint8_t RepairFlag = 1; // 0 once a check has repaired the record
-    std::uint8_t NavKey = 0;
-    ScreenKind CurrentScreen = ScreenKind::Departure; // the ScreenKind being shown
-    std::string ScreenTitle;
 
     FileOps* Files = &SystemFileOps(); // replaced by tests that make file operations fail
 

@@ -11,3 +11,10 @@ void RuntimeError(int errorNumber, const std::string& what, const std::string& k
     throw ProgramStop{errorNumber, "Runtime error " + std::to_string(errorNumber) + ": " + what + ": " +
                                        std::strerror(errorNumber) + "; the new content is kept in " + keptIn};
 }
+
+std::string StopText(std::string_view message, std::string_view strip) {
+    const auto first = message.find_first_not_of(strip);
+    if (first == std::string_view::npos) return {};
+    const auto last = message.find_last_not_of(strip);
+    return std::string(message.substr(first, last - first + 1));
+}

@@ -3,6 +3,7 @@
 // prints the report on standard error and exits with the code.
 
 #include <string>
+#include <string_view>
 
 struct ProgramStop {
     int ExitCode = 0;
@@ -15,3 +16,7 @@ struct ProgramStop {
 // The same for a failure that left the new content whole in a file of its own: the report ends by naming
 // that file, "...; the new content is kept in USA.NEW", so that the user can take it from there.
 [[noreturn]] void RuntimeError(int errorNumber, const std::string& what, const std::string& keptIn);
+
+// The message of a stop without the blanks that pad it on the screen (or the characters of `strip`), as it
+// is repeated on standard error.
+std::string StopText(std::string_view message, std::string_view strip = " ");

@@ -44,7 +44,7 @@ TEST(RecordLayout, WorkedExamplePositions) {
     EXPECT_EQ(walked.Positions.FlightLevelPos, 1023);
     EXPECT_EQ(walked.Positions.DepartureRunwayTablePos, 1076);
     EXPECT_EQ(walked.Positions.ArrivalRunwayTablePos, 1115);
-    EXPECT_EQ(walked.Positions.EnvAreaPos, 1168) << "where ImagePos ends";
+    EXPECT_EQ(walked.Positions.EnvAreaPos, 1168) << "where the walk ends";
     const RunwayLists& runways = walked.Runways;
     ASSERT_EQ(runways.DepartureRunwayList.size(), 2u);
     EXPECT_EQ(runways.DepartureRunwayList[1].Index, 1);

@@ -1,7 +1,7 @@
 // The pure parts of the real terminal: what each code page 437 byte looks like, the PC palette on curses
 // colours, and the keys. The terminal itself is exercised end to end in tests/e2e.
 
-#include "console/Cp437.h"
+#include "system/Cp437.h"
 #include "console/CursesTerminal.h"
 
 #include <clocale>

@@ -21,7 +21,6 @@ protected:
     }
 
     FileImageBytes image;
-    std::int32_t imagePos = 0;
     RunwayLists runways;
     std::uint8_t navKey = 0;
 };
@@ -130,52 +129,44 @@ TEST_F(FieldEditor, TextOfSixCharactersIsShownUnpaddedFromXMinusOne) {
 
 TEST_F(FieldEditor, ScaledWordShowsFeetAndEnterStoresTheShownValue) {
     WriteWord(image, 2000, 305);
-    imagePos = 2000;
     terminal.Enter();
-    navKey = EditScaledWord(image, imagePos, console, 5, 31, 7, HeightScale);
+    navKey = EditScaledWord(image, 2000, console, 5, 31, 7, HeightScale);
     EXPECT_EQ(ShownBeforeKey(0, 31, 7, 5), " 1001");
     EXPECT_EQ(ColourBeforeKey(0, 32, 7), Yellow);
     EXPECT_EQ(navKey, KeyEnter);
     EXPECT_EQ(ReadWord(image, 2000), 305);
-    EXPECT_EQ(imagePos, 2002);
     EXPECT_EQ(Colours(32, 7, 4), Repeated(White, 4));
 }
 
 TEST_F(FieldEditor, ScaledWordStoresATypedValueConverted) {
     WriteWord(image, 2000, 305);
-    imagePos = 2000;
     terminal.Key(KeyBackspace).Type("2000").Enter();
-    navKey = EditScaledWord(image, imagePos, console, 5, 31, 7, HeightScale);
+    navKey = EditScaledWord(image, 2000, console, 5, 31, 7, HeightScale);
     EXPECT_EQ(navKey, KeyBackspace);
     EXPECT_EQ(ReadWord(image, 2000), 610);
-    EXPECT_EQ(imagePos, 2002);
     EXPECT_EQ(Shown(31, 7, 5), " 2000");
     EXPECT_EQ(ReadByte(image, 2002), 0xFF) << "nothing written beyond the word";
 }
 
 TEST_F(FieldEditor, ScaledWordNotANumberStoresZeroAndOpensAgainShowingZero) {
     WriteWord(image, 2000, 305);
-    imagePos = 2000;
     terminal.Key(KeyBackspace).Type("abc").Enter();
-    EXPECT_THROW(EditScaledWord(image, imagePos, console, 5, 31, 7, HeightScale), ScriptExhausted);
+    EXPECT_THROW(EditScaledWord(image, 2000, console, 5, 31, 7, HeightScale), ScriptExhausted);
     EXPECT_EQ(ReadWord(image, 2000), 0);
     EXPECT_EQ(Shown(31, 7, 5), "    0");
     EXPECT_EQ(Colours(35, 7, 1), Repeated(Yellow, 1)) << "waiting again";
 
     terminal.Key(KeyBackspace).Type("500").Enter();
-    imagePos = 2000;
-    navKey = EditScaledWord(image, imagePos, console, 5, 31, 7, HeightScale);
+    navKey = EditScaledWord(image, 2000, console, 5, 31, 7, HeightScale);
     EXPECT_EQ(ReadWord(image, 2000), 152);
     EXPECT_EQ(navKey, KeyBackspace);
-    EXPECT_EQ(imagePos, 2002);
 }
 
 TEST_F(FieldEditor, ScaledWordJudgesEveryEntryOnItsOwn) {
     WriteWord(image, 2000, 305);
-    imagePos = 2000;
     // Not a number, then a valid value: the loop ends at the first valid entry.
     terminal.Key(KeyBackspace).Type("12x").Enter().Key(KeyBackspace).Type(" +1000").Enter();
-    navKey = EditScaledWord(image, imagePos, console, 5, 31, 7, HeightScale);
+    navKey = EditScaledWord(image, 2000, console, 5, 31, 7, HeightScale);
     EXPECT_EQ(ShownBeforeKey(5, 31, 7, 5), "    0");
     EXPECT_EQ(ReadWord(image, 2000), 305);
     EXPECT_EQ(navKey, KeyBackspace);
@@ -199,9 +190,8 @@ class ScaledWordRefusal : public FieldEditor, public ::testing::WithParamInterfa
 
 TEST_P(ScaledWordRefusal, KeepsTheWordAndOpensTheFieldAgainOnIt) {
     WriteWord(image, 2000, 16384);
-    imagePos = 2000;
     terminal.Key(KeyBackspace).Type(GetParam().Typed).Enter().Ext(KeyRight);
-    navKey = EditScaledWord(image, imagePos, console, 5, 31, 7, GetParam().Scale);
+    navKey = EditScaledWord(image, 2000, console, 5, 31, 7, GetParam().Scale);
     const std::string before = RightAligned(ScaledWordInEditor(16384, GetParam().Scale), 5);
     EXPECT_EQ(ShownBeforeKey(terminal.KeyScreens().size() - 1, 31, 7, 5), before);
     EXPECT_EQ(ColourBeforeKey(terminal.KeyScreens().size() - 1, 35, 7), Yellow);
@@ -240,12 +230,11 @@ class ScaledWordStore : public FieldEditor, public ::testing::WithParamInterface
 TEST_P(ScaledWordStore, StoresTheWordOfTheValue) {
     const StoredWord& c = GetParam();
     WriteWord(image, 2000, c.Before);
-    imagePos = 2000;
     if (c.Typed)
         terminal.Key(KeyBackspace).Type(c.Typed).Enter();
     else
         terminal.Ext(KeyRight);
-    navKey = EditScaledWord(image, imagePos, console, c.Width, 70, 3, c.Scale);
+    navKey = EditScaledWord(image, 2000, console, c.Width, 70, 3, c.Scale);
     EXPECT_EQ(ShownBeforeKey(0, 69, 3, 6), c.Shown);
     EXPECT_EQ(ReadWord(image, 2000), c.After);
 }

@@ -76,17 +76,18 @@ protected:
         }
     }
 
-    // Where field `number` of the ring (below) keeps its value on screen `kind`.
-    std::int32_t PositionOf(int number, int kind) const;
-
     // Right from the first field to field n, passing every field in between.
     void RightTo(int kind, int n) { Rights(kind == 2 && n <= 2 ? n : n - 1); }
 
-    // A waiting field shows yellow; its last column is x + 4.
-    void ExpectWaiting(std::int32_t position, int x, int y) const {
-        EXPECT_EQ(chosen.ImagePos, position);
+    // A waiting field shows yellow, its last column x + 4, and the cursor waits on its row just past its
+    // text (eight columns for a density). No two fields of a row lie so close that this could be another.
+    void ExpectWaiting(int x, int y) const {
         EXPECT_EQ(ColourAt(x + 4, y), Yellow) << "field at " << x << ", " << y;
+        EXPECT_EQ(console.WhereY(), y) << "field at " << x << ", " << y;
+        EXPECT_GT(console.WhereX(), x + 4) << "field at " << x << ", " << y;
+        EXPECT_LE(console.WhereX(), x + 8) << "field at " << x << ", " << y;
     }
+    void ExpectWaiting(int number) const;
     void ExpectImage() const {
         EXPECT_TRUE(chosen.FileImage == expected) << Differences(chosen.FileImage, expected);
     }
@@ -103,18 +104,15 @@ protected:
 
 struct FieldPlace {
     int Number;
-    int Position; // from the screen's block, or: -1 the date, -2 the time, -3 the flight level, -4 the runway
     int Column;
     int Row;
 };
 
 constexpr FieldPlace Places[] = {
-    {0, -3, 70, 3},   {1, -1, 10, 4},   {2, -2, 48, 4},   {3, -4, 70, 4},   {4, 0, 16, 5},
-    {5, 3, 53, 5},    {6, 4, 31, 7},    {7, 6, 31, 8},    {8, 8, 28, 9},    {9, 10, 70, 7},
-    {10, 12, 70, 8},  {11, 14, 67, 9},  {12, 16, 31, 11}, {13, 18, 31, 12}, {14, 20, 31, 13},
-    {15, 22, 31, 14}, {16, 24, 70, 11}, {17, 26, 70, 12}, {18, 28, 70, 13}, {19, 30, 70, 14},
-    {20, 32, 31, 16}, {21, 34, 31, 17}, {22, 36, 31, 18}, {23, 38, 31, 19}, {24, 40, 70, 16},
-    {25, 42, 70, 17}, {26, 44, 70, 18}, {27, 46, 70, 19},
+    {0, 70, 3},   {1, 10, 4},   {2, 48, 4},   {3, 70, 4},   {4, 16, 5},   {5, 53, 5},   {6, 31, 7},
+    {7, 31, 8},   {8, 28, 9},   {9, 70, 7},   {10, 70, 8},  {11, 67, 9},  {12, 31, 11}, {13, 31, 12},
+    {14, 31, 13}, {15, 31, 14}, {16, 70, 11}, {17, 70, 12}, {18, 70, 13}, {19, 70, 14}, {20, 31, 16},
+    {21, 31, 17}, {22, 31, 18}, {23, 31, 19}, {24, 70, 16}, {25, 70, 17}, {26, 70, 18}, {27, 70, 19},
 };
 
 // Where Left leads from each field on the departure and destination screens.
@@ -125,15 +123,8 @@ bool OnScreen(int number, int kind) {
     return number == 0 ? kind == 2 : number == 3 ? kind != 2 : true;
 }
 
-std::int32_t FieldSequence::PositionOf(int number, int kind) const {
-    const int position = Places[number].Position;
-    if (position == -1) return E + 2;
-    if (position == -2) return E + 0;
-    if (position == -3) return chosen.Positions.FlightLevelPos;
-    if (position == -4)
-        return kind == 1 ? chosen.Positions.DepartureRunwayTablePos - 2
-                         : chosen.Positions.ArrivalRunwayTablePos;
-    return B(kind) + position;
+void FieldSequence::ExpectWaiting(int number) const {
+    ExpectWaiting(Places[number].Column, Places[number].Row);
 }
 
 class FieldRing : public FieldSequence, public ::testing::WithParamInterface<int> {};
@@ -146,7 +137,7 @@ TEST_P(FieldRing, RightVisitsEveryFieldInOrderAtItsPlace) {
         terminal = ScriptedTerminal();
         RightTo(kind, place.Number);
         ASSERT_FALSE(Run(kind));
-        ExpectWaiting(PositionOf(place.Number, kind), place.Column, place.Row);
+        ExpectWaiting(place.Column, place.Row);
     }
     ExpectImage(); // passing every field stores what it showed, here the same bytes
 }
@@ -162,7 +153,7 @@ TEST_P(FieldRing, LeftGoesToTheBackField) {
         ASSERT_FALSE(Run(kind));
         int back = place.Number == 0 ? 27 : BackOnSides[place.Number];
         if (kind == 2 && place.Number == 4) back = 4; // no runway field before the en-route altimeter
-        EXPECT_EQ(chosen.ImagePos, PositionOf(back, kind));
+        ExpectWaiting(back);
     }
 }
 
@@ -171,7 +162,7 @@ TEST_P(FieldRing, RightAfterTheLastFieldGoesToTheFirst) {
     RightTo(kind, 27);
     terminal.Ext(KeyRight);
     ASSERT_FALSE(Run(kind));
-    EXPECT_EQ(chosen.ImagePos, PositionOf(kind == 2 ? 0 : 1, kind));
+    ExpectWaiting(kind == 2 ? 0 : 1);
 }
 
 TEST_P(FieldRing, ATypedValueAcceptedInTheLastFieldLeavesTheScreenWithBackspace) {
@@ -214,12 +205,12 @@ INSTANTIATE_TEST_SUITE_P(Screens, FieldRing, ::testing::Values(1, 2, 3),
                          });
 
 TEST_F(FieldSequence, LeftOnTheDateGoesToTheLastWindSpeedOfTheScreensBlock) {
-    for (const auto& [kind, speed] : {std::pair{1, 50}, std::pair{2, 98}, std::pair{3, 146}}) {
+    for (const int kind : {1, 2, 3}) {
         terminal = ScriptedTerminal();
         RightTo(kind, 1);
         terminal.Ext(KeyLeft);
         ASSERT_FALSE(Run(kind));
-        EXPECT_EQ(chosen.ImagePos, E + speed) << kind;
+        ExpectWaiting(27);
     }
 }
 
@@ -263,7 +254,7 @@ TEST_F(FieldSequence, AnAltimeterWordBeyondTheWrapIsPassedWithoutChange) {
         RightTo(2, 4);
         terminal.Ext(KeyRight);
         ASSERT_FALSE(Run(2));
-        EXPECT_EQ(chosen.ImagePos, B(2) + 3) << word << ": on the temperature";
+        ExpectWaiting(5); // on the temperature
         ExpectImage();
     }
     // The last words before the wrap show 28.00, which is stored back as 0.
@@ -310,11 +301,11 @@ protected:
         EXPECT_EQ(ReadByte(chosen.FileImage, E + field.Offset + 1), c.Second);
         const FieldPlace& place = Places[field.Number];
         if (c.ShownAgain) {
-            ExpectWaiting(E + field.Offset, place.Column, place.Row);
+            ExpectWaiting(place.Column, place.Row);
             EXPECT_EQ(Shown(place.Column, place.Row, 5), c.ShownAgain);
         } else {
             const FieldPlace& next = Places[field.Number + 1];
-            ExpectWaiting(PositionOf(next.Number, 1), next.Column, next.Row);
+            ExpectWaiting(next.Column, next.Row);
         }
     }
 };
@@ -366,7 +357,7 @@ TEST_F(FieldSequence, AltimeterTextNotANumberOpensTheFieldAgainOnTheStoredValue)
     RightTo(2, 4);
     Type("abc");
     ASSERT_FALSE(Run(2));
-    ExpectWaiting(B(2), 16, 5);
+    ExpectWaiting(16, 5);
     EXPECT_EQ(Shown(16, 5, 5), "29.93");
     ExpectImage();
 }
@@ -380,7 +371,7 @@ TEST_F(FieldSequence, AltimeterTypedIsStoredEncoded) {
         Type(typed);
         ASSERT_FALSE(Run(1));
         EXPECT_EQ(ReadWord(chosen.FileImage, B(1)), word) << typed;
-        ExpectWaiting(B(1) + 3, 53, 5); // on to the temperature
+        ExpectWaiting(53, 5); // on to the temperature
         EXPECT_EQ(Shown(16, 5, 5), RightAligned(typed, 5)) << "the typed text stays until the next drawing";
         EXPECT_EQ(ColourAt(20, 5), White);
     }
@@ -391,7 +382,7 @@ TEST_F(FieldSequence, TemperatureTextNotANumberStoresZeroAndShowsIt) {
     Type("x");
     ASSERT_FALSE(Run(1));
     EXPECT_EQ(ReadByte(chosen.FileImage, B(1) + 3), 0);
-    ExpectWaiting(B(1) + 3, 53, 5);
+    ExpectWaiting(53, 5);
     EXPECT_EQ(Shown(53, 5, 5), "    0");
 }
 
@@ -404,7 +395,7 @@ TEST_F(FieldSequence, ByteFieldsStoreTheTypedNumber) {
     expected[static_cast<std::size_t>(B(3) + 3)] = 255;
     expected[static_cast<std::size_t>(B(3) + 22)] = 7;
     ExpectImage();
-    ExpectWaiting(B(3) + 24, 70, 11);
+    ExpectWaiting(70, 11);
 }
 
 struct Refusal {
@@ -424,8 +415,7 @@ TEST_P(RefusedEntry, KeepsTheBytesAndOpensTheFieldAgain) {
     Type(c.Typed);
     ASSERT_FALSE(Run(1));
     const FieldPlace& place = Places[c.Field];
-    const std::int32_t position = c.Field == 1 ? E + 2 : B(1) + place.Position;
-    ExpectWaiting(position, place.Column, place.Row);
+    ExpectWaiting(place.Column, place.Row);
     ExpectImage();
 }
 
@@ -572,7 +562,7 @@ TEST_F(FieldSequence, AirportsWithoutRunwaysKeepTheirBytesAndTheRingWorks) {
         RightTo(kind, 3);
         terminal.Ext(KeyDown).Ext(KeyRight).Ext(KeyLeft).Ext(KeyLeft);
         ASSERT_FALSE(Run(kind));
-        EXPECT_EQ(chosen.ImagePos, E + 2) << "runway, altimeter, runway, date";
+        ExpectWaiting(1); // runway, altimeter, runway, date
         EXPECT_EQ(ReadByte(chosen.FileImage, chosen.Positions.DepartureRunwayTablePos - 2), 2);
         ExpectImage();
     }
@@ -616,7 +606,7 @@ TEST_F(WholeScreen, TheTemperatureEditorBlanksTheColonOfItsLabel) {
         << "as drawn";
     EXPECT_EQ(Shown(42, 5, 19), "Temperature   15 \xF8"
                                 "C");
-    ExpectWaiting(B(1) + 3, 53, 5);
+    ExpectWaiting(53, 5);
 }
 
 TEST_F(WholeScreen, TheNextDrawingShowsEveryChangeInWhite) {

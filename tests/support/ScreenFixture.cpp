@@ -80,6 +80,5 @@ ChosenRecord LoadChosenRecord(const RecordSpec& record, const std::string& name)
     chosen.DepartureId = std::move(walked.DepartureId);
     chosen.DestinationId = std::move(walked.DestinationId);
     chosen.AssignmentName = offered[0].Name;
-    chosen.ImagePos = chosen.Positions.EnvAreaPos;
     return chosen;
 }

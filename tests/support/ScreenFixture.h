@@ -65,7 +65,6 @@ protected:
 // The chosen assignment after the walk, as the main line hands it to the screens.
 struct ChosenRecord {
     FileImageBytes FileImage;
-    std::int32_t ImagePos = 0; // at the EnvironmentArea, where the walk leaves it
     RecordPositions Positions;
     RunwayLists Runways;
     std::string DepartureId;
@@ -74,7 +73,7 @@ struct ChosenRecord {
 
     std::int32_t EnvAreaPos() const { return Positions.EnvAreaPos; }
     // Refers to this record's members; valid while the record lives where it is.
-    ScreenRecord Record() { return {FileImage, ImagePos, Positions, Runways, AssignmentName}; }
+    ScreenRecord Record() { return {FileImage, Positions, Runways, AssignmentName}; }
 };
 
 // Builds a file whose one entry, `name`, holds `record`, reads its bytes into a FileImage of 0xFF and

@@ -1,4 +1,4 @@
-#include "console/Cp437.h"
+#include "system/Cp437.h"
 
 #include <array>
 
