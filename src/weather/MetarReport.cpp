@@ -1,5 +1,7 @@
 #include "weather/MetarReport.h"
 
+#include "weather/TextPieces.h"
+
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -18,14 +20,6 @@ struct Captures {
     std::array<std::string, 26> Digits;
     const std::string& Of(char letter) const { return Digits[static_cast<std::size_t>(letter - 'a')]; }
 };
-
-bool IsDigit(char ch) {
-    return ch >= '0' && ch <= '9';
-}
-
-bool IsLetter(char ch) {
-    return ch >= 'A' && ch <= 'Z';
-}
 
 bool IsClass(char ch) {
     return ch >= 'a' && ch <= 'z';
@@ -85,9 +79,9 @@ bool MatchForm(std::string_view form, std::string_view text, Captures& captures)
             if (!IsDigit(ch)) return false;
             found.Digits[static_cast<std::size_t>(p - 'a')] += ch;
         } else if (p == '@') {
-            if (!IsLetter(ch)) return false;
+            if (!IsUpper(ch)) return false;
         } else if (p == '#') {
-            if (!IsLetter(ch) && !IsDigit(ch)) return false;
+            if (!IsUpper(ch) && !IsDigit(ch)) return false;
         } else if (p != ch) {
             return false;
         }

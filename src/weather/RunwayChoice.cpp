@@ -1,10 +1,7 @@
 #include "weather/RunwayChoice.h"
 
+#include "weather/TextPieces.h"
 namespace {
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
 // The angle between a heading and the wind's direction, 0 to 180 degrees. For one wind the headwind
 // component, speed times its cosine, is largest where this is smallest; whole degrees compare exactly.
 int AngleOff(int heading, int direction) {

@@ -1,6 +1,7 @@
 #include "weather/WeatherFiles.h"
 
 #include "weather/CsvRows.h"
+#include "weather/TextPieces.h"
 
 #include <algorithm>
 #include <chrono>
@@ -9,12 +10,6 @@
 #include <utility>
 
 namespace {
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-bool IsUpper(char c) {
-    return c >= 'A' && c <= 'Z';
-}
 bool IsBlank(char c) {
     return c == ' ' || c == '\t';
 }

@@ -1,5 +1,6 @@
 #include "weather/WindsAloft.h"
 
+#include "weather/TextPieces.h"
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -9,14 +10,6 @@
 namespace {
 // ---------------------------------------------------------------------------------------------------
 // Pieces of text
-
-bool IsDigit(char ch) {
-    return ch >= '0' && ch <= '9';
-}
-
-bool IsUpper(char ch) {
-    return ch >= 'A' && ch <= 'Z';
-}
 
 bool IsBlank(char ch) {
     return ch == ' ' || ch == '\t' || ch == '\r';

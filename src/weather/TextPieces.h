@@ -1,0 +1,11 @@
+#pragma once
+// The character classes of report and bulletin text: ASCII only, whatever the locale says.
+
+inline bool IsDigit(char ch) {
+    return ch >= '0' && ch <= '9';
+}
+
+// An upper-case ASCII letter, as station identifiers and report groups are written.
+inline bool IsUpper(char ch) {
+    return ch >= 'A' && ch <= 'Z';
+}
