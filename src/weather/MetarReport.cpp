@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <map>
+#include <utility>
 
 namespace {
 // ---------------------------------------------------------------------------------------------------
@@ -16,9 +18,14 @@ namespace {
 // "(x|y)" chooses one of x and y. Patterns have no repetition, so each expands into a short list of plain
 // forms, and a group matches a form exactly, character for character.
 
+// The digits under each letter, as a number and a count. No group has more than a few digits under one
+// letter, so the number cannot overflow.
 struct Captures {
-    std::array<std::string, 26> Digits;
-    const std::string& Of(char letter) const { return Digits[static_cast<std::size_t>(letter - 'a')]; }
+    std::array<int, 26> Values{};
+    std::array<unsigned char, 26> Counts{};
+    bool Has(char letter) const { return Counts[Index(letter)] != 0; }
+    int Of(char letter) const { return Values[Index(letter)]; }
+    static std::size_t Index(char letter) { return static_cast<std::size_t>(letter - 'a'); }
 };
 
 bool IsClass(char ch) {
@@ -70,14 +77,17 @@ std::vector<std::string> ExpandPattern(std::string_view pattern) {
     return forms;
 }
 
+// On a match, captures holds the form's digits; otherwise it is left in any state.
 bool MatchForm(std::string_view form, std::string_view text, Captures& captures) {
     if (form.size() != text.size()) return false;
-    Captures found;
+    captures = {};
     for (std::size_t i = 0; i < form.size(); ++i) {
         const char p = form[i], ch = text[i];
         if (IsClass(p)) {
             if (!IsDigit(ch)) return false;
-            found.Digits[static_cast<std::size_t>(p - 'a')] += ch;
+            const std::size_t letter = Captures::Index(p);
+            captures.Values[letter] = 10 * captures.Values[letter] + (ch - '0');
+            ++captures.Counts[letter];
         } else if (p == '@') {
             if (!IsUpper(ch)) return false;
         } else if (p == '#') {
@@ -86,22 +96,21 @@ bool MatchForm(std::string_view form, std::string_view text, Captures& captures)
             return false;
         }
     }
-    captures = std::move(found);
     return true;
 }
 
-bool MatchPattern(std::string_view pattern, std::string_view text, Captures& captures) {
-    for (const std::string& form : ExpandPattern(pattern))
-        if (MatchForm(form, text, captures)) return true;
-    return false;
-}
+// A pattern matched by itself, expanded once.
+class Pattern {
+public:
+    explicit Pattern(std::string_view pattern) : forms_(ExpandPattern(pattern)) {}
+    bool Matches(std::string_view text, Captures& captures) const {
+        return std::any_of(forms_.begin(), forms_.end(),
+                           [&](const std::string& form) { return MatchForm(form, text, captures); });
+    }
 
-int Number(const std::string& digits) {
-    int value = 0;
-    for (char ch : digits)
-        value = 10 * value + (ch - '0');
-    return value;
-}
+private:
+    std::vector<std::string> forms_;
+};
 
 // num / den to the nearest integer, an exact half to the even neighbour; num >= 0, den > 0. In integers,
 // so that a tie is a real tie.
@@ -193,7 +202,7 @@ struct Reading {
     std::size_t IgnoredAfterClouds = 0; // where the layers above the lowest two join the ignored list
 };
 
-using Handler = void (*)(Reading&, const Captures&, const std::string& group);
+using Handler = void (*)(Reading&, const Captures&, std::string_view group);
 
 struct GroupKind {
     std::string_view Pattern;                          // or, when empty, Matches
@@ -204,20 +213,20 @@ struct GroupKind {
     Handler Take = nullptr;
 };
 
-void TakeWind(Reading& reading, const Captures& captures, const std::string& group) {
+void TakeWind(Reading& reading, const Captures& captures, std::string_view group) {
     MetarWind wind;
-    if (!captures.Of('d').empty()) {
-        wind.DirectionDeg = Number(captures.Of('d'));
+    if (captures.Has('d')) {
+        wind.DirectionDeg = captures.Of('d');
         if (*wind.DirectionDeg > 360) Refuse(Quoted(group) + " has a wind direction beyond 360");
     }
-    long long speed = Number(captures.Of('f'));
+    long long speed = captures.Of('f');
     const std::string_view unit = group.ends_with("MPS") ? "m/s" : group.ends_with("KMH") ? "km/h" : "kt";
     // A speed beyond what the group can write stands after a P: "P99KT" is more than 99 kt and is taken as
     // the 100 kt it reaches; "P49MPS" is taken as its 49 m/s.
     if (group[3] == 'P') {
         if (unit == "kt") ++speed;
-        reading.Report.Approximated.push_back("wind " + group + " taken as " + std::to_string(speed) + " " +
-                                              std::string(unit));
+        reading.Report.Approximated.push_back("wind " + std::string(group) + " taken as " +
+                                              std::to_string(speed) + " " + std::string(unit));
     }
     // 1 m/s = 3600/1852 kn = 900/463 kn; 1 km/h = 1000/1852 kn = 250/463 kn.
     if (unit == "m/s")
@@ -227,54 +236,56 @@ void TakeWind(Reading& reading, const Captures& captures, const std::string& gro
     else
         wind.SpeedKn = static_cast<int>(speed);
     reading.Report.Wind = wind;
-    if (!captures.Of('g').empty()) reading.Report.Ignored.push_back("gusts " + group);
+    if (captures.Has('g')) reading.Report.Ignored.push_back("gusts " + std::string(group));
 }
 
-void AddLayer(Reading& reading, const std::string& group, int tenths, const std::string& height) {
+void AddLayer(Reading& reading, std::string_view group, int tenths, int height) {
     if (reading.Report.AllClear) Refuse(Quoted(group) + " cannot stand with a clear sky");
-    reading.Clouds.push_back({{tenths, Number(height)}, group});
+    reading.Clouds.push_back({{tenths, height}, std::string(group)});
 }
 
-void TakeCloudLayer(Reading& reading, const Captures& captures, const std::string& group) {
-    const std::string_view amount = std::string_view(group).substr(0, 3);
+void TakeCloudLayer(Reading& reading, const Captures& captures, std::string_view group) {
+    const std::string_view amount = group.substr(0, 3);
     const int tenths = amount == "FEW" ? 2 : amount == "SCT" ? 4 : amount == "BKN" ? 7 : 10;
     AddLayer(reading, group, tenths, captures.Of('h'));
-    if (group.size() > 6) reading.Report.Ignored.push_back("cloud type " + group.substr(6) + " of " + group);
+    if (group.size() > 6)
+        reading.Report.Ignored.push_back("cloud type " + std::string(group.substr(6)) + " of " +
+                                         std::string(group));
 }
 
-void TakeVerticalVisibility(Reading& reading, const Captures& captures, const std::string& group) {
+void TakeVerticalVisibility(Reading& reading, const Captures& captures, std::string_view group) {
     AddLayer(reading, group, 10, captures.Of('h'));
 }
 
-void TakeClearSky(Reading& reading, const Captures&, const std::string&) {
+void TakeClearSky(Reading& reading, const Captures&, std::string_view) {
     reading.Report.AllClear = true;
 }
 
-void TakeTemperature(Reading& reading, const Captures& captures, const std::string& group) {
-    const int magnitude = Number(captures.Of('t'));
+void TakeTemperature(Reading& reading, const Captures& captures, std::string_view group) {
+    const int magnitude = captures.Of('t');
     reading.Report.TemperatureC = group[0] == 'M' ? -magnitude : magnitude;
     const std::size_t slash = group.find('/');
-    if (!captures.Of('e').empty()) reading.Report.Ignored.push_back("dew point " + group.substr(slash + 1));
+    if (captures.Has('e'))
+        reading.Report.Ignored.push_back("dew point " + std::string(group.substr(slash + 1)));
 }
 
 // An A group gives the setting exactly and wins over a Q group; two of one kind are refused.
-void TakeInches(Reading& reading, const Captures& captures, const std::string& group) {
+void TakeInches(Reading& reading, const Captures& captures, std::string_view group) {
     if (reading.PressureFromA) Refuse(Quoted(group) + " cannot follow " + Quoted(reading.LastGroup));
     if (!reading.PressureQ.empty()) reading.Report.Ignored.push_back("pressure " + reading.PressureQ);
-    reading.Report.AltimeterHundredths = Number(captures.Of('p'));
+    reading.Report.AltimeterHundredths = captures.Of('p');
     reading.PressureFromA = true;
 }
 
-void TakeHectopascals(Reading& reading, const Captures& captures, const std::string& group) {
+void TakeHectopascals(Reading& reading, const Captures& captures, std::string_view group) {
     if (!reading.PressureQ.empty()) Refuse(Quoted(group) + " cannot follow " + Quoted(reading.LastGroup));
     reading.PressureQ = group;
     if (reading.PressureFromA) {
-        reading.Report.Ignored.push_back("pressure " + group);
+        reading.Report.Ignored.push_back("pressure " + std::string(group));
         return;
     }
     // 1 hPa = 0.0295300 inHg: hundredths = hPa x 2953 / 1000.
-    reading.Report.AltimeterHundredths =
-        static_cast<int>(RoundedQuotient(Number(captures.Of('p')) * 2953LL, 1000));
+    reading.Report.AltimeterHundredths = static_cast<int>(RoundedQuotient(captures.Of('p') * 2953LL, 1000));
 }
 
 // Every group a report's body may hold, in the order the groups stand. What no value takes is listed as
@@ -353,82 +364,151 @@ struct Form {
     std::size_t Tokens;
 };
 
-const std::vector<Form>& Forms() {
-    static const std::vector<Form> forms = [] {
-        std::vector<Form> all;
-        const std::vector<GroupKind>& kinds = GroupKinds();
-        for (std::size_t k = 0; k < kinds.size(); ++k) {
-            if (kinds[k].Pattern.empty()) {
-                all.push_back({&kinds[k], "", 1});
+// The plain forms of every group kind (about a thousand), listed by the number of tokens they span and
+// their length, so that the tokens at a place are matched against the few forms of their own length alone.
+// Each list keeps the order of the table; the kinds matched by hand span one token of any length and stand
+// in every list of one token.
+class FormIndex {
+public:
+    FormIndex() {
+        for (const GroupKind& kind : GroupKinds()) {
+            if (kind.Pattern.empty()) {
+                forms_.push_back({&kind, "", 1});
                 continue;
             }
-            for (std::string& text : ExpandPattern(kinds[k].Pattern)) {
+            for (std::string& text : ExpandPattern(kind.Pattern)) {
                 const std::size_t tokens =
                     1 + static_cast<std::size_t>(std::count(text.begin(), text.end(), ' '));
-                all.push_back({&kinds[k], std::move(text), tokens});
+                forms_.push_back({&kind, std::move(text), tokens});
             }
         }
-        return all;
-    }();
-    return forms;
-}
-
-std::string Joined(const std::vector<std::string>& tokens, std::size_t from, std::size_t to) {
-    std::string text;
-    for (std::size_t i = from; i < to; ++i)
-        text += (i == from ? "" : " ") + tokens[i];
-    return text;
-}
-
-std::vector<std::string> Tokens(std::string_view report) {
-    std::vector<std::string> tokens;
-    std::size_t pos = 0;
-    const std::string_view blanks = " \t\n\r\v\f";
-    while ((pos = report.find_first_not_of(blanks, pos)) != std::string_view::npos) {
-        const std::size_t end = std::min(report.find_first_of(blanks, pos), report.size());
-        tokens.emplace_back(report.substr(pos, end - pos));
-        pos = end;
+        for (const Form& form : forms_) {
+            if (!form.Kind->Matches) lists_[{form.Tokens, form.Text.size()}];
+            mostTokens_ = std::max(mostTokens_, form.Tokens);
+        }
+        for (const Form& form : forms_) {
+            if (!form.Kind->Matches) {
+                lists_[{form.Tokens, form.Text.size()}].push_back(&form);
+                continue;
+            }
+            byHand_.push_back(&form);
+            for (auto& [key, list] : lists_)
+                if (key.first == 1) list.push_back(&form);
+        }
     }
-    return tokens;
+    FormIndex(const FormIndex&) = delete;
+    FormIndex& operator=(const FormIndex&) = delete;
+
+    // The forms that may match a text of that many tokens and that length, in the order of the table.
+    const std::vector<const Form*>& Candidates(std::size_t tokens, std::size_t length) const {
+        static const std::vector<const Form*> none;
+        if (const auto at = lists_.find({tokens, length}); at != lists_.end()) return at->second;
+        return tokens == 1 ? byHand_ : none;
+    }
+    std::size_t MostTokens() const { return mostTokens_; }
+
+private:
+    std::vector<Form> forms_; // never changed once built, so that the lists may point into it
+    std::map<std::pair<std::size_t, std::size_t>, std::vector<const Form*>> lists_;
+    std::vector<const Form*> byHand_;
+    std::size_t mostTokens_ = 1;
+};
+
+const FormIndex& Forms() {
+    static const FormIndex index;
+    return index;
 }
+
+// The report's tokens, one blank apart in a text of their own, so that the tokens of a group that spans
+// several are one view of it, found without copying.
+class Tokens {
+public:
+    explicit Tokens(std::string_view report) {
+        std::vector<std::string_view> words;
+        std::size_t pos = 0;
+        const std::string_view blanks = " \t\n\r\v\f";
+        while ((pos = report.find_first_not_of(blanks, pos)) != std::string_view::npos) {
+            const std::size_t end = std::min(report.find_first_of(blanks, pos), report.size());
+            words.push_back(report.substr(pos, end - pos));
+            pos = end;
+        }
+        // A report may close with "=", and an automatic station's with "$" asking for maintenance.
+        if (!words.empty() && words.back() == "=")
+            words.pop_back();
+        else if (!words.empty() && words.back().ends_with('='))
+            words.back().remove_suffix(1);
+        Maintenance = !words.empty() && words.back() == "$";
+        if (Maintenance) words.pop_back();
+
+        std::vector<std::size_t> starts;
+        for (const std::string_view word : words) {
+            if (!text_.empty()) text_ += ' ';
+            starts.push_back(text_.size());
+            text_ += word;
+        }
+        for (std::size_t k = 0; k < words.size(); ++k)
+            tokens_.push_back(std::string_view(text_).substr(starts[k], words[k].size()));
+    }
+    Tokens(const Tokens&) = delete;
+    Tokens& operator=(const Tokens&) = delete;
+
+    std::size_t size() const { return tokens_.size(); }
+    bool empty() const { return tokens_.empty(); }
+    std::string_view operator[](std::size_t i) const { return tokens_[i]; }
+    // The tokens from from to to (not included), as they are written in a group: one blank apart.
+    std::string_view Joined(std::size_t from, std::size_t to) const {
+        const char* const first = tokens_[from].data();
+        return {first, static_cast<std::size_t>(tokens_[to - 1].data() + tokens_[to - 1].size() - first)};
+    }
+
+    bool Maintenance = false; // the report closed with "$"
+
+private:
+    std::string text_;
+    std::vector<std::string_view> tokens_; // views of text_
+};
 
 // A word that begins a forecast change of its own; one directly after a PROB belongs to it.
-bool IsChangeWord(const std::string& token) {
+bool IsChangeWord(std::string_view token) {
+    static const Pattern probability("PROBpp");
     Captures captures;
     return token == "NOSIG" || token == "BECMG" || token == "TEMPO" || token == "INTER" ||
-           MatchPattern("PROBpp", token, captures);
+           probability.Matches(token, captures);
 }
 
 // A trend begins with a change word or, where the body ends, with the time it holds from, till or at.
-bool IsTrendStart(const std::string& token) {
+bool IsTrendStart(std::string_view token) {
+    static const Pattern time("(FM|TL|AT)hhmm");
     Captures captures;
-    return IsChangeWord(token) || MatchPattern("(FM|TL|AT)hhmm", token, captures);
+    return IsChangeWord(token) || time.Matches(token, captures);
 }
 
-bool IsCorrection(const std::string& token) {
+bool IsCorrection(std::string_view token) {
+    static const Pattern correction("CC@");
     Captures captures;
-    return token == "COR" || MatchPattern("CC@", token, captures);
+    return token == "COR" || correction.Matches(token, captures);
 }
 
 // METAR or SPECI, a correction (COR, or CCA to CCZ for the first to the last), the station, the day and
 // time, and AUTO or a correction; i is left after them.
-void ReadHeader(Reading& reading, const std::vector<std::string>& tokens, std::size_t& i) {
-    const auto next = [&](const char* what) -> const std::string& {
+void ReadHeader(Reading& reading, const Tokens& tokens, std::size_t& i) {
+    static const Pattern stationPattern("@###"), timePattern("yyhhmmZ");
+    const auto next = [&](const char* what) {
         if (i >= tokens.size()) Refuse(std::string("it ends before the ") + what);
         return tokens[i];
     };
     Captures captures;
     if (next("station identifier") == "METAR" || tokens[i] == "SPECI") ++i;
     if (IsCorrection(next("station identifier"))) ++i;
-    const std::string& station = next("station identifier");
-    if (!MatchPattern("@###", station, captures)) Refuse(Quoted(station) + " is not a station identifier");
+    const std::string_view station = next("station identifier");
+    if (!stationPattern.Matches(station, captures)) Refuse(Quoted(station) + " is not a station identifier");
     reading.Report.Station = station;
     ++i;
-    const std::string& time = next("day and time group");
-    if (!MatchPattern("yyhhmmZ", time, captures)) Refuse(Quoted(time) + " is not a day and time group");
-    reading.Report.Day = Number(captures.Of('y'));
-    reading.Report.Hour = Number(captures.Of('h'));
-    reading.Report.Minute = Number(captures.Of('m'));
+    const std::string_view time = next("day and time group");
+    if (!timePattern.Matches(time, captures)) Refuse(Quoted(time) + " is not a day and time group");
+    reading.Report.Day = captures.Of('y');
+    reading.Report.Hour = captures.Of('h');
+    reading.Report.Minute = captures.Of('m');
     if (reading.Report.Day < 1 || reading.Report.Day > 31 || reading.Report.Hour > 23 ||
         reading.Report.Minute > 59)
         Refuse(Quoted(time) + " is not a day and time group");
@@ -443,14 +523,7 @@ void ReadHeader(Reading& reading, const std::vector<std::string>& tokens, std::s
 } // namespace
 
 MetarReport ParseMetar(std::string_view report) {
-    std::vector<std::string> tokens = Tokens(report);
-    // A report may close with "=", and an automatic station's with "$" asking for maintenance.
-    if (!tokens.empty() && tokens.back() == "=")
-        tokens.pop_back();
-    else if (!tokens.empty() && tokens.back().ends_with('='))
-        tokens.back().pop_back();
-    const bool maintenance = !tokens.empty() && tokens.back() == "$";
-    if (maintenance) tokens.pop_back();
+    const Tokens tokens(report);
     if (tokens.empty()) Refuse("it is empty");
 
     Reading reading;
@@ -461,7 +534,7 @@ MetarReport ParseMetar(std::string_view report) {
     std::array<bool, StageCount> taken{};
     while (i < tokens.size()) {
         if (tokens[i] == "RMK") {
-            reading.Report.Ignored.push_back("remarks " + Joined(tokens, i, tokens.size()));
+            reading.Report.Ignored.push_back("remarks " + std::string(tokens.Joined(i, tokens.size())));
             break;
         }
         if (IsTrendStart(tokens[i])) {
@@ -471,7 +544,7 @@ MetarReport ParseMetar(std::string_view report) {
                 while (end < tokens.size() && tokens[end] != "RMK" &&
                        !(IsChangeWord(tokens[end]) && !tokens[end - 1].starts_with("PROB")))
                     ++end;
-            reading.Report.Ignored.push_back("trend " + Joined(tokens, i, end));
+            reading.Report.Ignored.push_back("trend " + std::string(tokens.Joined(i, end)));
             reading.LastGroup = tokens[i];
             last = Stage::Trend;
             i = end;
@@ -481,17 +554,19 @@ MetarReport ParseMetar(std::string_view report) {
         // The group that takes up the most tokens here; of equals, the first in the table.
         const Form* found = nullptr;
         Captures captures;
-        std::string group;
-        for (const Form& form : Forms()) {
-            if (i + form.Tokens > tokens.size() || (found && form.Tokens <= found->Tokens)) continue;
-            const std::string text = Joined(tokens, i, i + form.Tokens);
-            Captures these;
-            const bool matches =
-                form.Kind->Matches ? form.Kind->Matches(text) : MatchForm(form.Text, text, these);
-            if (!matches) continue;
-            found = &form;
-            captures = std::move(these);
-            group = text;
+        std::string_view group;
+        for (std::size_t count = std::min(Forms().MostTokens(), tokens.size() - i); count >= 1 && !found;
+             --count) {
+            const std::string_view text = tokens.Joined(i, i + count);
+            for (const Form* form : Forms().Candidates(count, text.size())) {
+                const bool matches =
+                    form->Kind->Matches ? form->Kind->Matches(text) : MatchForm(form->Text, text, captures);
+                if (!matches) continue;
+                if (form->Kind->Matches) captures = {};
+                found = form;
+                group = text;
+                break;
+            }
         }
         if (!found) Refuse(Quoted(tokens[i]) + " is not a group of one");
 
@@ -500,7 +575,8 @@ MetarReport ParseMetar(std::string_view report) {
             kind.First > last ||
             (kind.First == last && (kind.Repeats || !taken[static_cast<std::size_t>(kind.First)]));
         if (!inOrder) Refuse(Quoted(group) + " cannot follow " + Quoted(reading.LastGroup));
-        if (!kind.Ignored.empty()) reading.Report.Ignored.push_back(std::string(kind.Ignored) + " " + group);
+        if (!kind.Ignored.empty())
+            reading.Report.Ignored.push_back(std::string(kind.Ignored) + " " + std::string(group));
         if (kind.Take) kind.Take(reading, captures, group);
         if (kind.Last == Stage::Clouds) reading.IgnoredAfterClouds = reading.Report.Ignored.size();
         for (auto s = static_cast<std::size_t>(kind.First); s <= static_cast<std::size_t>(kind.Last); ++s)
@@ -522,6 +598,6 @@ MetarReport ParseMetar(std::string_view report) {
     std::vector<std::string>& ignored = reading.Report.Ignored;
     ignored.insert(ignored.begin() + static_cast<std::ptrdiff_t>(reading.IgnoredAfterClouds),
                    higherLayers.begin(), higherLayers.end());
-    if (maintenance) reading.Report.Ignored.push_back("maintenance indicator $");
+    if (tokens.Maintenance) reading.Report.Ignored.push_back("maintenance indicator $");
     return reading.Report;
 }
