@@ -1,7 +1,7 @@
 #include "environment/FieldEditors.h"
 
-#include "environment/FieldUnits.h"
-#include "environment/TypedValues.h"
+#include "assignment/FieldUnits.h"
+#include "assignment/TypedValues.h"
 
 namespace {
 bool IsLeavingKey(std::uint8_t secondCode) {

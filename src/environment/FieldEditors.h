@@ -7,7 +7,7 @@
 #include "assignment/FileImage.h"
 #include "assignment/RecordWalk.h"
 #include "console/Console.h"
-#include "environment/TypedValues.h"
+#include "assignment/TypedValues.h"
 
 #include <cstdint>
 #include <string>

@@ -2,8 +2,8 @@
 
 #include "environment/FieldEditors.h"
 #include "environment/FieldTable.h"
-#include "environment/FieldUnits.h"
-#include "environment/TypedValues.h"
+#include "assignment/FieldUnits.h"
+#include "assignment/TypedValues.h"
 
 #include <stdexcept>
 #include <string>

@@ -2,7 +2,7 @@
 
 #include "console/Panels.h"
 #include "environment/FieldTable.h"
-#include "environment/FieldUnits.h"
+#include "assignment/FieldUnits.h"
 
 namespace {
 struct Label {

@@ -1,10 +1,10 @@
 #include "program/CommandLine.h"
 
-#include "program/Batch.h"
-#include "program/FileSteps.h"
-#include "program/Import.h"
-#include "program/MetarCommand.h"
-#include "program/WeatherCommand.h"
+#include "batch/Batch.h"
+#include "batch/FileSteps.h"
+#include "batch/Import.h"
+#include "batch/MetarCommand.h"
+#include "batch/WeatherCommand.h"
 #include "system/Version.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "program/MainLine.h"
 
-#include "assignment/ClosingPanel.h"
+#include "environment/ClosingPanel.h"
 #include "assignment/Loading.h"
 #include "assignment/RecordLayout.h"
 #include "assignment/RecordWalk.h"
@@ -9,8 +9,8 @@
 #include "console/Panels.h"
 #include "environment/Chooser.h"
 #include "environment/EnvironmentScreen.h"
-#include "program/Batch.h"
-#include "program/FileSteps.h"
+#include "batch/Batch.h"
+#include "batch/FileSteps.h"
 #include "repair/RecordRepair.h"
 #include "system/Cp437.h"
 #include "system/FileLock.h"

@@ -3,24 +3,19 @@
 // under the names the rest of the program uses for them. Only the main line holds it; the parts below
 // are handed the members they read and write.
 
-#include "assignment/FileImage.h"
 #include "assignment/Loading.h"
 #include "assignment/RecordLayout.h"
 #include "assignment/RecordWalk.h"
-#include "system/FileOps.h"
+#include "batch/FileSteps.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-struct ProgramState {
-    std::string FileName; // as typed (at most 40 characters at the prompt), upper-cased; "USA.FAL" by default
-    std::string DiskName; // the file itself on disk for FileName: letter case ignored, links followed
-    bool ThroughLink = false; // DiskName was reached through a symbolic link; messages name it, not FileName
-    FileImageBytes FileImage;
-    std::uint16_t LoadedCount = 0;
-
+// The file (its names, its image, the file layer) as the batch commands have it, then what the editor knows
+// of the assignment being edited.
+struct ProgramState : OpenedFile {
     std::vector<AssignmentNode> AssignmentList;
     std::size_t CurrentAssignment = 0; // index into AssignmentList
 
@@ -29,8 +24,4 @@ struct ProgramState {
     std::string DepartureId; // 5 characters
     std::string DestinationId;
     RunwayLists Runways;
-
-    FileOps* Files = &SystemFileOps(); // replaced by tests that make file operations fail
-
-    ProgramState() { FileImage.fill(0xFF); }
 };

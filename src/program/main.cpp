@@ -3,7 +3,7 @@
 
 #include "console/Console.h"
 #include "console/CursesTerminal.h"
-#include "program/Batch.h"
+#include "batch/Batch.h"
 #include "program/CommandLine.h"
 #include "program/MainLine.h"
 #include "program/ProgramState.h"

@@ -1,16 +1,11 @@
-// Saving with a backup: the bytes written, the names of the temporary file and the backup, the closing
-// panel, the permission bits, the held signals, and every file step failing in turn.
+// Saving with a backup: the bytes written, the names of the temporary file and the backup, the permission
+// bits, the held signals, and every file step failing in turn.
 
 #include "AssignmentBuilder.h"
-#include "assignment/ClosingPanel.h"
 #include "assignment/Saving.h"
-#include "console/Console.h"
-#include "console/Panels.h"
-#include "console/ScriptedTerminal.h"
 #include "support/FaultyFileOps.h"
 #include "support/LoadedFile.h"
 #include "support/PassingFileOps.h"
-#include "support/ScreenText.h"
 #include "support/TempFolder.h"
 #include "system/ProgramStop.h"
 #include "system/SignalHold.h"
@@ -83,34 +78,6 @@ struct Saver {
     }
 };
 
-// The whole save on the title's window, as the main line runs it: the window cleared, the file steps, and
-// the closing panel for the file as the user named it, which a scripted Enter closes.
-struct ScreenSaver {
-    ScriptedTerminal Terminal;
-    Console Screen{Terminal};
-    std::string FileName;
-    Saver Files;
-
-    ScreenSaver(const std::string& fileName, const std::string& diskName, bool edit = true)
-        : FileName(fileName), Files(diskName, edit) {
-        Terminal.KeepKeyScreens(true);
-    }
-    SaveResult Save(FileOps& files = SystemFileOps()) {
-        ShowTitle(Screen);
-        Terminal.Enter();
-        SaveResult result;
-        try {
-            ClearSaveWindow(Screen);
-            result.Names = SaveFileSteps(files, Files.DiskName, Files.File.Image, Files.File.LoadedCount);
-            ShowClosingPanel(Screen, FileName, BackupNameFrom(FileName, result.Names));
-        } catch (const ProgramStop& stop) {
-            result.ExitCode = stop.ExitCode;
-            result.Report = stop.Report;
-        }
-        return result;
-    }
-};
-
 // The states the disk passes through while saving USA.FAL over an older USA.OLD.
 // With hard links the previous file is linked to the backup name (Linked), without them it is renamed
 // there (Moved).
@@ -160,15 +127,14 @@ void PrepareDisk() {
 
 // The whole save with operation n failing with `error`, a failure the save gets past: it is done all the
 // same, and the closing panel shows.
-void ExpectSaveGetsPast(ScreenSaver& saver, std::size_t n, int error) {
+void ExpectSaveGetsPast(const Saver& saver, std::size_t n, int error) {
     FaultyFileOps files;
     files.FailAt(n, error);
-    const SaveResult result = saver.Save(files);
+    const SaveResult result = saver.SaveFiles(files);
     EXPECT_EQ(files.Faults(), 1u);
     EXPECT_EQ(result.ExitCode, 0) << result.Report;
-    EXPECT_EQ(StateName(StateOfDisk(PreviousContent(), OlderBackup, saver.Files.NewContent)),
+    EXPECT_EQ(StateName(StateOfDisk(PreviousContent(), OlderBackup, saver.NewContent)),
               StateName(DiskState::Done));
-    EXPECT_EQ(saver.Terminal.Bells(), 1) << "the closing panel";
 }
 
 // The number of the first operation of this kind on these names in an undisturbed save, on a file system
@@ -190,12 +156,11 @@ TEST(SaveWithBackup, WithoutAnEditTheFileComesBackByteForByte) {
     TempFolder folder;
     const Bytes previous = PreviousContent();
     WriteBytesToFile("USA.FAL", previous);
-    ScreenSaver saver("USA.FAL", "USA.FAL", false);
-    EXPECT_EQ(saver.Save().ExitCode, 0);
+    const Saver saver("USA.FAL", false);
+    EXPECT_EQ(saver.SaveFiles().ExitCode, 0);
     EXPECT_EQ(Content("USA.FAL"), previous);
     EXPECT_EQ(Content("USA.OLD"), previous);
     EXPECT_EQ(FolderEntries(), (std::set<std::string>{"USA.FAL", "USA.OLD"}));
-    EXPECT_EQ(saver.Terminal.KeysLeft(), 0u);
 }
 
 TEST(SaveFileSteps, WritesExactlyTheLoadedBytesAndKeepsThePreviousOnesAsBackup) {
@@ -278,28 +243,18 @@ TEST(SaveFileSteps, TheContentIsOnDiskBeforeTheRenamesAndTheFolderAfterThem) {
 
 TEST(SaveWithBackup, NamesOfTheTemporaryFileAndTheBackup) {
     struct Case {
-        std::string FileName; // as the program holds it, upper-cased
         std::string DiskName; // as found on disk
         std::string Backup;   // the backup made
-        std::string Shown;    // the backup's name on the closing panel, in its 12 columns
     };
     const Case cases[] = {
-        {"USA.FAL", "USA.FAL", "USA.OLD", "     USA.OLD"},
-        {"USA.FAL", "usa.fal", "usa.old", "     USA.OLD"},
-        {"USA.FAL", "Usa.Fal", "Usa.OLD", "     USA.OLD"},
-        {"DATA", "DATA", "DOLD", "        DOLD"},
-        {"DATA", "data", "dold", "        DOLD"},
-        {"ABC", "ABC", "OLD", "         OLD"},
-        {"AB", "ab", "old", "         OLD"},
-        {"X.NEW", "X.NEW", "X.OLD", "       X.OLD"},
-        {"X.NEW", "x.new", "x.old", "       X.OLD"},
-        {"X.OLD", "X.OLD", "X.BAK", "       X.BAK"},
-        {"X.OLD", "x.old", "x.bak", "       X.BAK"},
-        {"NEW", "NEW", "OLD", "         OLD"},
-        {"OLD", "old", "bak", "         BAK"},
-        {"SUB/USA.FAL", "sub/usa.fal", "sub/usa.old", " SUB/USA.OLD"},
-        {"SUB/AB", "sub/AB", "sub/OLD", "     SUB/OLD"},
-        {"SUB/ABCD", "sub/abcd", "sub/aold", "    SUB/AOLD"},
+        {"USA.FAL", "USA.OLD"}, {"usa.fal", "usa.old"},
+        {"Usa.Fal", "Usa.OLD"}, {"DATA", "DOLD"},
+        {"data", "dold"},       {"ABC", "OLD"},
+        {"ab", "old"},          {"X.NEW", "X.OLD"},
+        {"x.new", "x.old"},     {"X.OLD", "X.BAK"},
+        {"x.old", "x.bak"},     {"NEW", "OLD"},
+        {"old", "bak"},         {"sub/usa.fal", "sub/usa.old"},
+        {"sub/AB", "sub/OLD"},  {"sub/abcd", "sub/aold"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.DiskName);
@@ -307,12 +262,12 @@ TEST(SaveWithBackup, NamesOfTheTemporaryFileAndTheBackup) {
         std::filesystem::create_directory("sub");
         const Bytes previous = PreviousContent();
         WriteBytesToFile(c.DiskName, previous);
-        ScreenSaver saver(c.FileName, c.DiskName);
-        const SaveResult result = saver.Save();
+        const Saver saver(c.DiskName);
+        const SaveResult result = saver.SaveFiles();
         ASSERT_EQ(result.ExitCode, 0);
         EXPECT_EQ(result.Names.Disk, c.DiskName);
         EXPECT_EQ(result.Names.Backup, c.Backup);
-        EXPECT_EQ(Content(c.DiskName), saver.Files.NewContent);
+        EXPECT_EQ(Content(c.DiskName), saver.NewContent);
         EXPECT_EQ(Content(c.Backup), previous);
         // Nothing else is left behind: the temporary file is gone.
         const std::string folderOf = c.DiskName.find('/') != std::string::npos ? "sub" : ".";
@@ -320,7 +275,6 @@ TEST(SaveWithBackup, NamesOfTheTemporaryFileAndTheBackup) {
                                        std::filesystem::path(c.Backup).filename().string()};
         if (folderOf == ".") expected.insert("sub");
         EXPECT_EQ(FolderEntries(folderOf), expected);
-        EXPECT_EQ(RowText(saver.Terminal.KeyScreens().at(0), 53, 12, 12), c.Shown);
     }
 }
 
@@ -336,75 +290,6 @@ TEST(SaveFileSteps, AStaleDollarFileIsReplacedForANameEndingInNew) {
     EXPECT_EQ(Content("X.NEW"), saver.NewContent);
     EXPECT_EQ(Content("X.OLD"), previous);
     EXPECT_EQ(FolderEntries(), (std::set<std::string>{"X.NEW", "X.OLD"}));
-}
-
-// ----- The closing panel -----
-
-TEST(SaveWithBackup, ClosingPanelNamesBothFilesInAlignedFields) {
-    struct Case {
-        std::string FileName;
-        std::string Line1; // from window column 17 of row 6
-        std::string Line2; // from column 17 of row 7
-        int NameWidth;     // columns of the name on line 1
-    };
-    const Case cases[] = {
-        {"USA.FAL", "Assignment File      USA.FAL is now modified  - ",
-         "Original Assignment file renamed to      USA.OLD", 12},
-        {"ABCDEFGH.FAL", "Assignment File ABCDEFGH.FAL is now modified  - ",
-         "Original Assignment file renamed to ABCDEFGH.OLD", 12},
-        // A longer name is written in full and pushes the rest of the line to the right.
-        {"VERYLONGNAME.FAL", "Assignment File VERYLONGNAME.FAL is now modified  - ",
-         "Original Assignment file renamed to VERYLONGNAME.OLD", 16},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.FileName);
-        TempFolder folder;
-        WriteBytesToFile(c.FileName, PreviousContent());
-        ScreenSaver saver(c.FileName, c.FileName);
-        saver.Terminal.Type("ignored");
-        ASSERT_EQ(saver.Save().ExitCode, 0);
-        EXPECT_EQ(saver.Terminal.Bells(), 1);
-        const ScreenCells& shown = saver.Terminal.KeyScreens().at(0);
-        // Window rows 6 and 7 are screen rows 11 and 12.
-        EXPECT_EQ(RowText(shown, 17, 11, static_cast<int>(c.Line1.size())), c.Line1);
-        EXPECT_EQ(RowText(shown, 17, 12, static_cast<int>(c.Line2.size())), c.Line2);
-        EXPECT_TRUE(AllAttr(shown, 17, 11, 16, Attr(Black, Cyan)));
-        EXPECT_TRUE(AllAttr(shown, 33, 11, c.NameWidth, Attr(Blue, Cyan)));
-        EXPECT_TRUE(AllAttr(shown, 33 + c.NameWidth, 11, 20, Attr(Black, Cyan)));
-        EXPECT_TRUE(AllAttr(shown, 17, 12, 36, Attr(Black, Cyan)));
-        const int backupWidth = static_cast<int>(c.Line2.size()) - 36;
-        EXPECT_TRUE(AllAttr(shown, 53, 12, backupWidth, Attr(Blue, Cyan)));
-        // The panel: columns 15-66, window rows 5-8, a yellow frame on cyan.
-        EXPECT_EQ(CellOf(shown, 15, 10).Char, 213);
-        EXPECT_EQ(CellOf(shown, 66, 13).Char, 190);
-        EXPECT_EQ(CellOf(shown, 15, 10).Attr, Attr(Yellow, Cyan));
-        EXPECT_EQ(CellOf(shown, 16, 11).Attr >> 4, Cyan);
-        // The bottom row of the screen.
-        EXPECT_EQ(RowText(shown, 1, 25, 23), " Continue with <CR>... ");
-        EXPECT_TRUE(AllAttr(shown, 1, 25, 23, Attr(Black, LightGrey)));
-        // The rest of the window is blue (a long name's line may run past the panel).
-        for (int row = 6; row <= 24; ++row)
-            for (int column : {1, 14, row == 11 || row == 12 ? 70 : 67, 80})
-                EXPECT_EQ(CellOf(shown, column, row).Attr >> 4, Blue) << column << "," << row;
-        EXPECT_EQ(CellOf(shown, 24, 25).Attr >> 4, Blue);
-        // The panel waits for Enter; what is typed before it is echoed and ignored.
-        EXPECT_EQ(RowText(saver.Terminal.KeyScreens().back(), 24, 25, 7), "ignored");
-        EXPECT_EQ(saver.Terminal.KeysLeft(), 0u);
-    }
-}
-
-TEST(SaveWithBackup, ShortNamesAlignRightInBothFields) {
-    TempFolder folder;
-    WriteBytesToFile("USA.FAL", PreviousContent());
-    ScreenSaver saver("USA.FAL", "USA.FAL");
-    ASSERT_EQ(saver.Save().ExitCode, 0);
-    const ScreenCells& shown = saver.Terminal.KeyScreens().at(0);
-    // Both names end in the same column.
-    EXPECT_EQ(RowText(shown, 33, 11, 12), "     USA.FAL");
-    EXPECT_EQ(RowText(shown, 53, 12, 12), "     USA.OLD");
-    EXPECT_EQ(CellOf(shown, 64, 11).Char, ' ');
-    EXPECT_EQ(CellOf(shown, 63, 11).Char, '-');
-    EXPECT_EQ(CellOf(shown, 64, 12).Char, 'D');
 }
 
 // ----- Failures -----
@@ -461,18 +346,16 @@ TEST(SaveWithBackup, EachFailingStepLeavesTheDiskInItsStateAndReportsItsNumber) 
         ASSERT_NE(n, 0u);
         TempFolder folder;
         PrepareDisk();
-        ScreenSaver saver("USA.FAL", "USA.FAL");
+        const Saver saver("USA.FAL");
         FaultyFileOps files;
         files.WithoutHardLinks(c.LinkRefusal);
         files.FaultAt(n, FileFault{c.How, c.Error});
-        const SaveResult result = saver.Save(files);
+        const SaveResult result = saver.SaveFiles(files);
         EXPECT_EQ(files.Faults(), 1u);
         EXPECT_EQ(result.ExitCode, c.Error);
         EXPECT_EQ(result.Report, "Runtime error " + std::to_string(c.Error) + ": " + c.Report);
-        EXPECT_EQ(StateName(StateOfDisk(PreviousContent(), OlderBackup, saver.Files.NewContent)),
+        EXPECT_EQ(StateName(StateOfDisk(PreviousContent(), OlderBackup, saver.NewContent)),
                   StateName(c.After));
-        EXPECT_EQ(saver.Terminal.Bells(), 0) << "no closing panel";
-        EXPECT_EQ(saver.Terminal.KeysLeft(), 1u);
     }
 }
 
@@ -488,7 +371,7 @@ TEST(SaveFileSteps, PermissionBitsThatCannotBeReadGiveTheNewFileTheDefaultOnes) 
         TempFolder folder;
         PrepareDisk();
         ASSERT_EQ(::chmod("USA.FAL", 0604), 0);
-        ScreenSaver saver("USA.FAL", "USA.FAL");
+        const Saver saver("USA.FAL");
         ExpectSaveGetsPast(saver, n, EACCES);
         struct stat status;
         ASSERT_EQ(::stat("USA.FAL", &status), 0);
@@ -519,7 +402,7 @@ TEST(SaveFileSteps, AFileRemovedMeanwhileLeavesTheEditsInTheTemporaryFile) {
 }
 
 // Some file systems cannot flush a folder, or refuse to for want of writing, though the renames went
-// through: the save is done, and the closing panel shows.
+// through: the save is done.
 TEST(SaveWithBackup, AFolderThatCannotBeFlushedStillEndsTheSave) {
     for (const int error : {EINVAL, ENOTSUP, EROFS}) {
         SCOPED_TRACE(error);
@@ -527,9 +410,8 @@ TEST(SaveWithBackup, AFolderThatCannotBeFlushedStillEndsTheSave) {
         ASSERT_NE(n, 0u);
         TempFolder folder;
         PrepareDisk();
-        ScreenSaver saver("USA.FAL", "USA.FAL");
+        const Saver saver("USA.FAL");
         ExpectSaveGetsPast(saver, n, error);
-        EXPECT_EQ(saver.Terminal.KeysLeft(), 0u);
     }
 }
 

@@ -1,6 +1,6 @@
 #include "environment/EnvironmentScreen.h"
 #include "environment/FieldSequence.h"
-#include "environment/FieldUnits.h"
+#include "assignment/FieldUnits.h"
 #include "support/CaseName.h"
 #include "support/ScreenFixture.h"
 #include "support/TypedValueCases.h"

@@ -3,9 +3,9 @@
 
 #include "AssignmentBuilder.h"
 #include "assignment/RecordLayout.h"
-#include "program/Batch.h"
+#include "batch/Batch.h"
 #include "program/CommandLine.h"
-#include "program/Import.h"
+#include "batch/Import.h"
 #include "support/CaseName.h"
 #include "support/FaultyFileOps.h"
 #include "support/LoadedFile.h"

@@ -5,8 +5,8 @@
 #include "assignment/FileImage.h"
 #include "assignment/RecordLayout.h"
 #include "program/CommandLine.h"
-#include "program/Import.h"
-#include "program/MetarCommand.h"
+#include "batch/Import.h"
+#include "batch/MetarCommand.h"
 #include "support/PassingFileOps.h"
 #include "support/TempFolder.h"
 

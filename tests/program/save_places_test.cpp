@@ -6,7 +6,7 @@
 #include "console/Console.h"
 #include "console/Keys.h"
 #include "console/ScriptedTerminal.h"
-#include "program/Import.h"
+#include "batch/Import.h"
 #include "program/MainLine.h"
 #include "support/TempFolder.h"
 

@@ -9,11 +9,12 @@ set -uo pipefail
 declare -A allowed=(
     [system]=""
     [console]="system"
-    [assignment]="console system"
+    [assignment]="system"
     [repair]="assignment"
     [environment]="assignment console system"
     [weather]="system"
-    [program]="system console assignment repair environment weather"
+    [batch]="system assignment repair weather"
+    [program]="system console assignment repair environment weather batch"
 )
 
 check() {
@@ -62,8 +63,17 @@ if [ "${1:-}" = "--self-test" ]; then
         echo "a planted include of console/Console.h in weather/ was not refused: $weatherReport"
         exit 1
     fi
+    # The batch commands draw nothing: no console header either.
+    cp -r "$2"/. "$copy"/ || exit 2
+    echo '#include "console/Console.h"' >> "$copy/batch/Import.h"
+    batchReport=$(check "$copy")
+    if [ $? -eq 0 ] || [[ "$batchReport" != *"batch/Import.h: includes \"console/Console.h\""* ]]; then
+        echo "a planted include of console/Console.h in batch/ was not refused: $batchReport"
+        exit 1
+    fi
     echo "refused as it should be: $report"
     echo "refused as it should be: $weatherReport"
+    echo "refused as it should be: $batchReport"
     exit 0
 fi
 check "$1"

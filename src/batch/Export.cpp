@@ -1,9 +1,9 @@
-#include "program/Export.h"
+#include "batch/Export.h"
 
+#include "assignment/FieldUnits.h"
 #include "assignment/RecordLayout.h"
 #include "assignment/RecordWalk.h"
 #include "system/Cp437.h"
-#include "environment/FieldUnits.h"
 
 #include <charconv>
 #include <stdexcept>

@@ -1,7 +1,7 @@
-#include "environment/TypedValues.h"
+#include "assignment/TypedValues.h"
 
 #include "assignment/RecordLayout.h"
-#include "environment/FieldUnits.h"
+#include "assignment/FieldUnits.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "program/Metar.h"
+#include "batch/Metar.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "program/Metar.h"
+#include "batch/Metar.h"
 
-#include "environment/FieldUnits.h"
-#include "program/Export.h"
+#include "assignment/FieldUnits.h"
+#include "batch/Export.h"
 #include "weather/RunwayChoice.h"
 
 #include <algorithm>

@@ -1,14 +1,14 @@
-#include "program/Import.h"
+#include "batch/Import.h"
 
+#include "assignment/FieldUnits.h"
 #include "assignment/RecordLayout.h"
 #include "assignment/RecordWalk.h"
 #include "assignment/Saving.h"
+#include "assignment/TypedValues.h"
 #include "assignment/Weather.h"
-#include "environment/FieldUnits.h"
-#include "environment/TypedValues.h"
-#include "program/Batch.h"
-#include "program/Export.h"
-#include "program/FileSteps.h"
+#include "batch/Batch.h"
+#include "batch/Export.h"
+#include "batch/FileSteps.h"
 #include "repair/RecordRepair.h"
 
 #include <algorithm>
@@ -844,7 +844,7 @@ ImportOutcome ApplyDocument(FileImageBytes& image, const std::vector<DirectoryEn
 int ImportOpened(OfferedFile& opened, const nlohmann::json& document, ImportMode mode, std::ostream& out,
                  std::ostream& err, FileOps& files, std::optional<SaveNames>* saved) {
     return WithRuntimeErrors(err, [&] {
-        ProgramState& state = *opened.State;
+        OpenedFile& state = *opened.File;
         const ImportOutcome outcome =
             ApplyDocument(state.FileImage, opened.Directory, state.FileName, document);
         if (!outcome.Problems.empty()) {

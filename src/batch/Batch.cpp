@@ -1,9 +1,9 @@
-#include "program/Batch.h"
+#include "batch/Batch.h"
 
 #include "assignment/RecordLayout.h"
 #include "assignment/RecordWalk.h"
-#include "program/Export.h"
-#include "program/FileSteps.h"
+#include "batch/Export.h"
+#include "batch/FileSteps.h"
 #include "system/Cp437.h"
 #include "system/FileLookup.h"
 
@@ -39,7 +39,7 @@ bool AnyOffered(const std::vector<DirectoryEntry>& directory) {
 }
 
 // The stop's line for a file without a valid assignment.
-void WriteNoValidAssignment(const ProgramState& state, std::ostream& err) {
+void WriteNoValidAssignment(const OpenedFile& state, std::ostream& err) {
     err << "envedit: " << BatchStopText(NoValidAssignmentMessage(Printable(state.FileName))) << '\n';
 }
 } // namespace
@@ -120,9 +120,9 @@ std::string RepairText(const RecordRepair& repair) {
     return text;
 }
 
-std::unique_ptr<ProgramState> OpenBatchFile(const std::string& fileArg, std::ostream& err, FileOps& files,
-                                            std::optional<FileLock>* lock, FileUse use) {
-    auto state = std::make_unique<ProgramState>();
+std::unique_ptr<OpenedFile> OpenBatchFile(const std::string& fileArg, std::ostream& err, FileOps& files,
+                                          std::optional<FileLock>* lock, FileUse use) {
+    auto state = std::make_unique<OpenedFile>();
     state->Files = &files;
     NameAssignmentFile(*state, fileArg, fileArg);
     const auto refuse = [&](std::string_view message) {
@@ -173,7 +173,7 @@ int RunCheck(const std::string& fileArg, std::ostream& out, std::ostream& err, F
     return WithRuntimeErrors(err, [&] {
         const auto opened = OpenOfferedFile(fileArg, err, files);
         if (!opened) return BatchTrouble;
-        const ProgramState& state = *opened->State;
+        const OpenedFile& state = *opened->File;
         const std::vector<DirectoryEntry>& directory = opened->Directory;
         int status = BatchAllWell;
         for (const DirectoryEntry& entry : directory) {
@@ -192,7 +192,7 @@ int RunExport(const std::string& fileArg, const std::optional<std::string>& assi
     return WithRuntimeErrors(err, [&] {
         const auto opened = OpenOfferedFile(fileArg, err, files);
         if (!opened) return BatchTrouble;
-        const ProgramState& state = *opened->State;
+        const OpenedFile& state = *opened->File;
         const std::vector<DirectoryEntry>& directory = opened->Directory;
         std::vector<DirectoryEntry> chosen;
         if (assignment) {

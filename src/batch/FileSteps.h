@@ -3,13 +3,26 @@
 // the name as the prompt takes it, the existence and size checks, and whether a record can be edited.
 
 #include "assignment/FileImage.h"
-#include "program/ProgramState.h"
 #include "system/FileLookup.h"
+#include "system/FileOps.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+
+// An assignment file as the steps below find and load it: all that a batch command needs of it. The editor's
+// program-wide state holds one of these too.
+struct OpenedFile {
+    std::string FileName; // as typed (at most 40 characters at the prompt), upper-cased; "USA.FAL" by default
+    std::string DiskName; // the file itself on disk for FileName: letter case ignored, links followed
+    bool ThroughLink = false; // DiskName was reached through a symbolic link; messages name it, not FileName
+    FileImageBytes FileImage;
+    std::uint16_t LoadedCount = 0;
+    FileOps* Files = &SystemFileOps(); // replaced by tests that make file operations fail
+
+    OpenedFile() { FileImage.fill(0xFF); }
+};
 
 // What the prompt's field takes; a name given on the command line may be longer.
 inline constexpr std::size_t MaxFileNameLength = 40;
@@ -30,25 +43,25 @@ std::string UpperCased(std::string text);
 // FileName and DiskName from a name as typed (`shown`: as the prompt shows it, which is how the program
 // names the file; `typed`: the bytes looked for on disk). An empty name is the default, USA.FAL. The name
 // as typed wins when it exists; otherwise the file is looked for ignoring letter case.
-void NameAssignmentFile(ProgramState& state, const std::string& typed, const std::string& shown);
+void NameAssignmentFile(OpenedFile& state, const std::string& typed, const std::string& shown);
 
 // The existence check: how the file can be opened. A name that is a symbolic link then becomes the file it
 // finally leads to (DiskName, ThroughLink), so that the lock, the load and the save all work on that file,
 // beside it. A file that cannot be opened for reading and writing is not found for the editor and the
 // commands that write; those that only read take one they can read.
-FileProbe FindAssignmentFile(ProgramState& state);
+FileProbe FindAssignmentFile(OpenedFile& state);
 
 // Why a file that can be read cannot be edited: "Permission denied (it can be read, not written)".
 std::string ReadOnlyReason(const FileProbe& probe);
 
 // The size check; a failed size query stops with its run-time error.
-bool AssignmentFileTooLarge(const ProgramState& state);
+bool AssignmentFileTooLarge(const OpenedFile& state);
 
 // The file as the messages name it: as typed, or as it is on disk when a link led to it.
-std::string ShownName(const ProgramState& state);
+std::string ShownName(const OpenedFile& state);
 
 // Fills FileImage and LoadedCount from the file.
-void LoadAssignment(ProgramState& state);
+void LoadAssignment(OpenedFile& state);
 
 // Why the record at `offset` cannot be edited, or nothing when it can: a layout that leads outside
 // FileImage (or a waypoint count outside 0..40), or a route too long for the length the check keeps.

@@ -2,10 +2,10 @@
 // statuses, and that they never write.
 
 #include "AssignmentBuilder.h"
-#include "program/Batch.h"
-#include "program/Export.h"
-#include "program/Import.h"
-#include "program/MetarCommand.h"
+#include "batch/Batch.h"
+#include "batch/Export.h"
+#include "batch/Import.h"
+#include "batch/MetarCommand.h"
 #include "support/CaseName.h"
 #include "support/FaultyFileOps.h"
 #include "support/LoadedFile.h"

@@ -1,4 +1,4 @@
-#include "assignment/ClosingPanel.h"
+#include "environment/ClosingPanel.h"
 
 #include "console/Panels.h"
 

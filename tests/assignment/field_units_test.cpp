@@ -1,4 +1,4 @@
-#include "environment/FieldUnits.h"
+#include "assignment/FieldUnits.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 
 #include "assignment/FileImage.h"
 #include "assignment/Loading.h"
-#include "program/ProgramState.h"
+#include "batch/FileSteps.h"
 #include "repair/RecordRepair.h"
 #include "system/FileLock.h"
 #include "system/FileOps.h"
@@ -48,13 +48,13 @@ enum class FileUse { Read, Write };
 // problem was written to `err`. With `lock`, the file is locked before it is loaded, as the editor locks
 // it, and a file in use by another session is refused. A failed file operation stops with its run-time
 // error (ProgramStop).
-std::unique_ptr<ProgramState> OpenBatchFile(const std::string& fileArg, std::ostream& err, FileOps& files,
-                                            std::optional<FileLock>* lock = nullptr,
-                                            FileUse use = FileUse::Read);
+std::unique_ptr<OpenedFile> OpenBatchFile(const std::string& fileArg, std::ostream& err, FileOps& files,
+                                          std::optional<FileLock>* lock = nullptr,
+                                          FileUse use = FileUse::Read);
 
 // A file opened for a command on its offered assignments, and its directory.
 struct OfferedFile {
-    std::unique_ptr<ProgramState> State;
+    std::unique_ptr<OpenedFile> File;
     std::vector<DirectoryEntry> Directory;
 };
 // OpenBatchFile and the directory read, or nothing after the problem was written to `err`: a file without

@@ -1,4 +1,4 @@
-#include "program/FileSteps.h"
+#include "batch/FileSteps.h"
 
 #include "assignment/Loading.h"
 #include "assignment/RecordLayout.h"
@@ -16,13 +16,13 @@ std::string UpperCased(std::string text) {
     return text;
 }
 
-void NameAssignmentFile(ProgramState& state, const std::string& typed, const std::string& shown) {
+void NameAssignmentFile(OpenedFile& state, const std::string& typed, const std::string& shown) {
     state.FileName = shown.empty() ? std::string(DefaultFileName) : UpperCased(shown);
     const auto found = FindOnDisk(typed.empty() ? state.FileName : typed);
     state.DiskName = found.value_or(state.FileName);
 }
 
-FileProbe FindAssignmentFile(ProgramState& state) {
+FileProbe FindAssignmentFile(OpenedFile& state) {
     const FileProbe probe = ProbeFile(*state.Files, state.DiskName);
     if (probe.Access == FileAccess::None) return probe;
     const std::string found = state.DiskName;
@@ -35,7 +35,7 @@ std::string ReadOnlyReason(const FileProbe& probe) {
     return std::string(std::strerror(probe.WriteError)) + " (it can be read, not written)";
 }
 
-bool AssignmentFileTooLarge(const ProgramState& state) {
+bool AssignmentFileTooLarge(const OpenedFile& state) {
     FileOps& files = *state.Files;
     const int fd = files.Open(state.DiskName, O_RDONLY | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) RuntimeError(errno, "open " + state.DiskName);
@@ -49,11 +49,11 @@ bool AssignmentFileTooLarge(const ProgramState& state) {
     return status.st_size > MaxFileSize;
 }
 
-std::string ShownName(const ProgramState& state) {
+std::string ShownName(const OpenedFile& state) {
     return state.ThroughLink ? state.DiskName : state.FileName;
 }
 
-void LoadAssignment(ProgramState& state) {
+void LoadAssignment(OpenedFile& state) {
     state.LoadedCount = LoadAssignmentFile(*state.Files, state.DiskName, state.FileImage);
 }
 

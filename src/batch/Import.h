@@ -5,7 +5,7 @@
 
 #include "assignment/Loading.h"
 #include "assignment/Saving.h"
-#include "program/Batch.h"
+#include "batch/Batch.h"
 #include "system/FileOps.h"
 
 #include <nlohmann/json.hpp>

@@ -1,10 +1,10 @@
-#include "program/WeatherCommand.h"
+#include "batch/WeatherCommand.h"
 
-#include "program/Batch.h"
-#include "program/Export.h"
-#include "program/FileSteps.h"
-#include "program/Import.h"
-#include "program/Metar.h"
+#include "batch/Batch.h"
+#include "batch/Export.h"
+#include "batch/FileSteps.h"
+#include "batch/Import.h"
+#include "batch/Metar.h"
 #include "weather/MetarReport.h"
 #include "weather/ReportChoice.h"
 #include "weather/WindsAloft.h"
@@ -341,7 +341,7 @@ int RunWeather(const WeatherRequest& request, std::ostream& out, std::ostream& e
         opened = request.Print ? OpenOfferedFile(request.FileArg, err, files)
                                : OpenOfferedFile(request.FileArg, err, files, &lock, FileUse::Write);
         if (!opened) return BatchTrouble;
-        const ProgramState& state = *opened->State;
+        const OpenedFile& state = *opened->File;
         const std::vector<DirectoryEntry>& directory = opened->Directory;
         std::vector<DirectoryEntry> chosen;
         if (request.Assignments.empty()) {

@@ -1,10 +1,10 @@
-#include "program/MetarCommand.h"
+#include "batch/MetarCommand.h"
 
-#include "program/Batch.h"
-#include "program/Export.h"
-#include "program/FileSteps.h"
-#include "program/Import.h"
-#include "program/Metar.h"
+#include "batch/Batch.h"
+#include "batch/Export.h"
+#include "batch/FileSteps.h"
+#include "batch/Import.h"
+#include "batch/Metar.h"
 #include "system/FileLock.h"
 
 #include <ostream>
@@ -81,7 +81,7 @@ int RunMetar(const MetarRequest& request, std::ostream& out, std::ostream& err, 
         opened = request.Print ? OpenOfferedFile(request.FileArg, err, files)
                                : OpenOfferedFile(request.FileArg, err, files, &lock, FileUse::Write);
         if (!opened) return BatchTrouble;
-        const ProgramState& state = *opened->State;
+        const OpenedFile& state = *opened->File;
         const auto entry = NamedEntry(opened->Directory, request.Assignment, err);
         if (!entry) return BatchTrouble;
         if (const auto damage = RecordDamage(state.FileImage, entry->RecordOffset)) {
