@@ -18,19 +18,64 @@ CsvRows::~CsvRows() = default;
 void CsvRows::EndField(void* text, std::size_t length, void* self) {
     auto& rows = *static_cast<CsvRows*>(self);
     if (rows.count_ == rows.fields_.size()) rows.fields_.emplace_back();
+    const bool copied =
+        rows.copied_.empty() || (rows.count_ < rows.copied_.size() && rows.copied_[rows.count_]);
     std::string& field = rows.fields_[rows.count_++];
-    if (text != nullptr)
+    if (text != nullptr && copied)
         field.assign(static_cast<const char*>(text), length);
     else
         field.clear();
 }
 
+void CsvRows::CopyOnly(const std::vector<std::size_t>& columns) {
+    copied_.clear();
+    for (const std::size_t column : columns) {
+        if (column >= copied_.size()) copied_.resize(column + 1, false);
+        copied_[column] = true;
+    }
+    // No column at all still copies none.
+    if (copied_.empty()) copied_.push_back(false);
+}
+
+void CsvRows::PassOver(std::size_t column, std::function<bool(std::string_view field)> passOver) {
+    passColumn_ = column;
+    passOver_ = std::move(passOver);
+}
+
+namespace {
+bool IsCsvBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+// Field column of a line without quotes, as libcsv gives it: between commas, without the blanks (spaces
+// and tabs) around it; empty when the line has fewer fields.
+std::string_view PlainField(std::string_view line, std::size_t column) {
+    for (; column > 0; --column) {
+        const std::size_t comma = line.find(',');
+        if (comma == std::string_view::npos) return "";
+        line.remove_prefix(comma + 1);
+    }
+    line = line.substr(0, line.find(','));
+    while (!line.empty() && IsCsvBlank(line.front()))
+        line.remove_prefix(1);
+    while (!line.empty() && IsCsvBlank(line.back()))
+        line.remove_suffix(1);
+    return line;
+}
+} // namespace
+
 void CsvRows::EndRow(int, void* self) {
     auto& rows = *static_cast<CsvRows*>(self);
     rows.rowEnded_ = true;
+    ++rows.rowsEnded_;
     rows.line_ = rows.rowStart_ != 0 ? rows.rowStart_ : rows.input_.LineNumber();
     rows.rowStart_ = 0;
     rows.rowBytes_ = 0;
+}
+
+WeatherFileError CsvRows::ParseError() const {
+    return WeatherFileError(input_.Name() + ":" + std::to_string(input_.LineNumber()) + ": " +
+                            csv_strerror(csv_error(&parser_->State)));
 }
 
 bool CsvRows::Next() {
@@ -47,16 +92,29 @@ bool CsvRows::Next() {
                 throw WeatherFileError(input_.Name() + ": " + csv_strerror(csv_error(&state)));
             continue;
         }
+        const bool quoted = line.find('"') != std::string_view::npos;
+        // Between rows, a line without a quote or a carriage return is one whole row. One passed over
+        // leaves what its parse and its end would have left.
+        if (passOver_ && betweenRows_ && !quoted && rowBytes_ + line.size() + 1 <= MaxRowBytes &&
+            line.find('\r') == std::string_view::npos && passOver_(PlainField(line, passColumn_))) {
+            rowStart_ = 0;
+            rowBytes_ = 0;
+            continue;
+        }
         if (rowStart_ == 0 && line.find_first_not_of(" \t") != std::string_view::npos)
             rowStart_ = input_.LineNumber();
         rowBytes_ += line.size() + 1;
         if (rowBytes_ > MaxRowBytes)
             throw WeatherFileError(input_.Name() + ":" + std::to_string(rowStart_) +
                                    ": a quoted field that does not end");
-        if (csv_parse(&state, line.data(), line.size(), EndField, EndRow, this) != line.size() ||
-            csv_parse(&state, "\n", 1, EndField, EndRow, this) != 1)
-            throw WeatherFileError(input_.Name() + ":" + std::to_string(input_.LineNumber()) + ": " +
-                                   csv_strerror(csv_error(&state)));
+        if (csv_parse(&state, line.data(), line.size(), EndField, EndRow, this) != line.size())
+            throw ParseError();
+        const std::size_t endedBefore = rowsEnded_;
+        if (csv_parse(&state, "\n", 1, EndField, EndRow, this) != 1) throw ParseError();
+        // A line end outside quotes ends any row begun; one that ends none either stands between rows
+        // (a blank line, or a row the line ended with a carriage return) or is inside a quoted field,
+        // which only a line with a quote can have opened.
+        betweenRows_ = rowsEnded_ != endedBefore || (betweenRows_ && !quoted);
     }
     return true;
 }

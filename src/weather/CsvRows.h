@@ -6,6 +6,7 @@
 #include "weather/WeatherInput.h"
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,6 +31,17 @@ public:
     // The fields of the row, copied.
     std::vector<std::string> Fields() const;
 
+    // From the next row on, only the fields of these columns are copied; Field gives any other as empty
+    // (Size still counts them). A file of many rows is then read without a string made for every field.
+    void CopyOnly(const std::vector<std::size_t>& columns);
+
+    // From the next row on, a row that passOver says may be passed over, given the field of column as the
+    // parse would give it, is not parsed and not given by Next: a file of many stations' rows is read at
+    // the speed of finding line ends when few rows are wanted. Only a row that is one line without a quote
+    // or a carriage return is asked about, as then its fields are exactly the line's text between commas
+    // with the blanks around them dropped; every other row is parsed.
+    void PassOver(std::size_t column, std::function<bool(std::string_view field)> passOver);
+
     // A row may run over lines inside quotes; one that grows past this is a quote that never closes.
     static constexpr std::size_t MaxRowBytes = WeatherInput::MaxLineBytes;
 
@@ -37,15 +49,21 @@ private:
     struct Parser;
     static void EndField(void* text, std::size_t length, void* self);
     static void EndRow(int terminator, void* self);
+    WeatherFileError ParseError() const;
 
     WeatherInput& input_;
     std::unique_ptr<Parser> parser_;
     std::vector<std::string> fields_; // kept between rows, so that their storage is reused
+    std::vector<bool> copied_;        // the columns copied, when not every one is
+    std::function<bool(std::string_view)> passOver_;
+    std::size_t passColumn_ = 0;
     std::size_t count_ = 0;
     std::size_t line_ = 0;
     std::size_t rowStart_ = 0; // the line where the row being read began, 0 before it begins
     std::size_t rowBytes_ = 0;
     bool rowEnded_ = false;
+    std::size_t rowsEnded_ = 0;
+    bool betweenRows_ = true; // no row begun that has not ended: only then may a line be passed over
     bool inputEnded_ = false;
 };
 

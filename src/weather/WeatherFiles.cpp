@@ -211,6 +211,14 @@ struct FileReader {
         const CsvHeader header(rows.Fields());
         const std::size_t reportColumn = *header.Find(reportName); // the form was told by this header
         const std::optional<std::size_t> timeColumn = header.Find(timeName);
+        rows.CopyOnly(timeColumn ? std::vector<std::size_t>{reportColumn, *timeColumn}
+                                 : std::vector<std::size_t>{reportColumn});
+        // A report with its own time, of a station not asked for, leaves nothing: neither a report kept
+        // nor a line passed over, nor a note of its time column.
+        rows.PassOver(reportColumn, [&](std::string_view field) {
+            const auto head = ReadReportHead(CleanReport(field));
+            return head && head->Time && !Wanted(*head);
+        });
         while (rows.Next()) {
             const std::string_view text = CleanReport(rows.Field(reportColumn));
             auto head = ReadReportHead(text);

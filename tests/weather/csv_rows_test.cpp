@@ -51,6 +51,57 @@ TEST(CsvRows, QuoteThatNeverClosesIsRefused) {
     }
 }
 
+// Only one-line rows without quotes are asked about, each with its field as the parse gives it; a line
+// inside a quoted field is not, even when it reads like a row to pass over; the rows parsed keep their lines.
+TEST(CsvRows, PassesOverOnlyWholeLinesWithoutQuotes) {
+    TempFolder folder;
+    WriteBytes(folder / "t.csv", "name,station,n\n"
+                                 "a, skip ,1\n"
+                                 "b,keep,2\n"
+                                 "c,\"skip\",3\n"
+                                 "d,\"one\n"
+                                 "x,skip,inside\n"
+                                 "end\",4\n"
+                                 "\n"
+                                 "e,skip\n"
+                                 "f\n");
+    WeatherInput input(folder / "t.csv");
+    CsvRows rows(input);
+    ASSERT_TRUE(rows.Next());
+    std::vector<std::string> asked;
+    rows.PassOver(1, [&](std::string_view field) {
+        asked.emplace_back(field);
+        return field == "skip";
+    });
+    std::vector<std::pair<std::size_t, std::vector<std::string>>> read;
+    while (rows.Next())
+        read.emplace_back(rows.Line(), rows.Fields());
+    const std::vector<std::pair<std::size_t, std::vector<std::string>>> expected{
+        {3, {"b", "keep", "2"}},
+        {4, {"c", "skip", "3"}},
+        {5, {"d", "one\nx,skip,inside\nend", "4"}},
+        {10, {"f"}},
+    };
+    EXPECT_EQ(read, expected);
+    EXPECT_EQ(asked, (std::vector<std::string>{"skip", "keep", "", "skip", ""}));
+}
+
+// Columns not copied read as empty, and the row still counts them.
+TEST(CsvRows, CopiesOnlyTheColumnsAskedFor) {
+    TempFolder folder;
+    WriteBytes(folder / "t.csv", "a,b,c,d\n1,2,3,4\n5,6\n");
+    WeatherInput input(folder / "t.csv");
+    CsvRows rows(input);
+    rows.CopyOnly({2, 0});
+    std::vector<std::vector<std::string>> read;
+    while (rows.Next()) {
+        read.push_back(rows.Fields());
+        EXPECT_EQ(rows.Field(3), "");
+    }
+    EXPECT_EQ(read,
+              (std::vector<std::vector<std::string>>{{"a", "", "c", ""}, {"1", "", "3", ""}, {"5", ""}}));
+}
+
 // A name given more than once is found at its first column; a missing one is not found.
 TEST(CsvHeader, FindsTheFirstColumnOfAName) {
     const CsvHeader header(CsvFields("raw_text,sky_cover,cloud_base_ft_agl,sky_cover,cloud_base_ft_agl"));
