@@ -4,9 +4,11 @@
 #include "weather/TextPieces.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <map>
+#include <span>
 #include <utility>
 
 namespace {
@@ -61,20 +63,21 @@ std::optional<UtcTime> ReadDateLine(std::string_view line) {
     return DateAndMinute(line, '/', " ");
 }
 
-std::vector<std::string_view> Words(std::string_view text, std::size_t most) {
-    std::vector<std::string_view> words;
-    std::size_t at = 0;
-    while (words.size() < most) {
+// The first words of text, apart at blanks, as many as words holds; gives how many there were. Into fixed
+// storage, as every line of a large file is looked at.
+std::size_t FirstWords(std::string_view text, std::span<std::string_view> words) {
+    std::size_t count = 0, at = 0;
+    while (count < words.size()) {
         while (at < text.size() && IsBlank(text[at]))
             ++at;
         if (at == text.size()) break;
         std::size_t end = at;
         while (end < text.size() && !IsBlank(text[end]))
             ++end;
-        words.push_back(text.substr(at, end - at));
+        words[count++] = text.substr(at, end - at);
         at = end;
     }
-    return words;
+    return count;
 }
 
 // The report as it is to be read: without blanks around it, nor a closing "=".
@@ -394,20 +397,21 @@ std::optional<UtcTime> ReadUtcTime(std::string_view text) {
 }
 
 std::optional<ReportHead> ReadReportHead(std::string_view text) {
-    const std::vector<std::string_view> words = Words(text, 4);
+    std::array<std::string_view, 4> words;
+    const std::size_t count = FirstWords(text, words);
     std::size_t i = 0;
-    if (i < words.size() && (words[i] == "METAR" || words[i] == "SPECI")) ++i;
+    if (i < count && (words[i] == "METAR" || words[i] == "SPECI")) ++i;
     // A correction: COR, or CCA to CCZ for the first to the last.
-    if (i < words.size() &&
+    if (i < count &&
         (words[i] == "COR" || (words[i].size() == 3 && words[i].starts_with("CC") && IsUpper(words[i][2]))))
         ++i;
-    if (i >= words.size()) return std::nullopt;
+    if (i >= count) return std::nullopt;
     const std::string_view station = words[i++];
     if (station.size() != 4 || !IsUpper(station[0])) return std::nullopt;
     for (const char c : station.substr(1))
         if (!IsUpper(c) && !IsDigit(c)) return std::nullopt;
     ReportHead head{std::string(station), std::nullopt};
-    if (i < words.size() && words[i].size() == 7 && words[i][6] == 'Z') {
+    if (i < count && words[i].size() == 7 && words[i][6] == 'Z') {
         const auto day = Digits(words[i], 0, 2), hour = Digits(words[i], 2, 2),
                    minute = Digits(words[i], 4, 2);
         if (day && hour && minute && *day >= 1 && *day <= 31 && *hour <= 23 && *minute <= 59)
