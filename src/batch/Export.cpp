@@ -185,6 +185,6 @@ nlohmann::json ExportAirport(const FileImageBytes& image, const WalkedRecord& wa
     return Airport<nlohmann::json>(image, walked, kind);
 }
 
-nlohmann::json ExportWeather(const Weather& weather) {
-    return WeatherOf<nlohmann::json>(weather);
+nlohmann::json ExportedWeatherValue(const WeatherMember& member, std::uint16_t stored) {
+    return Value<nlohmann::json>(stored, member.Kind);
 }

@@ -62,5 +62,5 @@ inline constexpr WeatherMember SpeedMember{"speed_kn", WeatherValue::Byte, "0 to
 inline constexpr const char* CloudsMember = "clouds";
 inline constexpr const char* WindsMember = "winds";
 
-// A whole block, {"altimeter_inhg", "temperature_c", "clouds": [2 layers], "winds": [surface, 1, 2, 3]}.
-nlohmann::json ExportWeather(const Weather& weather);
+// The value a weather member shows for what is stored: the import compares a value given with it alone.
+nlohmann::json ExportedWeatherValue(const WeatherMember& member, std::uint16_t stored);

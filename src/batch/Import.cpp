@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <initializer_list>
 #include <iterator>
 #include <map>
@@ -27,7 +28,7 @@ using Json = nlohmann::json;
 
 // ---- Paths and values in messages ----
 
-bool IsIdentifier(const std::string& name) {
+bool IsIdentifier(std::string_view name) {
     if (name.empty()) return false;
     for (const char ch : name)
         if (!((ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '_'))
@@ -74,13 +75,20 @@ std::string Shown(const Json& value) {
     return text.substr(0, Longest) + "...";
 }
 
-std::string Member(const std::string& path, const std::string& name) {
-    if (!IsIdentifier(name)) return path + "[" + Shown(Json(name)) + "]";
-    return path.empty() ? name : path + "." + name;
+// Paths are made for every value a document gives, so each is put together in one allocation.
+std::string Member(const std::string& path, std::string_view name) {
+    if (!IsIdentifier(name)) return path + "[" + Shown(Json(std::string(name))) + "]";
+    std::string member;
+    member.reserve(path.size() + 1 + name.size());
+    if (!path.empty()) member.append(path).append(1, '.');
+    return member.append(name);
 }
 
 std::string Element(const std::string& path, std::size_t index) {
-    return path + "[" + std::to_string(index) + "]";
+    const std::string number = std::to_string(index);
+    std::string element;
+    element.reserve(path.size() + number.size() + 2);
+    return element.append(path).append(1, '[').append(number).append(1, ']');
 }
 
 // What a value is, for a message: "30 is a number", and for null just "is null".
@@ -122,7 +130,24 @@ std::string RangeOf(ValueKind kind) {
 struct Write {
     std::uint8_t Value = 0;
     std::size_t Assignment = 0;
-    std::string Path;
+    const std::string* Path = nullptr; // in Importing::GivenPaths
+};
+
+// The first value given for each byte of the image.
+class Writes {
+public:
+    // The write of byte p, that one added when it is the first.
+    std::pair<Write*, bool> Add(std::int64_t p, const Write& write) {
+        std::uint32_t& at = at_.at(static_cast<std::size_t>(p));
+        if (at != 0) return {&writes_[at - 1], false};
+        writes_.push_back(write);
+        at = static_cast<std::uint32_t>(writes_.size());
+        return {&writes_.back(), true};
+    }
+
+private:
+    std::vector<std::uint32_t> at_ = std::vector<std::uint32_t>(FileImageSize); // 1 + index, 0: none
+    std::deque<Write> writes_; // a deque, so that a write stays where it is while others are added
 };
 
 // One assignment of the document: which entry it names, where its fields lie in the image being changed
@@ -141,7 +166,8 @@ struct Importing {
     const std::vector<DirectoryEntry>& Directory;
     std::string FileName;
     std::vector<std::string> Problems;
-    std::map<std::int64_t, Write> Written;
+    Writes Written;
+    std::deque<std::string> GivenPaths; // the paths that Written names, each kept once
 
     void Problem(const std::string& path, const std::string& text) { Problems.push_back(path + ": " + text); }
 
@@ -149,11 +175,13 @@ struct Importing {
     // alone, the bytes as loaded. Assignments that share a record may both give a field; they must then
     // agree on its value, whether either changes it or not.
     void Given(Target& target, std::int64_t from, std::int64_t count, const std::string& path, bool stored) {
+        const std::string* kept = nullptr;
         for (std::int64_t p = from; p < from + count; ++p) {
             const std::uint8_t value = ReadByte(stored ? Image : Original, p);
-            const auto [at, first] = Written.emplace(p, Write{value, target.Number, path});
-            if (!first && at->second.Value != value && at->second.Assignment != target.Number) {
-                Problem(path, "gives another value for the bytes that " + at->second.Path + " gives");
+            const auto [write, first] = Written.Add(p, Write{value, target.Number, kept});
+            if (first && !kept) write->Path = kept = &GivenPaths.emplace_back(path);
+            if (!first && write->Value != value && write->Assignment != target.Number) {
+                Problem(path, "gives another value for the bytes that " + *write->Path + " gives");
                 return;
             }
             if (stored) target.Touched.push_back(p);
@@ -211,7 +239,9 @@ struct Importing {
                                                  : IsA(value) + ", not a number"));
                 return std::nullopt;
             }
-            text = value.dump();
+            // As the document writes a whole number: its decimal digits, after a '-' when below 0.
+            text = value.is_number_unsigned() ? std::to_string(value.get<std::uint64_t>())
+                                              : std::to_string(value.get<std::int64_t>());
             // Longer than the field's line input: no whole number of that length fits any field.
             if (text.size() > static_cast<std::size_t>(TypedTextLength)) {
                 Problem(path, text + " does not fit (" + RangeOf(kind) + ")");
@@ -227,14 +257,15 @@ struct Importing {
     }
 
     // A value given for a field: left alone when it is what the export gives for the bytes as loaded
-    // (the member of `was`, the export's object that stands where `object` stands), else judged and
-    // stored as typing it would store it.
-    void Value(Target& target, const Json& object, const Json& was, const std::string& parent,
+    // (was() makes that value, only when the field is given), else judged and stored as typing it would
+    // store it.
+    template <typename WasValue>
+    void Value(Target& target, const Json& object, const WasValue& was, const std::string& parent,
                const char* name, ValueKind kind, std::int64_t position) {
         const auto given = object.find(name);
         if (given == object.end()) return;
         const std::string path = Member(parent, name);
-        if (*given == was.at(name)) {
+        if (*given == was()) {
             Given(target, position, kind == ValueKind::Temperature || kind == ValueKind::Speed ? 1 : 2, path,
                   false);
             return;
@@ -315,12 +346,12 @@ struct Importing {
     }
 
     // A cloud density is chosen with the picker, 0 to 10, and stored as it is.
-    void Density(Target& target, const Json& object, const Json& was, const std::string& path,
+    void Density(Target& target, const Json& object, std::uint8_t was, const std::string& path,
                  std::int64_t position) {
         const auto given = object.find(DensityMember.Name);
         if (given == object.end()) return;
         const std::string member = Member(path, DensityMember.Name);
-        if (*given == was.at(DensityMember.Name)) {
+        if (*given == ExportedWeatherValue(DensityMember, was)) {
             Given(target, position, 1, member, false);
             return;
         }
@@ -340,8 +371,8 @@ struct Importing {
         Given(target, position, 1, member, true);
     }
 
-    void Layers(Target& target, const Json& weather, const Json& was, const WeatherPositions& at, bool clouds,
-                const std::string& path) {
+    void Layers(Target& target, const Json& weather, const ::Weather& was, const WeatherPositions& at,
+                bool clouds, const std::string& path) {
         const char* name = clouds ? CloudsMember : WindsMember;
         const auto given = weather.find(name);
         if (given == weather.end()) return;
@@ -358,24 +389,34 @@ struct Importing {
         }
         for (std::size_t layer = 0; layer < given->size(); ++layer) {
             const Json& entry = (*given)[layer];
-            const Json& wasLayer = was.at(name).at(layer);
             const std::string layerPath = Element(member, layer);
             if (!IsObject(entry, layerPath)) continue;
+            // What the export gives for a member of the layer as loaded.
+            const auto exported = [](const WeatherMember& member, std::uint16_t stored) {
+                return [&member, stored] { return ExportedWeatherValue(member, stored); };
+            };
             if (clouds) {
                 const CloudLayerPositions& p = at.Clouds[layer];
+                const CloudLayer& loaded = was.Clouds[layer];
                 UnknownMembers(entry, layerPath, {TopMember.Name, BottomMember.Name, DensityMember.Name});
-                Value(target, entry, wasLayer, layerPath, TopMember.Name, ValueKind::Height, p.Top);
-                Value(target, entry, wasLayer, layerPath, BottomMember.Name, ValueKind::Height, p.Bottom);
-                Density(target, entry, wasLayer, layerPath, p.Density);
+                Value(target, entry, exported(TopMember, loaded.Top), layerPath, TopMember.Name,
+                      ValueKind::Height, p.Top);
+                Value(target, entry, exported(BottomMember, loaded.Bottom), layerPath, BottomMember.Name,
+                      ValueKind::Height, p.Bottom);
+                Density(target, entry, loaded.Density, layerPath, p.Density);
             } else {
                 const WindLayerPositions& p = at.Winds[layer];
+                const WindLayer& loaded = was.Winds[layer];
                 UnknownMembers(entry, layerPath,
                                {TopMember.Name, BottomMember.Name, DirectionMember.Name, SpeedMember.Name});
-                Value(target, entry, wasLayer, layerPath, TopMember.Name, ValueKind::Height, p.Top);
-                Value(target, entry, wasLayer, layerPath, BottomMember.Name, ValueKind::Height, p.Bottom);
-                Value(target, entry, wasLayer, layerPath, DirectionMember.Name, ValueKind::Direction,
-                      p.Direction);
-                Value(target, entry, wasLayer, layerPath, SpeedMember.Name, ValueKind::Speed, p.Speed);
+                Value(target, entry, exported(TopMember, loaded.Top), layerPath, TopMember.Name,
+                      ValueKind::Height, p.Top);
+                Value(target, entry, exported(BottomMember, loaded.Bottom), layerPath, BottomMember.Name,
+                      ValueKind::Height, p.Bottom);
+                Value(target, entry, exported(DirectionMember, loaded.Direction), layerPath,
+                      DirectionMember.Name, ValueKind::Direction, p.Direction);
+                Value(target, entry, exported(SpeedMember, loaded.Speed), layerPath, SpeedMember.Name,
+                      ValueKind::Speed, p.Speed);
             }
         }
     }
@@ -387,12 +428,17 @@ struct Importing {
         if (!IsObject(*given, member)) return;
         // The parts of the record stay where they were: the block lies where it lay as loaded.
         const std::int32_t block = EnvironmentBlockPos(target.Walked.Positions.EnvAreaPos, kind);
-        const Json was = ExportWeather(ReadWeather(Original, block));
+        // The values as loaded, each turned into what the export gives for it only when it is given.
+        const ::Weather was = ReadWeather(Original, block);
         const WeatherPositions at = WeatherPositionsOf(block);
         UnknownMembers(*given, member,
                        {AltimeterMember.Name, TemperatureMember.Name, CloudsMember, WindsMember});
-        Value(target, *given, was, member, AltimeterMember.Name, ValueKind::Altimeter, at.Altimeter);
-        Value(target, *given, was, member, TemperatureMember.Name, ValueKind::Temperature, at.Temperature);
+        Value(
+            target, *given, [&] { return ExportedWeatherValue(AltimeterMember, was.Altimeter); }, member,
+            AltimeterMember.Name, ValueKind::Altimeter, at.Altimeter);
+        Value(
+            target, *given, [&] { return ExportedWeatherValue(TemperatureMember, was.Temperature); }, member,
+            TemperatureMember.Name, ValueKind::Temperature, at.Temperature);
         Layers(target, *given, was, at, true, member);
         Layers(target, *given, was, at, false, member);
     }
@@ -559,9 +605,10 @@ struct Importing {
             assignment.contains("date") || assignment.contains("time") || assignment.contains("flight_level");
         const Json was = anyHead ? ExportHead(Original, *entry, loaded) : Json();
         const std::int32_t area = target.Walked.Positions.EnvAreaPos;
-        Value(target, assignment, was, path, "date", ValueKind::Date, EnvDatePos(area));
-        Value(target, assignment, was, path, "time", ValueKind::Time, EnvTimePos(area));
-        Value(target, assignment, was, path, "flight_level", ValueKind::FlightLevel,
+        const auto head = [&](const char* name) { return [&was, name] { return was.at(name); }; };
+        Value(target, assignment, head("date"), path, "date", ValueKind::Date, EnvDatePos(area));
+        Value(target, assignment, head("time"), path, "time", ValueKind::Time, EnvTimePos(area));
+        Value(target, assignment, head("flight_level"), path, "flight_level", ValueKind::FlightLevel,
               target.Walked.Positions.FlightLevelPos);
         Phase(target, loaded, assignment, "departure", ScreenKind::Departure);
         Phase(target, loaded, assignment, "enroute", ScreenKind::EnRoute);
@@ -802,9 +849,9 @@ std::vector<ValueChange> ExportDifferences(const FileImageBytes& was, const File
 } // namespace
 
 ImportOutcome ApplyDocument(FileImageBytes& image, const std::vector<DirectoryEntry>& directory,
-                            const std::string& fileName, const nlohmann::json& document) {
+                            const std::string& fileName, const nlohmann::json& document, ImportMode mode) {
     const auto original = std::make_unique<FileImageBytes>(image);
-    Importing importing{*original, image, directory, fileName, {}, {}};
+    Importing importing{*original, image, directory, fileName, {}, {}, {}};
     std::vector<Target> targets = importing.Document(document);
 
     // The checks run, as before the screens, on every assignment the document changed.
@@ -837,7 +884,8 @@ ImportOutcome ApplyDocument(FileImageBytes& image, const std::vector<DirectoryEn
         return outcome;
     }
     outcome.ChangedAssignments = changed.size();
-    if (!changed.empty()) outcome.Changes = ExportDifferences(*original, image, directory);
+    if (!changed.empty() && mode == ImportMode::DryRun)
+        outcome.Changes = ExportDifferences(*original, image, directory);
     return outcome;
 }
 
@@ -846,7 +894,7 @@ int ImportOpened(OfferedFile& opened, const nlohmann::json& document, ImportMode
     return WithRuntimeErrors(err, [&] {
         OpenedFile& state = *opened.File;
         const ImportOutcome outcome =
-            ApplyDocument(state.FileImage, opened.Directory, state.FileName, document);
+            ApplyDocument(state.FileImage, opened.Directory, state.FileName, document, mode);
         if (!outcome.Problems.empty()) {
             for (const std::string& problem : outcome.Problems)
                 err << "envedit: " << problem << '\n';

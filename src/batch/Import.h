@@ -36,12 +36,15 @@ struct ValueChange {
     std::string New;
 };
 
+// Whether a command that changes the file saves it or only says what it would change.
+enum class ImportMode { Save, DryRun };
+
 // What applying a document did to an image.
 struct ImportOutcome {
     // One line each, "<JSON path>: <why>"; when there is any, the image is as it was given.
     std::vector<std::string> Problems;
-    // Every value of the export that differs, the checks' repairs included, in directory order and, inside
-    // an assignment, in the export's order.
+    // For a dry run: every value of the export that differs, the checks' repairs included, in directory
+    // order and, inside an assignment, in the export's order. A save lists none.
     std::vector<ValueChange> Changes;
     // "assignment 0 (NAME) repaired: route length stored 10, computed 12", one per assignment repaired.
     std::vector<std::string> Repairs;
@@ -56,10 +59,7 @@ struct ImportOutcome {
 // only identify ("file", "name", "airport", "elevation_ft", "runways") must match the file. Writes nothing
 // to disk and no stream.
 ImportOutcome ApplyDocument(FileImageBytes& image, const std::vector<DirectoryEntry>& directory,
-                            const std::string& fileName, const nlohmann::json& document);
-
-// Whether a command that changes the file saves it or only says what it would change.
-enum class ImportMode { Save, DryRun };
+                            const std::string& fileName, const nlohmann::json& document, ImportMode mode);
 
 // ApplyDocument on a file opened for writing and locked (OpenOfferedFile), then its report and the save.
 // Gives the exit status: 0 when the document was applied and saved, or changed nothing (nothing is then
