@@ -27,9 +27,9 @@ nlohmann::json MetarWeather(const MetarReport& report, const ScreenWeather& curr
     if (!report.Clouds.empty() || report.AllClear) {
         nlohmann::json clouds = nlohmann::json::array();
         for (std::size_t layer = 0; layer < current.Block.Clouds.size(); ++layer) {
+            nlohmann::json& cloud = clouds.emplace_back(nlohmann::json::object());
             if (layer >= report.Clouds.size()) {
-                clouds.push_back(
-                    nlohmann::json::object({{DensityMember.Name, 0}})); // heights stay as they are
+                cloud[DensityMember.Name] = 0; // heights stay as they are
                 continue;
             }
             if (!current.ElevationFt)
@@ -37,17 +37,17 @@ nlohmann::json MetarWeather(const MetarReport& report, const ScreenWeather& curr
             const long long bottom = *current.ElevationFt + 100LL * report.Clouds[layer].HeightHundredsFt;
             const long long thickness = ThicknessFt(current.Block.Clouds[layer]);
             const long long top = bottom + (thickness > 0 ? thickness : 1000);
-            clouds.push_back(nlohmann::json::object({{TopMember.Name, top},
-                                                     {BottomMember.Name, bottom},
-                                                     {DensityMember.Name, report.Clouds[layer].Tenths}}));
+            cloud[TopMember.Name] = top;
+            cloud[BottomMember.Name] = bottom;
+            cloud[DensityMember.Name] = report.Clouds[layer].Tenths;
         }
         weather[CloudsMember] = std::move(clouds);
     }
     if (report.Wind) {
-        nlohmann::json surface = nlohmann::json::object();
+        nlohmann::json& winds = weather[WindsMember] = nlohmann::json::array();
+        nlohmann::json& surface = winds.emplace_back(nlohmann::json::object());
         if (report.Wind->DirectionDeg) surface[DirectionMember.Name] = *report.Wind->DirectionDeg;
         surface[SpeedMember.Name] = report.Wind->SpeedKn;
-        weather[WindsMember] = nlohmann::json::array({surface});
     }
     return weather;
 }

@@ -68,22 +68,23 @@ std::string DirectionText(int degrees) {
 // The passed-over lines are listed up to this many; a file of many such lines says how many more.
 constexpr std::size_t MostPassedNoted = 5;
 
+template <typename Json>
 class Builder {
 public:
     Builder(const WeatherReading& reading, const WeatherOptions& options)
         : reading_(reading), options_(options) {}
 
-    nlohmann::ordered_json Assignment(const ChosenAssignment& chosen) {
-        const nlohmann::json& assignment = chosen.Export;
-        const long long index = assignment.at("index").get<long long>();
-        nlohmann::ordered_json given{{"index", index}};
-        nlohmann::ordered_json phases = nlohmann::ordered_json::object();
+    Json Assignment(const ChosenAssignment& chosen) {
+        const long long index = chosen.Index;
+        Json given = Json::object();
+        given["index"] = index;
         for (const char* member : {"departure", "enroute", "destination"}) {
             if (std::string_view(member) == "enroute" && !options_.EnRoute) continue;
-            const nlohmann::json& screen = assignment.at(member);
+            const bool departure = std::string_view(member) == "departure";
             const std::string label = "assignment " + std::to_string(index) + " " + member;
-            nlohmann::ordered_json phase = nlohmann::ordered_json::object();
+            Json phase = Json::object();
             const Aloft* aloft = nullptr;
+            const ::Weather* present = &chosen.EnRoute;
             if (std::string_view(member) == "enroute") {
                 aloft = &AloftFor(*options_.EnRoute, *options_.EnRoute);
                 if (aloft->Profile.empty() && !enRouteSaid_)
@@ -92,22 +93,23 @@ public:
                                      "screens stay");
                 enRouteSaid_ = true;
             } else {
+                const nlohmann::json& screen =
+                    departure ? chosen.DepartureAirport : chosen.DestinationAirport;
+                const ScreenWeather& weather = departure ? chosen.Departure : chosen.Destination;
+                present = &weather.Block;
                 const std::string airport = screen.at("airport").get<std::string>();
-                Report(screen,
-                       std::string_view(member) == "departure" ? chosen.Departure : chosen.Destination,
-                       airport, index, label, phase);
-                if (options_.SetTime && std::string_view(member) == "departure" && !phase.empty())
+                Report(screen, weather, airport, index, label, phase);
+                if (options_.SetTime && departure && !phase.empty())
                     SetTime(*ChoiceFor(airport).Report, given);
                 aloft = &AloftFor(airport, AloftStationOfAirport(airport));
             }
-            if (aloft && !aloft->Profile.empty()) LevelWinds(*aloft, screen, label, phase);
-            if (!phase.empty()) phases[member] = std::move(phase);
+            if (aloft && !aloft->Profile.empty()) LevelWinds(*aloft, *present, label, phase);
+            if (!phase.empty()) given[member] = std::move(phase);
         }
-        given.update(phases);
         return given;
     }
 
-    void Finish(WeatherDocument& built) {
+    void Finish(BasicWeatherDocument<Json>& built) {
         built.AnyApplied = !used_.empty() || !aloftLines_.empty();
         for (const Used& used : used_)
             built.Lines.push_back(Printable(used.Report->Station) + " " + ReportTimeText(*used.Report) + " " +
@@ -138,7 +140,7 @@ private:
     // The surface weather of an airport's screen from its station's report, into phase; an airport
     // without one is listed.
     void Report(const nlohmann::json& screen, const ScreenWeather& weather, const std::string& airport,
-                long long index, const std::string& label, nlohmann::ordered_json& phase) {
+                long long index, const std::string& label, Json& phase) {
         const Choice& choice = ChoiceFor(airport);
         if (!choice.Report) {
             const auto [at, added] = missingIndex_.try_emplace(airport, missing_.size());
@@ -199,19 +201,18 @@ private:
         return aloft;
     }
 
-    // Wind levels 1 to 3 of the screen, each at its middle as the screen shows its heights; the surface
-    // (level 0) stays with the report, or as it is.
-    void LevelWinds(const Aloft& aloft, const nlohmann::json& screen, const std::string& label,
-                    nlohmann::ordered_json& phase) {
-        const nlohmann::json& present = screen.at("weather").at("winds");
-        nlohmann::ordered_json& weather = phase["weather"];
-        nlohmann::ordered_json& winds = weather["winds"];
-        if (winds.empty()) winds.push_back(nlohmann::ordered_json::object());
+    // Wind levels 1 to 3 of the screen, each at its middle as the screen shows its heights (present, the
+    // screen's weather as loaded); the surface (level 0) stays with the report, or as it is.
+    void LevelWinds(const Aloft& aloft, const ::Weather& present, const std::string& label, Json& phase) {
+        Json& weather = phase["weather"];
+        Json& winds = weather["winds"];
+        if (winds.empty()) winds.push_back(Json::object());
         std::string line = label + ": " + aloft.Source + ":";
         for (std::size_t level = 1; level <= 3; ++level) {
-            const nlohmann::json& layer = present.at(level);
-            const LevelWind wind = WindAtLevel(aloft.Profile, layer.at("bottom_ft").get<long long>(),
-                                               layer.at("top_ft").get<long long>());
+            const WindLayer& layer = present.Winds.at(level);
+            const LevelWind wind =
+                WindAtLevel(aloft.Profile, ExportedWeatherValue(BottomMember, layer.Bottom).get<long long>(),
+                            ExportedWeatherValue(TopMember, layer.Top).get<long long>());
             winds.push_back({{"direction_deg", wind.DirectionDeg}, {"speed_kn", wind.SpeedKn}});
             line += std::string(level > 1 ? "," : "") + " " + FeetText(wind.MiddleFt) + " ft " +
                     DirectionText(wind.DirectionDeg) + "° " + std::to_string(wind.SpeedKn) + " kn";
@@ -272,7 +273,7 @@ private:
 
     // The time of the report as the choice took it: its file's, or its own day-time group's, which names
     // no month, so that the date then stays.
-    void SetTime(const DatedReport& report, nlohmann::ordered_json& given) {
+    void SetTime(const DatedReport& report, Json& given) {
         if (report.FileTime) {
             given["date"] = TwoDigits(report.FileTime->Month) + "/" + TwoDigits(report.FileTime->Day);
             given["time"] = TwoDigits(report.FileTime->Hour) + ":" + TwoDigits(report.FileTime->Minute);
@@ -307,7 +308,10 @@ std::set<std::string, std::less<>> WeatherStations(const std::vector<ChosenAssig
     std::set<std::string, std::less<>> stations;
     for (const ChosenAssignment& assignment : assignments)
         for (const char* member : {"departure", "destination"}) {
-            const std::string airport = assignment.Export.at(member).at("airport").get<std::string>();
+            const nlohmann::json& screen = std::string_view(member) == "departure"
+                                               ? assignment.DepartureAirport
+                                               : assignment.DestinationAirport;
+            const std::string airport = screen.at("airport").get<std::string>();
             if (auto station = AloftStationOfAirport(airport)) stations.insert(std::move(*station));
             stations.insert(airport);
         }
@@ -315,26 +319,58 @@ std::set<std::string, std::less<>> WeatherStations(const std::vector<ChosenAssig
     return stations;
 }
 
+namespace {
+template <typename Json>
+BasicWeatherDocument<Json> Built(const std::string& documentFileName,
+                                 const std::vector<ChosenAssignment>& assignments,
+                                 const WeatherReading& reading, const WeatherOptions& options) {
+    Builder<Json> builder(reading, options);
+    Json list = Json::array();
+    for (const ChosenAssignment& assignment : assignments) {
+        Json given = builder.Assignment(assignment);
+        if (given.size() > 1) list.push_back(std::move(given));
+    }
+    BasicWeatherDocument<Json> built;
+    built.Document = Json::object();
+    built.Document["file"] = documentFileName;
+    built.Document["assignments"] = std::move(list);
+    builder.Finish(built);
+    return built;
+}
+
+// Says what the document holds, before it is printed or imported; false when it applies to nothing (said).
+template <typename Json>
+bool Tell(const BasicWeatherDocument<Json>& built, bool print, std::ostream& out, std::ostream& err) {
+    for (const std::string& note : built.Notes)
+        err << "envedit: " << note << '\n';
+    // With --print, standard output is the document's alone.
+    for (const std::string& line : built.Lines)
+        (print ? err << "envedit: " : out) << line << '\n';
+    if (!built.AnyApplied)
+        err << "envedit: nothing in the weather files applies to any chosen screen; nothing written\n";
+    return built.AnyApplied;
+}
+} // namespace
+
 WeatherDocument BuildWeatherDocument(const std::string& documentFileName,
                                      const std::vector<ChosenAssignment>& assignments,
                                      const WeatherReading& reading, const WeatherOptions& options) {
-    Builder builder(reading, options);
-    nlohmann::ordered_json list = nlohmann::ordered_json::array();
-    for (const ChosenAssignment& assignment : assignments) {
-        nlohmann::ordered_json given = builder.Assignment(assignment);
-        if (given.size() > 1) list.push_back(std::move(given));
-    }
-    WeatherDocument built;
-    built.Document = {{"file", documentFileName}, {"assignments", std::move(list)}};
-    builder.Finish(built);
-    return built;
+    return Built<nlohmann::ordered_json>(documentFileName, assignments, reading, options);
+}
+
+BasicWeatherDocument<nlohmann::json> BuildWeatherImport(const std::string& documentFileName,
+                                                        const std::vector<ChosenAssignment>& assignments,
+                                                        const WeatherReading& reading,
+                                                        const WeatherOptions& options) {
+    return Built<nlohmann::json>(documentFileName, assignments, reading, options);
 }
 
 int RunWeather(const WeatherRequest& request, std::ostream& out, std::ostream& err, FileOps& files,
                std::optional<SaveNames>* saved) {
     // One open, one lock and one load: the document is made from the image the import then changes. Only
     // printing leaves the file as it is, and takes a file that can only be read.
-    WeatherDocument built;
+    std::optional<WeatherDocument> printed;
+    std::optional<BasicWeatherDocument<nlohmann::json>> imported;
     std::optional<FileLock> lock;
     std::optional<OfferedFile> opened;
     const int made = WithRuntimeErrors(err, [&] {
@@ -369,9 +405,12 @@ int RunWeather(const WeatherRequest& request, std::ostream& out, std::ostream& e
             }
             const WalkedRecord walked = WalkChosenRecord(state.FileImage, entry.RecordOffset);
             assignments.push_back(
-                {ExportAssignment(state.FileImage, entry),
+                {entry.Index, ExportAirport(state.FileImage, walked, ScreenKind::Departure),
+                 ExportAirport(state.FileImage, walked, ScreenKind::Destination),
                  ReadScreenWeather(state.FileImage, walked.Positions, ScreenKind::Departure),
-                 ReadScreenWeather(state.FileImage, walked.Positions, ScreenKind::Destination)});
+                 ReadScreenWeather(state.FileImage, walked.Positions, ScreenKind::Destination),
+                 ReadWeather(state.FileImage,
+                             EnvironmentBlockPos(walked.Positions.EnvAreaPos, ScreenKind::EnRoute))});
         }
         WeatherReading reading;
         try {
@@ -381,24 +420,21 @@ int RunWeather(const WeatherRequest& request, std::ostream& out, std::ostream& e
             err << "envedit: " << Printable(error.what()) << '\n';
             return BatchTrouble;
         }
-        built = BuildWeatherDocument(DocumentFileName(state.FileName), assignments, reading, request.Options);
+        const std::string name = DocumentFileName(state.FileName);
+        if (request.Print)
+            printed = BuildWeatherDocument(name, assignments, reading, request.Options);
+        else
+            imported = BuildWeatherImport(name, assignments, reading, request.Options);
         return BatchAllWell;
     });
     if (made != BatchAllWell) return made;
 
-    for (const std::string& note : built.Notes)
-        err << "envedit: " << note << '\n';
-    // With --print, standard output is the document's alone.
-    for (const std::string& line : built.Lines)
-        (request.Print ? err << "envedit: " : out) << line << '\n';
-    if (!built.AnyApplied) {
-        err << "envedit: nothing in the weather files applies to any chosen screen; nothing written\n";
-        return BatchFinding;
-    }
     if (request.Print) {
-        out << built.Document.dump(2) << '\n';
+        if (!Tell(*printed, true, out, err)) return BatchFinding;
+        out << printed->Document.dump(2) << '\n';
         return BatchAllWell;
     }
-    return ImportOpened(*opened, nlohmann::json(built.Document),
-                        request.DryRun ? ImportMode::DryRun : ImportMode::Save, out, err, files, saved);
+    if (!Tell(*imported, false, out, err)) return BatchFinding;
+    return ImportOpened(*opened, imported->Document, request.DryRun ? ImportMode::DryRun : ImportMode::Save,
+                        out, err, files, saved);
 }

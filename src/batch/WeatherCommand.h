@@ -28,9 +28,11 @@ struct WeatherOptions {
     std::optional<std::string> EnRoute;
 };
 
-// What the document is built from and what it tells.
-struct WeatherDocument {
-    nlohmann::ordered_json Document; // {"file", "assignments": [only those given something]}
+// What the document is built from and what it tells. Json is nlohmann::ordered_json for a document to
+// write, its members in the order they are written, or nlohmann::json for the import, which reads it so.
+template <typename Json>
+struct BasicWeatherDocument {
+    Json Document; // {"file", "assignments": [only those given something]}
     // For standard output: each report used, once ("KJFK 2026-12-24 17:51 17Z.TXT:4: assignments 0, 3"),
     // then each screen given winds aloft, with where they came from and the wind at each level's middle,
     // then each airport without a report ("no report for KMIA: assignments 4, 7").
@@ -39,12 +41,17 @@ struct WeatherDocument {
     std::vector<std::string> Notes;
     bool AnyApplied = false; // some chosen screen was given a report or winds aloft
 };
+using WeatherDocument = BasicWeatherDocument<nlohmann::ordered_json>;
 
-// One assignment chosen: its export for the image as loaded, for its index, airports, runways and wind
-// levels, and the typed weather of its two airport screens, which the reports' translation works on.
+// One assignment chosen, as loaded: its index; the airport members of its export for the departure and
+// the destination ("airport", "elevation_ft", "runway", "runways"), which name the stations and the runways
+// a wind may choose from; the typed weather of its two airport screens, which the reports' translation
+// works on; and the en-route screen's, whose wind levels winds aloft may fill like theirs.
 struct ChosenAssignment {
-    nlohmann::json Export;
+    long long Index = 0;
+    nlohmann::json DepartureAirport, DestinationAirport;
     ScreenWeather Departure, Destination;
+    Weather EnRoute;
 };
 
 // The stations whose reports and winds aloft are read: the airports of the assignments, the forecast
@@ -57,6 +64,11 @@ std::set<std::string, std::less<>> WeatherStations(const std::vector<ChosenAssig
 WeatherDocument BuildWeatherDocument(const std::string& documentFileName,
                                      const std::vector<ChosenAssignment>& assignments,
                                      const WeatherReading& reading, const WeatherOptions& options);
+// The same document as the import reads it, made so rather than turned into it.
+BasicWeatherDocument<nlohmann::json> BuildWeatherImport(const std::string& documentFileName,
+                                                        const std::vector<ChosenAssignment>& assignments,
+                                                        const WeatherReading& reading,
+                                                        const WeatherOptions& options);
 
 struct WeatherRequest {
     std::string FileArg;

@@ -4,9 +4,9 @@
 #include "AssignmentBuilder.h"
 #include "assignment/FileImage.h"
 #include "assignment/RecordLayout.h"
-#include "program/CommandLine.h"
 #include "batch/MetarCommand.h"
 #include "batch/WeatherCommand.h"
+#include "program/CommandLine.h"
 #include "support/CaseName.h"
 #include "support/TempFolder.h"
 #include "weather/WeatherTestFiles.h"
@@ -341,7 +341,6 @@ TEST_P(WeatherRunway, FacesIntoTheWind) {
     screen["weather"] = nlohmann::json::object();
     nlohmann::json other = screen;
     other["airport"] = "KBOS";
-    const nlohmann::json assignment{{"index", 5}, {"departure", other}, {"destination", screen}};
     WeatherReading reading;
     reading.Reports.push_back(DatedReport{"KJFK", "KJFK 241751Z " + c.Wind + " 17/08 A3010", std::nullopt,
                                           DayTime{24, 17, 51}, "wx", 0, 1});
@@ -350,7 +349,7 @@ TEST_P(WeatherRunway, FacesIntoTheWind) {
     ScreenWeather departureWeather, destinationWeather;
     departureWeather.ElevationFt = destinationWeather.ElevationFt = 13;
     destinationWeather.Kind = ScreenKind::Destination;
-    const std::vector<ChosenAssignment> chosen{{assignment, departureWeather, destinationWeather}};
+    const std::vector<ChosenAssignment> chosen{{5, other, screen, departureWeather, destinationWeather, {}}};
     const WeatherDocument built = BuildWeatherDocument("TEST.FAL", chosen, reading, options);
     ASSERT_EQ(built.Document.at("assignments").size(), 1u);
     const auto& destination = built.Document.at("assignments")[0].at("destination");
