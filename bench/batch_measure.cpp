@@ -9,75 +9,23 @@
 // save with a backup does, is measured beside it.
 
 #include "BenchFiles.h"
+#include "ProcessRun.h"
 
 #include <nlohmann/json.hpp>
 
-#include <algorithm>
-#include <cerrno>
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <fcntl.h>
-#include <spawn.h>
+#include <fstream>
 #include <string>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 // The floor's program, built beside this one.
 constexpr const char* DurableCopy = DURABLE_COPY;
 
-[[noreturn]] void Fail(const std::string& what) {
-    std::fprintf(stderr, "batch_measure: %s: %s\n", what.c_str(), std::strerror(errno));
-    std::exit(1);
-}
-
-void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) Fail("create " + path);
-    if (::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) Fail("write " + path);
-    if (::close(fd) != 0) Fail("close " + path);
-}
-
-// Runs the program to its end with standard output to `output` (or /dev/null), in `folder` when one is
-// given, and gives the time taken in microseconds; the run must end with `status`.
+// The wall time of one whole run, in microseconds.
 double Timed(const std::vector<std::string>& argv, int status, const char* output = "/dev/null",
              const char* folder = nullptr) {
-    std::vector<char*> pointers;
-    for (const std::string& word : argv)
-        pointers.push_back(const_cast<char*>(word.c_str()));
-    pointers.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    if (posix_spawn_file_actions_init(&actions) != 0 ||
-        posix_spawn_file_actions_addopen(&actions, 1, output, O_WRONLY | O_CREAT | O_TRUNC, 0644) != 0 ||
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0) != 0 ||
-        (folder != nullptr && posix_spawn_file_actions_addchdir_np(&actions, folder) != 0))
-        Fail("spawn actions");
-    const auto start = std::chrono::steady_clock::now();
-    pid_t child = 0;
-    if (posix_spawn(&child, pointers[0], &actions, nullptr, pointers.data(), environ) != 0)
-        Fail("spawn " + argv[0]);
-    int got = 0;
-    if (::waitpid(child, &got, 0) != child) Fail("wait");
-    const auto end = std::chrono::steady_clock::now();
-    posix_spawn_file_actions_destroy(&actions);
-    if (!WIFEXITED(got) || WEXITSTATUS(got) != status) {
-        std::fprintf(stderr, "batch_measure: %s %s ended with %d, not %d\n", argv[0].c_str(), argv[1].c_str(),
-                     WIFEXITED(got) ? WEXITSTATUS(got) : -1, status);
-        std::exit(1);
-    }
-    return std::chrono::duration<double, std::micro>(end - start).count();
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+    return RunProcess(argv, status, output, folder).Microseconds;
 }
 
 // The document that sets the altimeter of every assignment: the export with one value changed in each.

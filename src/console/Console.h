@@ -3,23 +3,13 @@
 // background colour, writing with wrap and scroll, two-code key reads, line input, the bell and delays.
 // Everything the editor shows goes through here, so tests that read these cells read what users see.
 
+#include "console/ColourRoles.h"
 #include "console/Keys.h"
 #include "console/Terminal.h"
 
 #include <cstdint>
 #include <string>
 #include <string_view>
-
-enum ConsoleColour : std::uint8_t {
-    Black = 0,
-    Blue = 1,
-    Cyan = 3,
-    Brown = 6,
-    LightGrey = 7,
-    LightCyan = 11,
-    Yellow = 14,
-    White = 15,
-};
 
 class Console {
 public:
@@ -32,6 +22,13 @@ public:
     void GotoXY(int column, int row);
     int WhereX() const { return cursorColumn_; }
     int WhereY() const { return cursorRow_; }
+    // The screens ask for a role's colours; the raw colours below are what a role comes down to.
+    void Use(ColourRole role) {
+        TextColour(ColoursOf(role).Text);
+        TextBackground(ColoursOf(role).Background);
+    }
+    // Only the role's background: blanks written then keep the text colour they came with.
+    void UseBackground(ColourRole role) { TextBackground(ColoursOf(role).Background); }
     void TextColour(int colour) { textColour_ = static_cast<std::uint8_t>(colour & 0x0F); }
     void TextBackground(int colour) { background_ = static_cast<std::uint8_t>(colour & 0x07); }
     std::uint8_t CurrentTextColour() const { return textColour_; }
@@ -71,7 +68,7 @@ private:
     RowSet changedRows_ = AllRows; // written since the last present; at first the terminal has shown nothing
     int windowLeft_ = 1, windowTop_ = 1, windowRight_ = ScreenColumns, windowBottom_ = ScreenRows;
     int cursorColumn_ = 1, cursorRow_ = 1;
-    std::uint8_t textColour_ = LightGrey;
-    std::uint8_t background_ = Black;
+    std::uint8_t textColour_ = ColoursOf(ColourRole::Plain).Text;
+    std::uint8_t background_ = ColoursOf(ColourRole::Plain).Background;
     int pendingExtended_ = -1; // second code of an extended key not yet handed out
 };

@@ -34,18 +34,16 @@ void WriteBannerLine(Console& console, int row, const std::array<std::uint8_t, N
 
 void BlankWindowOnBlue(Console& console) {
     console.ClearWindow();
-    console.TextBackground(Blue);
+    console.UseBackground(ColourRole::Screen);
     console.WriteRepeated(' ', ScreenColumns * 20);
 }
 
 void ShowTitle(Console& console) {
     // Cleared in yellow on blue, the screen is as 2,000 blanks written over a cleared one leave it, without
     // the scroll that the last of them sets off.
-    console.TextColour(Yellow);
-    console.TextBackground(Blue);
+    console.Use(ColourRole::Screen);
     console.ClearWindow();
-    console.TextColour(Black);
-    console.TextBackground(LightGrey);
+    console.Use(ColourRole::Banner);
     for (int row : {1, 5}) {
         console.GotoXY(2, row);
         console.WriteRepeated(205, 78);
@@ -67,14 +65,13 @@ void ShowTitle(Console& console) {
     WriteBannerLine(console, 2, BannerLine1.Bytes);
     WriteBannerLine(console, 3, BannerLine2.Bytes);
     WriteBannerLine(console, 4, BannerLine3.Bytes);
-    console.TextColour(Yellow);
-    console.TextBackground(Blue);
+    console.Use(ColourRole::Screen);
     console.SetWindow(1, 6, 80, 25);
 }
 
-void DrawPanel(Console& console, int left, int top, int right, int bottom, int colour) {
+void DrawPanel(Console& console, int left, int top, int right, int bottom, ColourRole colours) {
     console.GotoXY(left, top);
-    console.TextBackground(colour);
+    console.Use(colours);
     for (int row = top; row <= bottom; ++row) {
         console.GotoXY(left, row);
         console.WriteRepeated(' ', right - left + 1);

@@ -20,21 +20,18 @@ std::vector<AssignmentNode> BuildAssignmentList(const FileImageBytes& image, con
 }
 
 std::size_t ChooseAssignment(const std::vector<AssignmentNode>& list, Console& console) {
-    console.TextColour(Yellow);
-    console.TextBackground(Blue);
+    console.Use(ColourRole::Screen);
     console.GotoXY(12, 11);
     console.Write("Choose Assignment with Cursor Up/Down - Confirm with <CR>");
     console.GotoXY(20, 13);
     console.Write("Print Environment Screens with <PrtScr>...");
 
-    console.TextColour(Yellow);
-    DrawPanel(console, BoxSpec{11, 70, 7, 9, Cyan});
-    console.TextColour(Black);
+    DrawPanel(console, BoxSpec{11, 70, 7, 9, ColourRole::Panel});
+    console.Use(ColourRole::Label);
     console.GotoXY(12, 8);
     console.Write("Assignment Name: ");
 
-    console.TextColour(Blue);
-    console.TextBackground(LightGrey);
+    console.Use(ColourRole::Entry);
     console.GotoXY(30, 8);
     console.WriteRepeated(' ', AssignmentNameLength);
     console.GotoXY(console.WhereX() - AssignmentNameLength, console.WhereY());

@@ -18,23 +18,21 @@ std::string BackupNameFrom(const std::string& fileName, const SaveNames& names) 
 }
 
 void ShowClosingPanel(Console& console, const std::string& fileShown, const std::string& backupShown) {
-    console.TextColour(Yellow);
-    DrawPanel(console, BoxSpec{15, 66, 5, 8, Cyan});
-    console.TextColour(Black);
+    DrawPanel(console, BoxSpec{15, 66, 5, 8, ColourRole::Panel});
+    console.Use(ColourRole::Label);
     console.GotoXY(17, 6);
     console.Write(KeyBell);
     console.Write("Assignment File ");
-    console.TextColour(Blue);
+    console.Use(ColourRole::FileName);
     WriteRightAligned(console, fileShown, 12);
-    console.TextColour(Black);
+    console.Use(ColourRole::Label);
     console.Write(" is now modified  - ");
     console.GotoXY(17, 7);
     console.Write("Original Assignment file renamed to ");
-    console.TextColour(Blue);
+    console.Use(ColourRole::FileName);
     WriteRightAligned(console, backupShown, 12);
     console.GotoXY(1, 20);
-    console.TextBackground(LightGrey);
-    console.TextColour(Black);
+    console.Use(ColourRole::Prompt);
     console.Write(" Continue with <CR>... ");
     // Whatever is typed before Enter is echoed and ignored; the echo stops short of the row's end, where
     // it would scroll the window.

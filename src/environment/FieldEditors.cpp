@@ -20,20 +20,20 @@ void WriteEndingAt(Console& console, int x, int y, const std::string& text) {
 template <typename List>
 std::uint8_t PickRunway(const List& list, Console& console, int x, int y, int count, std::uint8_t& index,
                         std::string name) {
-    console.TextColour(Yellow);
+    console.Use(ColourRole::WaitingField);
     console.GotoXY(x, y);
     console.Write(RightAligned(name, 5));
     for (;;) {
         std::uint8_t navKey = console.ReadKey();
         if (navKey == KeyEnter) {
-            console.TextColour(White);
+            console.Use(ColourRole::Value);
             console.GotoXY(x, y);
             console.Write(RightAligned(name, 5));
             return navKey;
         }
         if (navKey != 0) continue;
         navKey = console.ReadKey();
-        console.TextColour(Yellow);
+        console.Use(ColourRole::WaitingField);
         if ((navKey == KeyUp || navKey == KeyDown) && count > 0) {
             index = static_cast<std::uint8_t>(navKey == KeyUp ? (index + count - 1) % count
                                                               : (index + 1) % count);
@@ -66,9 +66,9 @@ std::uint8_t EditText(Console& console, int x, int y, std::string& text) {
     while (text.size() < 5)
         text.insert(text.begin(), ' ');
     for (;;) {
-        console.TextColour(Yellow);
+        console.Use(ColourRole::WaitingField);
         WriteEndingAt(console, x, y, text);
-        console.TextColour(White);
+        console.Use(ColourRole::Value);
         std::uint8_t navKey = console.ReadKey();
         if (navKey == KeyEnter) {
             WriteEndingAt(console, x, y, text);
@@ -111,21 +111,21 @@ std::uint8_t EditScaledWord(FileImageBytes& image, std::int32_t position, Consol
 }
 
 std::uint8_t PickDensity(Console& console, int x, int y, const std::string& text, std::uint8_t& density) {
-    console.TextColour(Yellow);
+    console.Use(ColourRole::WaitingField);
     console.GotoXY(x, y);
     console.Write(text);
-    console.TextColour(White);
+    console.Use(ColourRole::Value);
     for (;;) {
         std::uint8_t navKey = console.ReadKey();
         console.GotoXY(x, y);
         if (navKey == KeyEnter) {
-            console.TextColour(White);
+            console.Use(ColourRole::Value);
             console.Write(DensityText(density));
             return navKey;
         }
         if (navKey != 0) continue;
         navKey = console.ReadKey();
-        console.TextColour(Yellow);
+        console.Use(ColourRole::WaitingField);
         if (navKey == KeyUp) density = static_cast<std::uint8_t>((density + 1) % 11);
         if (navKey == KeyDown) density = static_cast<std::uint8_t>((density + 10) % 11);
         console.Write(DensityText(density));

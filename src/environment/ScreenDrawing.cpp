@@ -1,8 +1,8 @@
 #include "environment/ScreenDrawing.h"
 
+#include "assignment/FieldUnits.h"
 #include "console/Panels.h"
 #include "environment/FieldTable.h"
-#include "assignment/FieldUnits.h"
 
 namespace {
 struct Label {
@@ -66,18 +66,18 @@ void WriteElevationOrFlightLevel(const ScreenRecord& record, Console& console, S
     if (screenKind == ScreenKind::EnRoute) {
         console.GotoXY(console.WhereX() - 1, console.WhereY());
         console.Write("Flight Level: ");
-        console.TextColour(White);
+        console.Use(ColourRole::Value);
         console.WriteInt(ReadSignedWord(image, record.Positions.FlightLevelPos), 3);
     } else {
         console.Write("Elevation:       ft");
         console.GotoXY(console.WhereX() - 8, console.WhereY());
-        console.TextColour(White);
+        console.Use(ColourRole::Value);
         const std::int32_t area = record.Positions.EnvAreaPos;
         const std::int32_t elevation =
             screenKind == ScreenKind::Departure ? DepartureElevationPos(area) : DestinationElevationPos(area);
         console.WriteInt(ReadSignedWord(image, elevation), 5);
     }
-    console.TextColour(Black);
+    console.Use(ColourRole::Label);
 }
 
 void WriteRunway(const ScreenRecord& record, Console& console, ScreenKind screenKind) {
@@ -86,7 +86,7 @@ void WriteRunway(const ScreenRecord& record, Console& console, ScreenKind screen
     console.Write("Runway:      ");
     const Field& field = FieldTable[RunwayField];
     console.GotoXY(field.Column, field.Row);
-    console.TextColour(White);
+    console.Use(ColourRole::Value);
     if (screenKind == ScreenKind::Departure) {
         const std::uint8_t selected =
             ReadByte(record.FileImage, SelectedDepartureRunwayPos(record.Positions.DepartureRunwayTablePos));
@@ -95,7 +95,7 @@ void WriteRunway(const ScreenRecord& record, Console& console, ScreenKind screen
     } else if (!record.Runways.ArrivalRunwayList.empty()) {
         console.Write(RightAligned(record.Runways.ArrivalRunwayList.front().Name, 5));
     }
-    console.TextColour(Black);
+    console.Use(ColourRole::Label);
 }
 
 // The value a field of the weather block shows: each where its editor stands, the temperature unpadded
@@ -140,7 +140,7 @@ void WriteValues(const ScreenRecord& record, Console& console, ScreenKind screen
     const auto twoNumbers = [&](std::int32_t position, char separator) {
         return TwoNumbersText(ReadByte(image, position), separator, ReadByte(image, position + 1));
     };
-    console.TextColour(White);
+    console.Use(ColourRole::Value);
     const Field& date = FieldTable[DateField];
     const Field& time = FieldTable[DateField + 1];
     WriteAt(console, date.Column, date.Row, twoNumbers(EnvDatePos(area), '/'));
@@ -159,20 +159,16 @@ void DrawEnvironmentScreen(const ScreenRecord& record, Console& console, ScreenK
     BlankWindowOnBlue(console);
 
     const std::string name = TrimmedName(record.AssignmentName);
-    console.TextBackground(Brown);
-    console.TextColour(Black);
+    console.Use(ColourRole::TitleBar);
     WriteCentred(console, 1, " Flight Assignment " + name + " ");
-    console.TextBackground(Blue);
-
-    console.TextColour(LightCyan);
-    DrawPanel(console, BoxSpec{2, 79, 2, 20, Cyan});
+    DrawPanel(console, BoxSpec{2, 79, 2, 20, ColourRole::FormPanel});
 
     // A form feed in the last cell of the screen: a printed screen ends with it, so the printer ejects
     // the page after each one.
     constexpr std::uint8_t FormFeed = 12;
     console.PokeChar(ScreenColumns, ScreenRows, FormFeed);
 
-    console.TextColour(Black);
+    console.Use(ColourRole::Label);
     WriteCentred(console, 3, "Environment Data " + title);
     for (const Label& label : Labels)
         WriteAt(console, label.Column, label.Row, label.Text);

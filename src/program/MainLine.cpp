@@ -1,16 +1,16 @@
 #include "program/MainLine.h"
 
-#include "environment/ClosingPanel.h"
 #include "assignment/Loading.h"
 #include "assignment/RecordLayout.h"
 #include "assignment/RecordWalk.h"
 #include "assignment/Saving.h"
+#include "batch/Batch.h"
+#include "batch/FileSteps.h"
 #include "console/MessageStop.h"
 #include "console/Panels.h"
 #include "environment/Chooser.h"
+#include "environment/ClosingPanel.h"
 #include "environment/EnvironmentScreen.h"
-#include "batch/Batch.h"
-#include "batch/FileSteps.h"
 #include "repair/RecordRepair.h"
 #include "system/Cp437.h"
 #include "system/FileLock.h"
@@ -20,16 +20,16 @@ namespace {
 // The prompt, or a name given on the command line shown in its input field as if typed and ended with
 // Enter; such a name is taken whole, and a long one is written in full, on from the field.
 void AskFileName(ProgramState& state, Console& console, const std::optional<std::string>& namedFile) {
-    const BoxSpec box{12, 67, 3, 5, Cyan};
-    console.TextColour(Yellow);
+    const BoxSpec box{12, 67, 3, 5, ColourRole::Panel};
     DrawPanel(console, box);
-    console.TextColour(Black);
+    console.Use(ColourRole::Label);
     console.GotoXY(13, 4);
     console.Write("Assignment File Name (Default: USA.FAL): ");
-    console.TextBackground(LightGrey);
+    // The field's ground alone: its blanks keep the label's text colour.
+    console.UseBackground(ColourRole::Entry);
     console.WriteRepeated(' ', 12);
     console.GotoXY(console.WhereX() - 12, console.WhereY());
-    console.TextColour(Blue);
+    console.Use(ColourRole::Entry);
     std::string typed, shown;
     if (namedFile) {
         typed = *namedFile;
@@ -57,24 +57,23 @@ FileLock CheckFile(ProgramState& state, Console& console) {
         const std::string why = probe.Access == FileAccess::ReadOnly
                                     ? ShownName(state) + ": " + ReadOnlyReason(probe)
                                     : std::string();
-        console.TextColour(Yellow);
+        console.Use(ColourRole::Notice);
         StopWithMessage(console, 21, 9, NotFoundMessage, 4000, why);
     }
     FileLock lock = FileLock::Take(*state.Files, state.DiskName);
     if (lock.Result() == LockResult::InUse) {
-        console.TextColour(Yellow);
+        console.Use(ColourRole::Notice);
         StopWithMessage(console, 14, 9, FileInUseMessage, 4000);
     }
     if (AssignmentFileTooLarge(state)) {
-        console.TextColour(Yellow);
+        console.Use(ColourRole::Notice);
         StopWithMessage(console, 7, 9, TooLargeMessage, 5000);
     }
     return lock;
 }
 
 [[noreturn]] void StopDamagedRecord(Console& console) {
-    console.TextColour(Yellow);
-    console.TextBackground(LightGrey);
+    console.Use(ColourRole::Notice);
     StopWithMessage(console, 12, 16, DamagedRecordMessage, 4000);
 }
 
@@ -132,8 +131,7 @@ void RunSteps(ProgramState& state, Console& console, const std::optional<std::st
     else
         ShowClosingPanel(console, state.FileName, BackupNameFrom(state.FileName, names));
     console.SetWindow(1, 1, ScreenColumns, ScreenRows);
-    console.TextBackground(Black);
-    console.TextColour(LightGrey);
+    console.Use(ColourRole::Plain);
     console.ClearWindow();
 }
 } // namespace

@@ -75,7 +75,7 @@ TEST_P(DrawPanelTest, FillsAndFramesTheRectangle) {
     console.TextColour(Yellow);
     console.TextBackground(Blue);
     console.ClearWindow();
-    DrawPanel(console, c.Left, c.Top, c.Right, c.Bottom, Cyan);
+    DrawPanel(console, c.Left, c.Top, c.Right, c.Bottom, ColourRole::Panel);
     for (int i = 0; i < static_cast<int>(c.Rows.size()); ++i) {
         const int row = c.Top + i + 5;
         EXPECT_EQ(console.TextAt(c.Left, row, c.Right - c.Left + 1), c.Rows[static_cast<std::size_t>(i)]);
