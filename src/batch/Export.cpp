@@ -40,28 +40,43 @@ void Put(Json& object, const WeatherMember& member, std::uint16_t stored) {
     object[member.Name] = Value<Json>(stored, member.Kind);
 }
 
+// The members of a block in the export's order, each told to visit(list, layer, member, stored): list is
+// CloudsMember or WindsMember for a layer's member, nullptr before the layers. The one statement of that
+// order, for the JSON and for the leaves alike.
+template <typename Visit>
+void VisitWeather(const Weather& stored, Visit&& visit) {
+    visit(nullptr, 0, AltimeterMember, stored.Altimeter);
+    visit(nullptr, 0, TemperatureMember, stored.Temperature);
+    for (std::size_t layer = 0; layer < stored.Clouds.size(); ++layer) {
+        const CloudLayer& cloud = stored.Clouds[layer];
+        visit(CloudsMember, layer, TopMember, cloud.Top);
+        visit(CloudsMember, layer, BottomMember, cloud.Bottom);
+        visit(CloudsMember, layer, DensityMember, cloud.Density);
+    }
+    for (std::size_t layer = 0; layer < stored.Winds.size(); ++layer) {
+        const WindLayer& wind = stored.Winds[layer];
+        visit(WindsMember, layer, TopMember, wind.Top);
+        visit(WindsMember, layer, BottomMember, wind.Bottom);
+        visit(WindsMember, layer, DirectionMember, wind.Direction);
+        visit(WindsMember, layer, SpeedMember, wind.Speed);
+    }
+}
+
 // The documents are built member by member: far fewer copies than from initializer lists, which matters
 // for a file of 255 assignments.
 template <typename Json>
 Json WeatherOf(const Weather& stored) {
     Json weather;
-    Put(weather, AltimeterMember, stored.Altimeter);
-    Put(weather, TemperatureMember, stored.Temperature);
-    Json& clouds = weather[CloudsMember] = Json::array();
-    for (const CloudLayer& layer : stored.Clouds) {
-        Json& cloud = clouds.emplace_back(Json::object());
-        Put(cloud, TopMember, layer.Top);
-        Put(cloud, BottomMember, layer.Bottom);
-        Put(cloud, DensityMember, layer.Density);
-    }
-    Json& winds = weather[WindsMember] = Json::array();
-    for (const WindLayer& layer : stored.Winds) {
-        Json& wind = winds.emplace_back(Json::object());
-        Put(wind, TopMember, layer.Top);
-        Put(wind, BottomMember, layer.Bottom);
-        Put(wind, DirectionMember, layer.Direction);
-        Put(wind, SpeedMember, layer.Speed);
-    }
+    VisitWeather(stored,
+                 [&](const char* list, std::size_t layer, const WeatherMember& member, std::uint16_t value) {
+                     if (!list) {
+                         Put(weather, member, value);
+                         return;
+                     }
+                     Json& layers = weather[list]; // null at its first layer, an array once one is added
+                     if (layers.size() == layer) layers.emplace_back(Json::object());
+                     Put(layers[layer], member, value);
+                 });
     return weather;
 }
 
@@ -187,4 +202,40 @@ nlohmann::json ExportAirport(const FileImageBytes& image, const WalkedRecord& wa
 
 nlohmann::json ExportedWeatherValue(const WeatherMember& member, std::uint16_t stored) {
     return Value<nlohmann::json>(stored, member.Kind);
+}
+
+std::string LeafPath(const ExportLeaf& leaf) {
+    std::string path(leaf.Parent);
+    if (!path.empty()) path += '.';
+    if (leaf.List) path.append(leaf.List).append(1, '[').append(std::to_string(leaf.Layer)).append("].");
+    return path.append(leaf.Member);
+}
+
+std::vector<ExportLeaf> ExportLeaves(const FileImageBytes& image, const DirectoryEntry& entry) {
+    using Json = nlohmann::ordered_json;
+    const WalkedRecord walked = WalkChosenRecord(image, entry.RecordOffset);
+    std::vector<ExportLeaf> leaves;
+    leaves.reserve(96); // the 85 of every assignment, without a copy as they are added
+    const auto members = [&](std::string_view parent, Json object) {
+        for (auto member = object.begin(); member != object.end(); ++member)
+            leaves.push_back({parent, nullptr, 0, member.key(), std::move(member.value())});
+    };
+    members("", Head<Json>(image, entry, walked));
+    struct PhaseNames {
+        ScreenKind Kind;
+        std::string_view Phase, Weather;
+    };
+    for (const PhaseNames& phase :
+         {PhaseNames{ScreenKind::Departure, "departure", "departure.weather"},
+          PhaseNames{ScreenKind::EnRoute, "enroute", "enroute.weather"},
+          PhaseNames{ScreenKind::Destination, "destination", "destination.weather"}}) {
+        if (phase.Kind != ScreenKind::EnRoute) members(phase.Phase, Airport<Json>(image, walked, phase.Kind));
+        const Weather stored =
+            ReadWeather(image, EnvironmentBlockPos(walked.Positions.EnvAreaPos, phase.Kind));
+        VisitWeather(stored, [&](const char* list, std::size_t layer, const WeatherMember& member,
+                                 std::uint16_t value) {
+            leaves.push_back({phase.Weather, list, layer, member.Name, Value<Json>(value, member.Kind)});
+        });
+    }
+    return leaves;
 }

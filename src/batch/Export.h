@@ -12,6 +12,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 // A text from the file as the screens show it: code page 437 as UTF-8, a control byte as its picture, NUL
 // as a blank, trailing blanks left off.
@@ -64,3 +65,20 @@ inline constexpr const char* WindsMember = "winds";
 
 // The value a weather member shows for what is stored: the import compares a value given with it alone.
 nlohmann::json ExportedWeatherValue(const WeatherMember& member, std::uint16_t stored);
+
+// One value of an assignment's export and where it stands: in Parent (a phase, a phase's "weather", or
+// nothing for the members before the phases), in layer Layer of List ("clouds" or "winds") when List is
+// given, as Member. A list of runway names is one value, the array.
+struct ExportLeaf {
+    std::string_view Parent;
+    const char* List = nullptr;
+    std::size_t Layer = 0;
+    std::string Member;
+    nlohmann::ordered_json Value;
+};
+// Where a leaf stands as the import's messages write it: "departure.weather.clouds[1].top_ft".
+std::string LeafPath(const ExportLeaf& leaf);
+
+// Every value of ExportAssignmentInOrder, in its order, without the objects and arrays around them: two
+// exports are compared far more cheaply so than as documents.
+std::vector<ExportLeaf> ExportLeaves(const FileImageBytes& image, const DirectoryEntry& entry);

@@ -127,6 +127,28 @@ std::string RangeOf(ValueKind kind) {
     return {};
 }
 
+// A place in the document: a member or an element of another place, or a root given as its text. It is
+// made into text only when a message or a note of the bytes given names it: nearly every value of a large
+// document never is.
+class Place {
+public:
+    explicit Place(const std::string& text) : text_(&text) {}
+    Place(const Place& parent, std::string_view member) : parent_(&parent), member_(member) {}
+    Place(const Place& parent, std::size_t element) : parent_(&parent), element_(element), isElement_(true) {}
+
+    std::string Text() const {
+        if (!parent_) return *text_;
+        return isElement_ ? Element(parent_->Text(), element_) : Member(parent_->Text(), member_);
+    }
+
+private:
+    const std::string* text_ = nullptr;
+    const Place* parent_ = nullptr;
+    std::string_view member_;
+    std::size_t element_ = 0;
+    bool isElement_ = false;
+};
+
 struct Write {
     std::uint8_t Value = 0;
     std::size_t Assignment = 0;
@@ -170,16 +192,17 @@ struct Importing {
     std::deque<std::string> GivenPaths; // the paths that Written names, each kept once
 
     void Problem(const std::string& path, const std::string& text) { Problems.push_back(path + ": " + text); }
+    void Problem(const Place& path, const std::string& text) { Problem(path.Text(), text); }
 
     // Notes the bytes of a field that the document gives: what it stored there, or, for a value left
     // alone, the bytes as loaded. Assignments that share a record may both give a field; they must then
     // agree on its value, whether either changes it or not.
-    void Given(Target& target, std::int64_t from, std::int64_t count, const std::string& path, bool stored) {
+    void Given(Target& target, std::int64_t from, std::int64_t count, const Place& path, bool stored) {
         const std::string* kept = nullptr;
         for (std::int64_t p = from; p < from + count; ++p) {
             const std::uint8_t value = ReadByte(stored ? Image : Original, p);
             const auto [write, first] = Written.Add(p, Write{value, target.Number, kept});
-            if (first && !kept) write->Path = kept = &GivenPaths.emplace_back(path);
+            if (first && !kept) write->Path = kept = &GivenPaths.emplace_back(path.Text());
             if (!first && write->Value != value && write->Assignment != target.Number) {
                 Problem(path, "gives another value for the bytes that " + *write->Path + " gives");
                 return;
@@ -188,32 +211,32 @@ struct Importing {
         }
     }
 
-    bool IsObject(const Json& value, const std::string& path) {
+    bool IsObject(const Json& value, const Place& path) {
         if (value.is_object()) return true;
         Problem(path, IsA(value) + ", not an object");
         return false;
     }
 
-    void UnknownMembers(const Json& object, const std::string& path,
-                        std::initializer_list<const char*> known) {
+    void UnknownMembers(const Json& object, const Place& path,
+                        std::initializer_list<std::string_view> known) {
         for (const auto& [name, value] : object.items()) {
             bool isKnown = false;
-            for (const char* member : known)
+            for (const std::string_view member : known)
                 isKnown = isKnown || name == member;
-            if (!isKnown) Problem(Member(path, name), "unknown member");
+            if (!isKnown) Problem(Place(path, name), "unknown member");
         }
     }
 
     // A member that only identifies: when given, it must say what the file holds.
-    void Identifies(const Json& object, const Json& was, const char* name, const std::string& path) {
+    void Identifies(const Json& object, const Json& was, const char* name, const Place& path) {
         const auto given = object.find(name);
         if (given == object.end()) return;
         if (*given != was.at(name))
-            Problem(Member(path, name), Shown(*given) + " does not match the file's " + Shown(was.at(name)));
+            Problem(Place(path, name), Shown(*given) + " does not match the file's " + Shown(was.at(name)));
     }
 
     // The text a value would be typed as, or nothing after its problem was noted.
-    std::optional<std::string> TypedText(const Json& value, ValueKind kind, const std::string& path) {
+    std::optional<std::string> TypedText(const Json& value, ValueKind kind, const Place& path) {
         std::string text;
         if (kind == ValueKind::Date || kind == ValueKind::Time) {
             if (!value.is_string()) {
@@ -260,11 +283,11 @@ struct Importing {
     // (was() makes that value, only when the field is given), else judged and stored as typing it would
     // store it.
     template <typename WasValue>
-    void Value(Target& target, const Json& object, const WasValue& was, const std::string& parent,
-               const char* name, ValueKind kind, std::int64_t position) {
+    void Value(Target& target, const Json& object, const WasValue& was, const Place& parent, const char* name,
+               ValueKind kind, std::int64_t position) {
         const auto given = object.find(name);
         if (given == object.end()) return;
-        const std::string path = Member(parent, name);
+        const Place path(parent, name);
         if (*given == was()) {
             Given(target, position, kind == ValueKind::Temperature || kind == ValueKind::Speed ? 1 : 2, path,
                   false);
@@ -346,11 +369,11 @@ struct Importing {
     }
 
     // A cloud density is chosen with the picker, 0 to 10, and stored as it is.
-    void Density(Target& target, const Json& object, std::uint8_t was, const std::string& path,
+    void Density(Target& target, const Json& object, std::uint8_t was, const Place& path,
                  std::int64_t position) {
         const auto given = object.find(DensityMember.Name);
         if (given == object.end()) return;
-        const std::string member = Member(path, DensityMember.Name);
+        const Place member(path, DensityMember.Name);
         if (*given == ExportedWeatherValue(DensityMember, was)) {
             Given(target, position, 1, member, false);
             return;
@@ -372,11 +395,11 @@ struct Importing {
     }
 
     void Layers(Target& target, const Json& weather, const ::Weather& was, const WeatherPositions& at,
-                bool clouds, const std::string& path) {
+                bool clouds, const Place& path) {
         const char* name = clouds ? CloudsMember : WindsMember;
         const auto given = weather.find(name);
         if (given == weather.end()) return;
-        const std::string member = Member(path, name);
+        const Place member(path, name);
         if (!given->is_array()) {
             Problem(member, IsA(*given) + ", not an array");
             return;
@@ -389,7 +412,7 @@ struct Importing {
         }
         for (std::size_t layer = 0; layer < given->size(); ++layer) {
             const Json& entry = (*given)[layer];
-            const std::string layerPath = Element(member, layer);
+            const Place layerPath(member, layer);
             if (!IsObject(entry, layerPath)) continue;
             // What the export gives for a member of the layer as loaded.
             const auto exported = [](const WeatherMember& member, std::uint16_t stored) {
@@ -421,10 +444,10 @@ struct Importing {
         }
     }
 
-    void Weather(Target& target, const Json& phase, ScreenKind kind, const std::string& path) {
+    void Weather(Target& target, const Json& phase, ScreenKind kind, const Place& path) {
         const auto given = phase.find("weather");
         if (given == phase.end()) return;
-        const std::string member = Member(path, "weather");
+        const Place member(path, "weather");
         if (!IsObject(*given, member)) return;
         // The parts of the record stay where they were: the block lies where it lay as loaded.
         const std::int32_t block = EnvironmentBlockPos(target.Walked.Positions.EnvAreaPos, kind);
@@ -444,11 +467,10 @@ struct Importing {
     }
 
     // A runway is given by its name among the airport's runways, as the picker shows them.
-    void Runway(Target& target, const Json& phase, const Json& was, ScreenKind kind,
-                const std::string& path) {
+    void Runway(Target& target, const Json& phase, const Json& was, ScreenKind kind, const Place& path) {
         const auto given = phase.find("runway");
         if (given == phase.end()) return;
-        const std::string member = Member(path, "runway");
+        const Place member(path, "runway");
         const std::string airport = was.at("airport").get<std::string>();
         RunwayLists& runways = target.Walked.Runways;
         const bool departure = kind == ScreenKind::Departure;
@@ -504,7 +526,7 @@ struct Importing {
                ScreenKind kind) {
         const auto given = assignment.find(name);
         if (given == assignment.end()) return;
-        const std::string path = Member(target.Path, name);
+        const Place root(target.Path), path(root, name);
         if (!IsObject(*given, path)) return;
         if (kind == ScreenKind::EnRoute) {
             UnknownMembers(*given, path, {"weather"});
@@ -523,15 +545,15 @@ struct Importing {
     }
 
     // The offered entry that an assignment of the document names, or nothing after its problem was noted.
-    std::optional<DirectoryEntry> Named(const Json& assignment, const std::string& path) {
+    std::optional<DirectoryEntry> Named(const Json& assignment, const Place& path) {
         const auto index = assignment.find("index");
         const auto name = assignment.find("name");
         if (name != assignment.end() && !name->is_string()) {
-            Problem(Member(path, "name"), IsA(*name) + ", not a string");
+            Problem(Place(path, "name"), IsA(*name) + ", not a string");
             return std::nullopt;
         }
         if (index != assignment.end()) {
-            const std::string indexPath = Member(path, "index");
+            const Place indexPath(path, "index");
             if (!index->is_number_integer()) {
                 Problem(indexPath, Shown(*index) + " is not a whole number");
                 return std::nullopt;
@@ -546,8 +568,8 @@ struct Importing {
                 const DirectoryEntry& entry = Directory[index->get<std::size_t>()];
                 if (entry.Offered) {
                     if (name != assignment.end() && OfferedNamed({entry}, name->get<std::string>()).empty()) {
-                        Problem(Member(path, "name"), Shown(*name) + " does not match the file's " +
-                                                          Shown(Json(ShownText(entry.Name))));
+                        Problem(Place(path, "name"), Shown(*name) + " does not match the file's " +
+                                                         Shown(Json(ShownText(entry.Name))));
                         return std::nullopt;
                     }
                     return entry;
@@ -563,7 +585,7 @@ struct Importing {
         }
         const std::vector<DirectoryEntry> named = OfferedNamed(Directory, name->get<std::string>());
         if (named.size() == 1) return named.front();
-        Problem(Member(path, "name"),
+        Problem(Place(path, "name"),
                 Shown(*name) + (named.empty() ? " names no offered assignment"
                                               : " names " + std::to_string(named.size()) +
                                                     " offered assignments: give the index"));
@@ -573,7 +595,8 @@ struct Importing {
     // Every change of one assignment, into Image.
     void Assignment(std::vector<Target>& targets, std::map<int, std::string>& seen, const Json& assignment,
                     std::size_t number) {
-        const std::string path = Element("assignments", number);
+        const std::string pathText = Element("assignments", number);
+        const Place path(pathText);
         if (!IsObject(assignment, path)) return;
         UnknownMembers(
             assignment, path,
@@ -584,7 +607,7 @@ struct Importing {
             Problem(path, "is the same assignment as " + other->second);
             return;
         }
-        seen.emplace(entry->Index, path);
+        seen.emplace(entry->Index, pathText);
         if (const auto damage = RecordDamage(Original, entry->RecordOffset)) {
             Problem(path, BatchStopText(DamagedRecordMessage) + " (" + *damage + ")");
             return;
@@ -596,7 +619,7 @@ struct Importing {
         }
         Target target;
         target.Number = number;
-        target.Path = path;
+        target.Path = pathText;
         target.Entry = *entry;
         target.Walked = WalkChosenRecord(Image, entry->RecordOffset);
         const WalkedRecord loaded = WalkChosenRecord(Original, entry->RecordOffset);
@@ -622,7 +645,8 @@ struct Importing {
             Problems.push_back("the document: " + IsA(document) + ", not an object");
             return targets;
         }
-        UnknownMembers(document, "", {"file", "assignments"});
+        const std::string rootText;
+        UnknownMembers(document, Place(rootText), {"file", "assignments"});
         if (const auto file = document.find("file"); file != document.end()) {
             const std::string name = DocumentFileName(FileName);
             if (!file->is_string() || UpperCased(file->get<std::string>()) != UpperCased(name))
@@ -808,22 +832,40 @@ std::optional<nlohmann::json> ReadDocument(std::string_view text, const std::str
 }
 
 namespace {
-// Every leaf of the export that differs between `was` and `now`, under `path`.
-void Differences(const nlohmann::ordered_json& was, const nlohmann::ordered_json& now,
-                 const std::string& path, const DirectoryEntry& entry, std::vector<ValueChange>& changes) {
-    if (was.is_object() && now.is_object()) {
-        for (const auto& [name, value] : was.items())
-            if (const auto after = now.find(name); after != now.end())
-                Differences(value, *after, Member(path, name), entry, changes);
-        return;
+// A value as the export writes it, its compact JSON: whole numbers and plain ASCII texts, nearly every
+// value, are written out here, as the library would write them.
+std::string ExportText(const nlohmann::ordered_json& value) {
+    if (value.is_number_unsigned()) return std::to_string(value.get<std::uint64_t>());
+    if (value.is_number_integer()) return std::to_string(value.get<std::int64_t>());
+    if (value.is_string()) {
+        const std::string& text = value.get_ref<const std::string&>();
+        if (std::all_of(text.begin(), text.end(),
+                        [](char ch) { return ch >= ' ' && ch <= '~' && ch != '"' && ch != '\\'; }))
+            return '"' + text + '"';
     }
-    if (was.is_array() && now.is_array() && was.size() == now.size()) {
-        for (std::size_t i = 0; i < was.size(); ++i)
-            Differences(was[i], now[i], Element(path, i), entry, changes);
-        return;
+    return value.dump();
+}
+
+// Every value that differs between two exports of one assignment (ExportLeaves), in their order. A list
+// of runway names of the same length in both is compared name by name.
+void Differences(const std::vector<ExportLeaf>& was, const std::vector<ExportLeaf>& now,
+                 const DirectoryEntry& entry, std::vector<ValueChange>& changes) {
+    std::string name;
+    const auto change = [&](std::string path, const nlohmann::ordered_json& old,
+                            const nlohmann::ordered_json& changed) {
+        if (name.empty()) name = ShownText(entry.Name);
+        changes.push_back(
+            ValueChange{entry.Index, name, std::move(path), ExportText(old), ExportText(changed)});
+    };
+    for (std::size_t i = 0; i < was.size() && i < now.size(); ++i) {
+        const nlohmann::ordered_json &old = was[i].Value, &changed = now[i].Value;
+        if (old.is_array() && changed.is_array() && old.size() == changed.size()) {
+            for (std::size_t k = 0; k < old.size(); ++k)
+                if (old[k] != changed[k]) change(Element(LeafPath(was[i]), k), old[k], changed[k]);
+        } else if (old != changed) {
+            change(LeafPath(was[i]), old, changed);
+        }
     }
-    if (was != now)
-        changes.push_back(ValueChange{entry.Index, ShownText(entry.Name), path, was.dump(), now.dump()});
 }
 
 // The export's differences for every offered assignment whose record holds a changed byte: records may
@@ -841,8 +883,7 @@ std::vector<ValueChange> ExportDifferences(const FileImageBytes& was, const File
         const auto layout = LocateRecord(was, entry.RecordOffset);
         const auto first = std::lower_bound(changed.begin(), changed.end(), layout->S);
         if (first == changed.end() || *first >= layout->End()) continue;
-        Differences(ExportAssignmentInOrder(was, entry), ExportAssignmentInOrder(now, entry), "", entry,
-                    changes);
+        Differences(ExportLeaves(was, entry), ExportLeaves(now, entry), entry, changes);
     }
     return changes;
 }
@@ -910,9 +951,21 @@ int ImportOpened(OfferedFile& opened, const nlohmann::json& document, ImportMode
         const std::string count =
             Plural(static_cast<long long>(outcome.ChangedAssignments), "assignment", "assignments");
         if (dryRun) {
+            // Thousands of lines for a whole file: put together first, then written at once.
+            std::string listing;
             for (const ValueChange& change : outcome.Changes)
-                out << "assignment " << change.Index << " (" << change.Name << "): " << change.Path << ' '
-                    << change.Old << " -> " << change.New << '\n';
+                listing.append("assignment ")
+                    .append(std::to_string(change.Index))
+                    .append(" (")
+                    .append(change.Name)
+                    .append("): ")
+                    .append(change.Path)
+                    .append(1, ' ')
+                    .append(change.Old)
+                    .append(" -> ")
+                    .append(change.New)
+                    .append(1, '\n');
+            out << listing;
             for (const std::string& repair : outcome.Repairs)
                 out << repair << '\n';
             out << count << " would change, " << outcome.Repairs.size() << " repaired; "

@@ -341,11 +341,15 @@ BasicWeatherDocument<Json> Built(const std::string& documentFileName,
 // Says what the document holds, before it is printed or imported; false when it applies to nothing (said).
 template <typename Json>
 bool Tell(const BasicWeatherDocument<Json>& built, bool print, std::ostream& out, std::ostream& err) {
+    // Hundreds of lines for a whole file: each stream's put together first, then written at once.
+    std::string notes, lines;
     for (const std::string& note : built.Notes)
-        err << "envedit: " << note << '\n';
+        notes.append("envedit: ").append(note).append(1, '\n');
     // With --print, standard output is the document's alone.
     for (const std::string& line : built.Lines)
-        (print ? err << "envedit: " : out) << line << '\n';
+        (print ? notes.append("envedit: ") : lines).append(line).append(1, '\n');
+    err << notes;
+    out << lines;
     if (!built.AnyApplied)
         err << "envedit: nothing in the weather files applies to any chosen screen; nothing written\n";
     return built.AnyApplied;
