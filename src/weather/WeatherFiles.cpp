@@ -4,11 +4,10 @@
 #include "weather/TextPieces.h"
 
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <map>
-#include <span>
+#include <unordered_set>
 #include <utility>
 
 namespace {
@@ -63,22 +62,25 @@ std::optional<UtcTime> ReadDateLine(std::string_view line) {
     return DateAndMinute(line, '/', " ");
 }
 
-// The first words of text, apart at blanks, as many as words holds; gives how many there were. Into fixed
-// storage, as every line of a large file is looked at.
-std::size_t FirstWords(std::string_view text, std::span<std::string_view> words) {
-    std::size_t count = 0, at = 0;
-    while (count < words.size()) {
-        while (at < text.size() && IsBlank(text[at]))
-            ++at;
-        if (at == text.size()) break;
-        std::size_t end = at;
-        while (end < text.size() && !IsBlank(text[end]))
-            ++end;
-        words[count++] = text.substr(at, end - at);
-        at = end;
+// The words of a text one at a time, apart at blanks: the head of a report is read without looking at
+// the rest, as every line of a large file is looked at.
+class Words {
+public:
+    explicit Words(std::string_view text) : text_(text) {}
+    // The next word; empty after the last.
+    std::string_view Next() {
+        while (at_ < text_.size() && IsBlank(text_[at_]))
+            ++at_;
+        const std::size_t start = at_;
+        while (at_ < text_.size() && !IsBlank(text_[at_]))
+            ++at_;
+        return text_.substr(start, at_ - start);
     }
-    return count;
-}
+
+private:
+    std::string_view text_;
+    std::size_t at_ = 0;
+};
 
 // The report as it is to be read: without blanks around it, nor a closing "=".
 std::string_view CleanReport(std::string_view text) {
@@ -217,10 +219,11 @@ struct FileReader {
         rows.CopyOnly(timeColumn ? std::vector<std::size_t>{reportColumn, *timeColumn}
                                  : std::vector<std::size_t>{reportColumn});
         // A report with its own time, of a station not asked for, leaves nothing: neither a report kept
-        // nor a line passed over, nor a note of its time column.
+        // nor a line passed over, nor a note of its time column. Asked of every row, by a hashed set.
+        const std::unordered_set<std::string_view> wanted(Stations.begin(), Stations.end());
         rows.PassOver(reportColumn, [&](std::string_view field) {
             const auto head = ReadReportHead(CleanReport(field));
-            return head && head->Time && !Wanted(*head);
+            return head && head->Time && !wanted.contains(head->Station);
         });
         while (rows.Next()) {
             const std::string_view text = CleanReport(rows.Field(reportColumn));
@@ -397,23 +400,20 @@ std::optional<UtcTime> ReadUtcTime(std::string_view text) {
 }
 
 std::optional<ReportHead> ReadReportHead(std::string_view text) {
-    std::array<std::string_view, 4> words;
-    const std::size_t count = FirstWords(text, words);
-    std::size_t i = 0;
-    if (i < count && (words[i] == "METAR" || words[i] == "SPECI")) ++i;
+    Words words(text);
+    std::string_view word = words.Next();
+    if (word == "METAR" || word == "SPECI") word = words.Next();
     // A correction: COR, or CCA to CCZ for the first to the last.
-    if (i < count &&
-        (words[i] == "COR" || (words[i].size() == 3 && words[i].starts_with("CC") && IsUpper(words[i][2]))))
-        ++i;
-    if (i >= count) return std::nullopt;
-    const std::string_view station = words[i++];
+    if (word == "COR" || (word.size() == 3 && word.starts_with("CC") && IsUpper(word[2])))
+        word = words.Next();
+    if (word.empty()) return std::nullopt;
+    const std::string_view station = word;
     if (station.size() != 4 || !IsUpper(station[0])) return std::nullopt;
     for (const char c : station.substr(1))
         if (!IsUpper(c) && !IsDigit(c)) return std::nullopt;
     ReportHead head{std::string(station), std::nullopt};
-    if (i < count && words[i].size() == 7 && words[i][6] == 'Z') {
-        const auto day = Digits(words[i], 0, 2), hour = Digits(words[i], 2, 2),
-                   minute = Digits(words[i], 4, 2);
+    if (const std::string_view time = words.Next(); time.size() == 7 && time[6] == 'Z') {
+        const auto day = Digits(time, 0, 2), hour = Digits(time, 2, 2), minute = Digits(time, 4, 2);
         if (day && hour && minute && *day >= 1 && *day <= 31 && *hour <= 23 && *minute <= 59)
             head.Time = DayTime{*day, *hour, *minute};
     }
