@@ -107,37 +107,52 @@ Json ArrivalRunway(const WalkedRecord& walked) {
     return ShownText(list.front().Name);
 }
 
-template <typename Json>
-Json Head(const FileImageBytes& image, const DirectoryEntry& entry, const WalkedRecord& walked) {
+// The members before the phases, each told to visit(name, value) in the export's order; as with the
+// weather, one statement of them for the JSON and for the leaves.
+template <typename Json, typename Visit>
+void VisitHead(const FileImageBytes& image, const DirectoryEntry& entry, const WalkedRecord& walked,
+               Visit&& visit) {
     const std::int32_t area = walked.Positions.EnvAreaPos;
     const auto twoNumbers = [&](std::int32_t position, char separator) {
         return TwoNumbersText(ReadByte(image, position), separator, ReadByte(image, position + 1));
     };
+    visit("index", Json(entry.Index));
+    visit("name", Json(ShownText(entry.Name)));
+    visit("date", Json(twoNumbers(EnvDatePos(area), '/')));
+    visit("time", Json(twoNumbers(EnvTimePos(area), ':')));
+    visit("flight_level", Json(ReadWord(image, walked.Positions.FlightLevelPos)));
+}
+
+template <typename Json>
+Json Head(const FileImageBytes& image, const DirectoryEntry& entry, const WalkedRecord& walked) {
     Json head;
-    head["index"] = entry.Index;
-    head["name"] = ShownText(entry.Name);
-    head["date"] = twoNumbers(EnvDatePos(area), '/');
-    head["time"] = twoNumbers(EnvTimePos(area), ':');
-    head["flight_level"] = ReadWord(image, walked.Positions.FlightLevelPos);
+    VisitHead<Json>(image, entry, walked,
+                    [&](const char* name, Json value) { head[name] = std::move(value); });
     return head;
 }
 
 // An airport's members: for the departure and the destination, not the en-route phase.
+template <typename Json, typename Visit>
+void VisitAirport(const FileImageBytes& image, const WalkedRecord& walked, ScreenKind kind, Visit&& visit) {
+    const std::int32_t area = walked.Positions.EnvAreaPos;
+    if (kind == ScreenKind::Departure) {
+        visit("airport", Json(ShownText(walked.DepartureId)));
+        visit("elevation_ft", Json(ReadSignedWord(image, DepartureElevationPos(area))));
+        visit("runway", DepartureRunway<Json>(image, walked));
+        visit("runways", RunwayNames<Json>(walked.Runways.DepartureRunwayList));
+    } else {
+        visit("airport", Json(ShownText(walked.DestinationId)));
+        visit("elevation_ft", Json(ReadSignedWord(image, DestinationElevationPos(area))));
+        visit("runway", ArrivalRunway<Json>(walked));
+        visit("runways", RunwayNames<Json>(walked.Runways.ArrivalRunwayList));
+    }
+}
+
 template <typename Json>
 Json Airport(const FileImageBytes& image, const WalkedRecord& walked, ScreenKind kind) {
-    const std::int32_t area = walked.Positions.EnvAreaPos;
     Json airport;
-    if (kind == ScreenKind::Departure) {
-        airport["airport"] = ShownText(walked.DepartureId);
-        airport["elevation_ft"] = ReadSignedWord(image, DepartureElevationPos(area));
-        airport["runway"] = DepartureRunway<Json>(image, walked);
-        airport["runways"] = RunwayNames<Json>(walked.Runways.DepartureRunwayList);
-    } else {
-        airport["airport"] = ShownText(walked.DestinationId);
-        airport["elevation_ft"] = ReadSignedWord(image, DestinationElevationPos(area));
-        airport["runway"] = ArrivalRunway<Json>(walked);
-        airport["runways"] = RunwayNames<Json>(walked.Runways.ArrivalRunwayList);
-    }
+    VisitAirport<Json>(image, walked, kind,
+                       [&](const char* name, Json value) { airport[name] = std::move(value); });
     return airport;
 }
 
@@ -216,11 +231,9 @@ std::vector<ExportLeaf> ExportLeaves(const FileImageBytes& image, const Director
     const WalkedRecord walked = WalkChosenRecord(image, entry.RecordOffset);
     std::vector<ExportLeaf> leaves;
     leaves.reserve(96); // the 85 of every assignment, without a copy as they are added
-    const auto members = [&](std::string_view parent, Json object) {
-        for (auto member = object.begin(); member != object.end(); ++member)
-            leaves.push_back({parent, nullptr, 0, member.key(), std::move(member.value())});
-    };
-    members("", Head<Json>(image, entry, walked));
+    VisitHead<Json>(image, entry, walked, [&](const char* name, Json value) {
+        leaves.push_back({"", nullptr, 0, name, std::move(value)});
+    });
     struct PhaseNames {
         ScreenKind Kind;
         std::string_view Phase, Weather;
@@ -229,7 +242,10 @@ std::vector<ExportLeaf> ExportLeaves(const FileImageBytes& image, const Director
          {PhaseNames{ScreenKind::Departure, "departure", "departure.weather"},
           PhaseNames{ScreenKind::EnRoute, "enroute", "enroute.weather"},
           PhaseNames{ScreenKind::Destination, "destination", "destination.weather"}}) {
-        if (phase.Kind != ScreenKind::EnRoute) members(phase.Phase, Airport<Json>(image, walked, phase.Kind));
+        if (phase.Kind != ScreenKind::EnRoute)
+            VisitAirport<Json>(image, walked, phase.Kind, [&](const char* name, Json value) {
+                leaves.push_back({phase.Phase, nullptr, 0, name, std::move(value)});
+            });
         const Weather stored =
             ReadWeather(image, EnvironmentBlockPos(walked.Positions.EnvAreaPos, phase.Kind));
         VisitWeather(stored, [&](const char* list, std::size_t layer, const WeatherMember& member,

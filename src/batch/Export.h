@@ -73,7 +73,7 @@ struct ExportLeaf {
     std::string_view Parent;
     const char* List = nullptr;
     std::size_t Layer = 0;
-    std::string Member;
+    const char* Member = nullptr;
     nlohmann::ordered_json Value;
 };
 // Where a leaf stands as the import's messages write it: "departure.weather.clouds[1].top_ft".

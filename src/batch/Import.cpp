@@ -75,20 +75,28 @@ std::string Shown(const Json& value) {
     return text.substr(0, Longest) + "...";
 }
 
-// Paths are made for every value a document gives, so each is put together in one allocation.
-std::string Member(const std::string& path, std::string_view name) {
-    if (!IsIdentifier(name)) return path + "[" + Shown(Json(std::string(name))) + "]";
-    std::string member;
-    member.reserve(path.size() + 1 + name.size());
-    if (!path.empty()) member.append(path).append(1, '.');
-    return member.append(name);
+// A member's name or an element's index added to a path.
+void AddMember(std::string& path, std::string_view name) {
+    if (!IsIdentifier(name)) {
+        path.append(1, '[').append(Shown(Json(std::string(name)))).append(1, ']');
+        return;
+    }
+    if (!path.empty()) path += '.';
+    path.append(name);
 }
 
-std::string Element(const std::string& path, std::size_t index) {
-    const std::string number = std::to_string(index);
-    std::string element;
-    element.reserve(path.size() + number.size() + 2);
-    return element.append(path).append(1, '[').append(number).append(1, ']');
+void AddElement(std::string& path, std::size_t index) {
+    path.append(1, '[').append(std::to_string(index)).append(1, ']');
+}
+
+std::string Member(std::string path, std::string_view name) {
+    AddMember(path, name);
+    return path;
+}
+
+std::string Element(std::string path, std::size_t index) {
+    AddElement(path, index);
+    return path;
 }
 
 // What a value is, for a message: "30 is a number", and for null just "is null".
@@ -137,11 +145,24 @@ public:
     Place(const Place& parent, std::size_t element) : parent_(&parent), element_(element), isElement_(true) {}
 
     std::string Text() const {
-        if (!parent_) return *text_;
-        return isElement_ ? Element(parent_->Text(), element_) : Member(parent_->Text(), member_);
+        std::string text;
+        AddTo(text);
+        return text;
     }
 
 private:
+    void AddTo(std::string& text) const {
+        if (!parent_) {
+            text += *text_;
+            return;
+        }
+        parent_->AddTo(text);
+        if (isElement_)
+            AddElement(text, element_);
+        else
+            AddMember(text, member_);
+    }
+
     const std::string* text_ = nullptr;
     const Place* parent_ = nullptr;
     std::string_view member_;
