@@ -332,6 +332,38 @@ TEST(Batch, ExportGivesTheEditorsViewOfEveryField) {
     EXPECT_EQ(ExportAssignment(loaded.Image, ReadDirectory(loaded.Image).at(0)), first);
 }
 
+// The leaves the dry run compares are the export's own values, paths and order: every value of the
+// document in turn, a list of runway names as one.
+TEST(Batch, ExportLeavesAreTheExportsValuesInItsOrder) {
+    TempFolder folder;
+    RecordSpec plain;
+    plain.DepartureRunways = {};
+    plain.ArrivalRunways = {};
+    const LoadedFile loaded =
+        LoadBytes(ReadBytesFromFile(FileWith({Entry("ODD  ONE", OddValues()), Entry("NO RUNWAYS", plain)})));
+    using Leaves = std::vector<std::pair<std::string, nlohmann::ordered_json>>;
+    const std::function<void(const nlohmann::ordered_json&, const std::string&, Leaves&)> flatten =
+        [&](const nlohmann::ordered_json& value, const std::string& path, Leaves& leaves) {
+            if (value.is_object()) {
+                for (auto member = value.begin(); member != value.end(); ++member)
+                    flatten(*member, path.empty() ? member.key() : path + "." + member.key(), leaves);
+            } else if (value.is_array() && !path.ends_with("runways")) {
+                for (std::size_t i = 0; i < value.size(); ++i)
+                    flatten(value[i], path + "[" + std::to_string(i) + "]", leaves);
+            } else {
+                leaves.emplace_back(path, value);
+            }
+        };
+    for (const DirectoryEntry& entry : ReadDirectory(loaded.Image)) {
+        Leaves want, got;
+        flatten(ExportAssignmentInOrder(loaded.Image, entry), "", want);
+        for (const ExportLeaf& leaf : ExportLeaves(loaded.Image, entry))
+            got.emplace_back(LeafPath(leaf), leaf.Value);
+        EXPECT_EQ(got, want) << entry.Index;
+        EXPECT_EQ(want.size(), 85u);
+    }
+}
+
 // What prints a name from outside prints printable UTF-8 alone: a control, C1 controls and bytes that
 // are not UTF-8 (stray, overlong, a surrogate, cut short) become '?'.
 TEST(Batch, PrintableKeepsPrintableUtf8Alone) {
