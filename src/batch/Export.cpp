@@ -219,8 +219,14 @@ nlohmann::json ExportedWeatherValue(const WeatherMember& member, std::uint16_t s
     return Value<nlohmann::json>(stored, member.Kind);
 }
 
+nlohmann::ordered_json LeafValue(const ExportLeaf& leaf) {
+    return leaf.Weather ? Value<nlohmann::ordered_json>(leaf.Stored, leaf.Weather->Kind) : leaf.Value;
+}
+
 std::string LeafPath(const ExportLeaf& leaf) {
-    std::string path(leaf.Parent);
+    std::string path;
+    path.reserve(48); // "destination.weather.clouds[1].density_tenths" in one allocation
+    path.append(leaf.Parent);
     if (!path.empty()) path += '.';
     if (leaf.List) path.append(leaf.List).append(1, '[').append(std::to_string(leaf.Layer)).append("].");
     return path.append(leaf.Member);
@@ -232,7 +238,7 @@ std::vector<ExportLeaf> ExportLeaves(const FileImageBytes& image, const Director
     std::vector<ExportLeaf> leaves;
     leaves.reserve(96); // the 85 of every assignment, without a copy as they are added
     VisitHead<Json>(image, entry, walked, [&](const char* name, Json value) {
-        leaves.push_back({"", nullptr, 0, name, std::move(value)});
+        leaves.push_back({"", nullptr, 0, name, nullptr, 0, std::move(value)});
     });
     struct PhaseNames {
         ScreenKind Kind;
@@ -244,13 +250,13 @@ std::vector<ExportLeaf> ExportLeaves(const FileImageBytes& image, const Director
           PhaseNames{ScreenKind::Destination, "destination", "destination.weather"}}) {
         if (phase.Kind != ScreenKind::EnRoute)
             VisitAirport<Json>(image, walked, phase.Kind, [&](const char* name, Json value) {
-                leaves.push_back({phase.Phase, nullptr, 0, name, std::move(value)});
+                leaves.push_back({phase.Phase, nullptr, 0, name, nullptr, 0, std::move(value)});
             });
         const Weather stored =
             ReadWeather(image, EnvironmentBlockPos(walked.Positions.EnvAreaPos, phase.Kind));
         VisitWeather(stored, [&](const char* list, std::size_t layer, const WeatherMember& member,
                                  std::uint16_t value) {
-            leaves.push_back({phase.Weather, list, layer, member.Name, Value<Json>(value, member.Kind)});
+            leaves.push_back({phase.Weather, list, layer, member.Name, &member, value, {}});
         });
     }
     return leaves;

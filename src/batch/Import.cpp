@@ -868,7 +868,8 @@ std::string ExportText(const nlohmann::ordered_json& value) {
 }
 
 // Every value that differs between two exports of one assignment (ExportLeaves), in their order. A list
-// of runway names of the same length in both is compared name by name.
+// of runway names of the same length in both is compared name by name; a weather value stored alike in
+// both is the same without being made.
 void Differences(const std::vector<ExportLeaf>& was, const std::vector<ExportLeaf>& now,
                  const DirectoryEntry& entry, std::vector<ValueChange>& changes) {
     std::string name;
@@ -878,14 +879,20 @@ void Differences(const std::vector<ExportLeaf>& was, const std::vector<ExportLea
         changes.push_back(
             ValueChange{entry.Index, name, std::move(path), ExportText(old), ExportText(changed)});
     };
-    for (std::size_t i = 0; i < was.size() && i < now.size(); ++i) {
-        const nlohmann::ordered_json &old = was[i].Value, &changed = now[i].Value;
+    const auto compare = [&](const ExportLeaf& leaf, const nlohmann::ordered_json& old,
+                             const nlohmann::ordered_json& changed) {
         if (old.is_array() && changed.is_array() && old.size() == changed.size()) {
             for (std::size_t k = 0; k < old.size(); ++k)
-                if (old[k] != changed[k]) change(Element(LeafPath(was[i]), k), old[k], changed[k]);
+                if (old[k] != changed[k]) change(Element(LeafPath(leaf), k), old[k], changed[k]);
         } else if (old != changed) {
-            change(LeafPath(was[i]), old, changed);
+            change(LeafPath(leaf), old, changed);
         }
+    };
+    for (std::size_t i = 0; i < was.size() && i < now.size(); ++i) {
+        if (!was[i].Weather || !now[i].Weather)
+            compare(was[i], was[i].Value, now[i].Value);
+        else if (was[i].Stored != now[i].Stored)
+            compare(was[i], LeafValue(was[i]), LeafValue(now[i]));
     }
 }
 

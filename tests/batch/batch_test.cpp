@@ -358,7 +358,7 @@ TEST(Batch, ExportLeavesAreTheExportsValuesInItsOrder) {
         Leaves want, got;
         flatten(ExportAssignmentInOrder(loaded.Image, entry), "", want);
         for (const ExportLeaf& leaf : ExportLeaves(loaded.Image, entry))
-            got.emplace_back(LeafPath(leaf), leaf.Value);
+            got.emplace_back(LeafPath(leaf), LeafValue(leaf));
         EXPECT_EQ(got, want) << entry.Index;
         EXPECT_EQ(want.size(), 85u);
     }
