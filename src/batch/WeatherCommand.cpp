@@ -321,9 +321,9 @@ std::set<std::string, std::less<>> WeatherStations(const std::vector<ChosenAssig
 
 namespace {
 template <typename Json>
-BasicWeatherDocument<Json> Built(const std::string& documentFileName,
-                                 const std::vector<ChosenAssignment>& assignments,
-                                 const WeatherReading& reading, const WeatherOptions& options) {
+BasicWeatherDocument<Json> BuildDocument(const std::string& documentFileName,
+                                         const std::vector<ChosenAssignment>& assignments,
+                                         const WeatherReading& reading, const WeatherOptions& options) {
     Builder<Json> builder(reading, options);
     Json list = Json::array();
     for (const ChosenAssignment& assignment : assignments) {
@@ -359,14 +359,14 @@ bool Tell(const BasicWeatherDocument<Json>& built, bool print, std::ostream& out
 WeatherDocument BuildWeatherDocument(const std::string& documentFileName,
                                      const std::vector<ChosenAssignment>& assignments,
                                      const WeatherReading& reading, const WeatherOptions& options) {
-    return Built<nlohmann::ordered_json>(documentFileName, assignments, reading, options);
+    return BuildDocument<nlohmann::ordered_json>(documentFileName, assignments, reading, options);
 }
 
 BasicWeatherDocument<nlohmann::json> BuildWeatherImport(const std::string& documentFileName,
                                                         const std::vector<ChosenAssignment>& assignments,
                                                         const WeatherReading& reading,
                                                         const WeatherOptions& options) {
-    return Built<nlohmann::json>(documentFileName, assignments, reading, options);
+    return BuildDocument<nlohmann::json>(documentFileName, assignments, reading, options);
 }
 
 int RunWeather(const WeatherRequest& request, std::ostream& out, std::ostream& err, FileOps& files,
