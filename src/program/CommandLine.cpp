@@ -8,6 +8,7 @@
 #include "system/Version.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -19,69 +20,6 @@
 #include <unistd.h>
 
 namespace {
-// Long options only; their values lie above every character, so that getopt's report of one given a
-// value is never taken for a short option.
-enum : int {
-    OptionList = 256,
-    OptionCheck,
-    OptionExport,
-    OptionImport,
-    OptionMetar,
-    OptionVersion,
-    OptionDeparture,
-    OptionDestination,
-    OptionTime,
-    OptionPrint,
-    OptionWeather,
-    OptionAssignment,
-    OptionAt,
-    OptionWithin,
-    OptionRunway,
-    OptionDryRun,
-    OptionEnRoute,
-};
-
-constexpr option LongOptions[] = {
-    {"help", no_argument, nullptr, 'h'},
-    {"version", no_argument, nullptr, OptionVersion},
-    {"list", no_argument, nullptr, OptionList},
-    {"check", no_argument, nullptr, OptionCheck},
-    {"export", no_argument, nullptr, OptionExport},
-    {"import", no_argument, nullptr, OptionImport},
-    {"metar", no_argument, nullptr, OptionMetar},
-    {"departure", required_argument, nullptr, OptionDeparture},
-    {"destination", required_argument, nullptr, OptionDestination},
-    {"time", no_argument, nullptr, OptionTime},
-    {"print", no_argument, nullptr, OptionPrint},
-    {"weather", no_argument, nullptr, OptionWeather},
-    {"assignment", required_argument, nullptr, OptionAssignment},
-    {"at", required_argument, nullptr, OptionAt},
-    {"within", required_argument, nullptr, OptionWithin},
-    {"runway", no_argument, nullptr, OptionRunway},
-    {"dry-run", no_argument, nullptr, OptionDryRun},
-    {"enroute", required_argument, nullptr, OptionEnRoute},
-    {nullptr, 0, nullptr, 0},
-};
-
-const char* OptionName(CommandKind kind) {
-    switch (kind) {
-    case CommandKind::List:
-        return "--list";
-    case CommandKind::Check:
-        return "--check";
-    case CommandKind::Export:
-        return "--export";
-    case CommandKind::Import:
-        return "--import";
-    case CommandKind::Metar:
-        return "--metar";
-    case CommandKind::Weather:
-        return "--weather";
-    default:
-        return "";
-    }
-}
-
 // --within's hours, whole or with a fraction, as minutes; none for anything else. A month bounds it: no
 // weather file is read for reports older than that.
 std::optional<int> WithinMinutes(const std::string& text) {
@@ -129,30 +67,362 @@ int ReadWholeStream(std::istream& in, std::string& text) {
     return in.bad() ? EIO : 0;
 }
 
-int Import(const CommandLine& command, std::istream& in, bool inputIsTerminal, std::ostream& out,
-           std::ostream& err, std::optional<SaveNames>* saved) {
+// ---------------------------------------------------------------------------------------------------
+// The runs of the commands and their own rules
+
+int RunHelp(const CommandLine&, const CommandIo& io) {
+    io.Out << HelpText();
+    return 0;
+}
+
+int RunVersion(const CommandLine&, const CommandIo& io) {
+    io.Out << VersionText() << '\n';
+    return 0;
+}
+
+int ListCommand(const CommandLine& command, const CommandIo& io) {
+    return RunList(command.Operands[0], io.Out, io.Err);
+}
+
+int CheckCommand(const CommandLine& command, const CommandIo& io) {
+    return RunCheck(command.Operands[0], io.Out, io.Err);
+}
+
+int ExportCommand(const CommandLine& command, const CommandIo& io) {
+    const auto assignment = command.Operands.size() > 1 ? std::optional(command.Operands[1]) : std::nullopt;
+    return RunExport(command.Operands[0], assignment, io.Out, io.Err);
+}
+
+int ImportCommand(const CommandLine& command, const CommandIo& io) {
     const std::string& file = command.Operands[0];
     const bool fromInput = command.Operands.size() < 2 || command.Operands[1] == "-";
     const std::string source = fromInput ? "standard input" : Printable(command.Operands[1]);
-    if (fromInput && inputIsTerminal)
-        err << "envedit: reading the document from the terminal; end it with Ctrl-D\n";
+    if (fromInput && io.InputIsTerminal)
+        io.Err << "envedit: reading the document from the terminal; end it with Ctrl-D\n";
     std::string text;
-    const int error = fromInput ? ReadWholeStream(in, text) : ReadWholeFile(command.Operands[1], text);
+    const int error = fromInput ? ReadWholeStream(io.In, text) : ReadWholeFile(command.Operands[1], text);
     if (error == EFBIG) {
-        err << "envedit: " << source << " is larger than the " << (MaxDocumentBytes >> 20)
-            << " MiB a document may have\n";
+        io.Err << "envedit: " << source << " is larger than the " << (MaxDocumentBytes >> 20)
+               << " MiB a document may have\n";
         return BatchTrouble;
     }
     if (error != 0) {
-        err << "envedit: cannot read " << source << ": " << std::strerror(error) << '\n';
+        io.Err << "envedit: cannot read " << source << ": " << std::strerror(error) << '\n';
         return BatchTrouble;
     }
-    const auto document = ReadDocument(text, source, err);
+    const auto document = ReadDocument(text, source, io.Err);
     if (!document) return BatchTrouble;
-    return RunImport(file, *document, out, err, SystemFileOps(), saved,
+    return RunImport(file, *document, io.Out, io.Err, SystemFileOps(), io.Saved,
                      command.DryRun ? ImportMode::DryRun : ImportMode::Save);
 }
+
+int MetarCommand(const CommandLine& command, const CommandIo& io) {
+    return RunMetar(MetarRequest{command.Operands[0], command.Operands[1], command.Departure,
+                                 command.Destination, command.Time, command.Print, command.Runway,
+                                 command.DryRun},
+                    io.Out, io.Err, SystemFileOps(), io.Saved);
+}
+
+int WeatherCommand(const CommandLine& command, const CommandIo& io) {
+    WeatherRequest request{command.Operands[0],
+                           {command.Operands.begin() + 1, command.Operands.end()},
+                           command.Assignments,
+                           {},
+                           command.Print};
+    if (command.At) request.Options.Rule.At = command.At;
+    if (command.WithinMinutes) request.Options.Rule.WithinMinutes = *command.WithinMinutes;
+    request.Options.SetTime = command.Time;
+    request.Options.Runway = command.Runway;
+    request.DryRun = command.DryRun;
+    request.Options.EnRoute = command.EnRoute;
+    return RunWeather(request, io.Out, io.Err, SystemFileOps(), io.Saved);
+}
+
+void CheckMetarOptions(const CommandLine& command) {
+    if (!command.Departure && !command.Destination)
+        throw UsageError("--metar needs a report: --departure REPORT, --destination REPORT or both");
+    if (command.Time && !command.Departure)
+        throw UsageError("--time takes the time from the departure report: give --departure");
+}
+
+void CheckWeatherOperands(const CommandLine& command) {
+    if (std::count(command.Operands.begin() + 1, command.Operands.end(), "-") > 1)
+        throw UsageError("--weather reads standard input ('-') once");
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The tables
+
+constexpr OptionSpec Options[] = {
+    {.Id = OptionId::Departure, .Name = "departure", .Value = "REPORT"},
+    {.Id = OptionId::Destination, .Name = "destination", .Value = "REPORT"},
+    {.Id = OptionId::Time,
+     .Name = "time",
+     .Help = "the time, and the date when known, from the departure report"},
+    // Printing the document writes nothing already; a dry run of it would say nothing more.
+    {.Id = OptionId::Print,
+     .Name = "print",
+     .Excludes = OptionId::DryRun,
+     .Help = "print the import document; --dry-run: list what would change"},
+    {.Id = OptionId::Runway, .Name = "runway", .Help = "also the runway that fits the new surface wind"},
+    {.Id = OptionId::Assignment, .Name = "assignment", .Value = "A", .Repeats = true},
+    {.Id = OptionId::At,
+     .Name = "at",
+     .Value = "TIME",
+     .Help = "the latest reports at TIME (UTC), --within HOURS before (2)"},
+    {.Id = OptionId::Within, .Name = "within", .Value = "HOURS"},
+    {.Id = OptionId::EnRoute, .Name = "enroute", .Value = "STN"},
+    {.Id = OptionId::DryRun, .Name = "dry-run"},
+};
+
+constexpr OptionId ImportTakes[] = {OptionId::DryRun};
+constexpr OptionId MetarTakes[] = {OptionId::Departure, OptionId::Destination, OptionId::Time,
+                                   OptionId::Runway,    OptionId::Print,       OptionId::DryRun};
+constexpr OptionId WeatherTakes[] = {OptionId::Assignment, OptionId::At,    OptionId::Within,
+                                     OptionId::EnRoute,    OptionId::Time,  OptionId::Runway,
+                                     OptionId::Print,      OptionId::DryRun};
+
+constexpr CommandSpec Commands[] = {
+    {.Kind = CommandKind::Edit,
+     .Operands = "[FILE]",
+     .Most = 1,
+     .Help = "Edit the weather of the flight assignments in an assignment file. With no\n"
+             "option the full-screen editor starts; a FILE given is taken at its prompt."},
+    {.Kind = CommandKind::Help,
+     .Name = "help",
+     .Short = 'h',
+     .Wins = true,
+     .Help = "show this help and end (--version: the version)",
+     .Run = RunHelp},
+    {.Kind = CommandKind::Version, .Name = "version", .Wins = true, .Run = RunVersion},
+    {.Kind = CommandKind::List,
+     .Name = "list",
+     .Operands = "FILE",
+     .Least = 1,
+     .Most = 1,
+     .Help = "list every directory entry and its state: ok, repair, damaged",
+     .Run = ListCommand},
+    {.Kind = CommandKind::Check,
+     .Name = "check",
+     .Operands = "FILE",
+     .Least = 1,
+     .Most = 1,
+     .Help = "list the offered assignments that need repair or are damaged",
+     .Run = CheckCommand},
+    {.Kind = CommandKind::Export,
+     .Name = "export",
+     .Operands = "FILE [ASSIGNMENT]",
+     .Least = 1,
+     .Most = 2,
+     .Help = "write the offered assignments, or ASSIGNMENT, as JSON",
+     .Run = ExportCommand},
+    {.Kind = CommandKind::Import,
+     .Name = "import",
+     .Operands = "FILE [JSON]",
+     .Least = 1,
+     .Most = 2,
+     .Takes = ImportTakes,
+     .Help = "apply a JSON document (the file JSON, or standard input), save",
+     .Run = ImportCommand},
+    {.Kind = CommandKind::Metar,
+     .Name = "metar",
+     .Operands = "FILE ASSIGNMENT",
+     .Least = 2,
+     .Most = 2,
+     .TooFew = "the assignment: its directory index or its name",
+     .Takes = MetarTakes,
+     .Help = "set ASSIGNMENT's weather from METAR reports, each one argument",
+     .CheckOptions = CheckMetarOptions,
+     .Run = MetarCommand},
+    {.Kind = CommandKind::Weather,
+     .Name = "weather",
+     .Operands = "FILE WEATHER...",
+     .Least = 2,
+     .TooFew = "one or more weather files after the assignment file",
+     .Takes = WeatherTakes,
+     .Help = "set weather and winds aloft from weather files (- for input)",
+     .CheckOperands = CheckWeatherOperands,
+     .Run = WeatherCommand},
+};
+
+constexpr bool Takes(const CommandSpec& command, OptionId id) {
+    return std::ranges::find(command.Takes, id) != command.Takes.end();
+}
+
+// Each table is in the order of its names, so that a name finds its row by its number; every option goes
+// with some command; a command that needs more than its file says what.
+constexpr bool TablesHold() {
+    for (std::size_t i = 0; i < std::size(Commands); ++i)
+        if (Commands[i].Kind != static_cast<CommandKind>(i) || (Commands[i].Least > 1 && !Commands[i].TooFew))
+            return false;
+    for (std::size_t i = 0; i < std::size(Options); ++i)
+        if (Options[i].Id != static_cast<OptionId>(i) ||
+            std::ranges::none_of(Commands,
+                                 [&](const CommandSpec& command) { return Takes(command, Options[i].Id); }))
+            return false;
+    return true;
+}
+static_assert(TablesHold());
+
+const CommandSpec& Spec(CommandKind kind) {
+    const auto i = static_cast<std::size_t>(kind);
+    if (i >= std::size(Commands)) throw std::logic_error("a command that is not in the table");
+    return Commands[i];
+}
+
+const OptionSpec& Spec(OptionId id) {
+    return Options[static_cast<std::size_t>(id)];
+}
+
+std::string Dashed(const char* name) {
+    return std::string("--") + name;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The parse
+
+// getopt_long gives a command or an option as its place in its table, counted from above every
+// character, so that its report of one given a value is never taken for a short option.
+constexpr int CommandValue = 256;
+constexpr int OptionValue = CommandValue + static_cast<int>(std::size(Commands));
+
+constexpr auto LongOptions = [] {
+    constexpr auto named =
+        std::ranges::count_if(Commands, [](const CommandSpec& c) { return *c.Name != '\0'; });
+    // Zeroed, so that it ends in the empty entry getopt_long looks for.
+    std::array<option, static_cast<std::size_t>(named) + std::size(Options) + 1> all{};
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < std::size(Commands); ++i)
+        if (*Commands[i].Name != '\0')
+            all[n++] = {Commands[i].Name, no_argument, nullptr, CommandValue + static_cast<int>(i)};
+    for (std::size_t i = 0; i < std::size(Options); ++i)
+        all[n++] = {Options[i].Name, Options[i].Value ? required_argument : no_argument, nullptr,
+                    OptionValue + static_cast<int>(i)};
+    return all;
+}();
+
+// The command of what getopt_long gave: its place in the table, or its one-letter option.
+const CommandSpec& CommandOf(int value) {
+    if (value >= CommandValue) return Commands[static_cast<std::size_t>(value - CommandValue)];
+    const auto* found = std::ranges::find(Commands, static_cast<char>(value), &CommandSpec::Short);
+    if (found == std::end(Commands)) throw std::logic_error("getopt_long gave a letter no command has");
+    return *found;
+}
+
+unsigned Bit(OptionId id) {
+    return 1u << static_cast<unsigned>(id);
+}
+
+// The commands that take an option, a bit for each.
+unsigned Takers(OptionId id) {
+    unsigned takers = 0;
+    for (const CommandSpec& command : Commands)
+        if (Takes(command, id)) takers |= 1u << static_cast<unsigned>(command.Kind);
+    return takers;
+}
+
+// "a", "a and b", "a, b and c", with `last` for " and ".
+std::string Listed(const std::vector<std::string>& names, const char* last) {
+    std::string text;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i > 0) text += i + 1 == names.size() ? last : ", ";
+        text += names[i];
+    }
+    return text;
+}
+
+// An option given to a command that does not take it is refused with every option that goes with the
+// same commands, and those commands: one line says where the option belongs and what else does.
+std::string NotTaken(OptionId id) {
+    const unsigned takers = Takers(id);
+    std::vector<std::string> options, commands;
+    for (const OptionSpec& option : Options)
+        if (Takers(option.Id) == takers) options.push_back(Dashed(option.Name));
+    for (const CommandSpec& command : Commands)
+        if (takers & (1u << static_cast<unsigned>(command.Kind))) commands.push_back(Dashed(command.Name));
+    return Listed(options, " and ") + (options.size() == 1 ? " goes with " : " go with ") +
+           Listed(commands, " or ");
+}
+
+void TakeOption(CommandLine& command, OptionId id, const char* value) {
+    switch (id) {
+    case OptionId::Departure:
+    case OptionId::Destination: {
+        // A second report for one screen would silently win over the first.
+        std::optional<std::string>& report =
+            id == OptionId::Departure ? command.Departure : command.Destination;
+        if (report) throw UsageError(Dashed(Spec(id).Name) + " given twice: one report for each screen");
+        report = value;
+        return;
+    }
+    case OptionId::Time:
+        command.Time = true;
+        return;
+    case OptionId::Print:
+        command.Print = true;
+        return;
+    case OptionId::Runway:
+        command.Runway = true;
+        return;
+    case OptionId::DryRun:
+        command.DryRun = true;
+        return;
+    case OptionId::Assignment:
+        command.Assignments.emplace_back(value);
+        return;
+    case OptionId::At:
+        command.At = ReadUtcTime(value);
+        if (!command.At)
+            throw UsageError("--at takes a time in UTC such as 2026-12-24T18:00, not '" + Printable(value) +
+                             "'");
+        return;
+    case OptionId::Within:
+        command.WithinMinutes = WithinMinutes(value);
+        if (!command.WithinMinutes)
+            throw UsageError("--within takes hours from 0 to 744, such as 2 or 1.5, not '" +
+                             Printable(value) + "'");
+        return;
+    case OptionId::EnRoute:
+        command.EnRoute = value;
+        return;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The help
+
+// One screen of 24 lines, so that a terminal shows it whole, each line short of the last column.
+constexpr std::size_t HelpWidth = 79;
+
+std::string Usage(const OptionSpec& option) {
+    return Dashed(option.Name) + (option.Value ? std::string(" ") + option.Value : "");
+}
+
+// A command's synopsis in the words a line may break between: the command with its operands, then each
+// option in brackets, two that exclude each other in one pair of them.
+std::vector<std::string> Synopsis(const CommandSpec& command) {
+    std::vector<std::string> words{Dashed(command.Name) + " " + command.Operands};
+    for (const OptionId id : command.Takes) {
+        // An option that another excludes is shown in that one's pair.
+        const auto excludes = [&](OptionId other) { return Spec(other).Excludes == id; };
+        if (std::ranges::any_of(command.Takes, excludes)) continue;
+        const OptionSpec& option = Spec(id);
+        std::string word = "[" + Usage(option);
+        if (option.Excludes && Takes(command, *option.Excludes))
+            word += " | " + Usage(Spec(*option.Excludes));
+        words.push_back(word + (option.Repeats ? "]..." : "]"));
+    }
+    return words;
+}
 } // namespace
+
+std::span<const CommandSpec> CommandTable() {
+    return Commands;
+}
+
+std::span<const OptionSpec> OptionTable() {
+    return Options;
+}
 
 CommandLine ParseCommandLine(int argc, const char* const argv[]) {
     // getopt_long moves the operands behind the options; it works on a copy.
@@ -161,23 +431,27 @@ CommandLine ParseCommandLine(int argc, const char* const argv[]) {
     for (std::string& word : words)
         pointers.push_back(word.data());
     pointers.push_back(nullptr);
+    std::string shortOptions = ":"; // first, so that a missing value is told from an unknown option
+    for (const CommandSpec& spec : Commands)
+        if (spec.Short != 0) shortOptions += spec.Short;
 
     CommandLine command;
-    bool help = false, version = false;
-    std::optional<CommandKind> batch;
-    optind = 0; // a full new start, so that the parser may run more than once
-    opterr = 0; // the reports are this program's own
+    std::optional<CommandKind> wins, batch;
+    unsigned given = 0; // a bit for each option given
+    optind = 0;         // a full new start, so that the parser may run more than once
+    opterr = 0;         // the reports are this program's own
     for (;;) {
-        const int option = getopt_long(argc, pointers.data(), ":h", LongOptions, nullptr);
-        if (option == -1) break;
-        if (option == ':') {
+        const int value =
+            getopt_long(argc, pointers.data(), shortOptions.c_str(), LongOptions.data(), nullptr);
+        if (value == -1) break;
+        if (value == ':') {
             const std::string word = pointers[static_cast<std::size_t>(optind - 1)];
             throw UsageError("option '" + Printable(word) + "' needs a value");
         }
-        if (option == '?') {
+        if (value == '?') {
             // A long option getopt does not know (optopt 0), or one given a value it does not take (its
             // value in optopt): the word is behind optind already. Otherwise a short option's letter.
-            const bool longOption = optopt == 0 || optopt == 'h' || optopt >= OptionList;
+            const bool longOption = optopt == 0 || optopt >= CommandValue;
             if (!longOption)
                 throw UsageError("unknown option '-" + Printable(std::string(1, static_cast<char>(optopt))) +
                                  "'");
@@ -186,112 +460,47 @@ CommandLine ParseCommandLine(int argc, const char* const argv[]) {
                 throw UsageError("option '" + Printable(word.substr(0, word.find('='))) + "' takes no value");
             throw UsageError("unknown option '" + Printable(word) + "'");
         }
-        if (option == 'h') {
-            help = true;
+        if (value >= OptionValue) {
+            const auto id = static_cast<OptionId>(value - OptionValue);
+            given |= Bit(id);
+            TakeOption(command, id, optarg);
             continue;
         }
-        if (option == OptionVersion) {
-            version = true;
+        const CommandSpec& spec = CommandOf(value);
+        if (spec.Wins) {
+            if (!wins || spec.Kind < *wins) wins = spec.Kind; // the first in the table, whatever the order
             continue;
         }
-        if (option == OptionDeparture || option == OptionDestination) {
-            // A second report for one screen would silently win over the first.
-            const bool departure = option == OptionDeparture;
-            std::optional<std::string>& report = departure ? command.Departure : command.Destination;
-            if (report)
-                throw UsageError(std::string(departure ? "--departure" : "--destination") +
-                                 " given twice: one report for each screen");
-            report = optarg;
-            continue;
-        }
-        if (option == OptionTime || option == OptionPrint || option == OptionRunway ||
-            option == OptionDryRun) {
-            if (option == OptionTime) command.Time = true;
-            if (option == OptionPrint) command.Print = true;
-            if (option == OptionRunway) command.Runway = true;
-            if (option == OptionDryRun) command.DryRun = true;
-            continue;
-        }
-        if (option == OptionEnRoute) {
-            command.EnRoute = optarg;
-            continue;
-        }
-        if (option == OptionAssignment) {
-            command.Assignments.emplace_back(optarg);
-            continue;
-        }
-        if (option == OptionAt) {
-            command.At = ReadUtcTime(optarg);
-            if (!command.At)
-                throw UsageError("--at takes a time in UTC such as 2026-12-24T18:00, not '" +
-                                 Printable(optarg) + "'");
-            continue;
-        }
-        if (option == OptionWithin) {
-            command.WithinMinutes = WithinMinutes(optarg);
-            if (!command.WithinMinutes)
-                throw UsageError("--within takes hours from 0 to 744, such as 2 or 1.5, not '" +
-                                 Printable(optarg) + "'");
-            continue;
-        }
-        const CommandKind kind = option == OptionList     ? CommandKind::List
-                                 : option == OptionCheck  ? CommandKind::Check
-                                 : option == OptionExport ? CommandKind::Export
-                                 : option == OptionImport ? CommandKind::Import
-                                 : option == OptionMetar  ? CommandKind::Metar
-                                                          : CommandKind::Weather;
-        if (batch && *batch != kind)
-            throw UsageError(std::string(OptionName(*batch)) + " and " + OptionName(kind) +
+        if (batch && *batch != spec.Kind)
+            throw UsageError(Dashed(Spec(*batch).Name) + " and " + Dashed(spec.Name) +
                              " cannot be given together");
-        batch = kind;
+        batch = spec.Kind;
     }
     for (int i = optind; i < argc; ++i)
         command.Operands.emplace_back(pointers[static_cast<std::size_t>(i)]);
 
-    if (help) {
-        command.Kind = CommandKind::Help;
-        return command;
-    }
-    if (version) {
-        command.Kind = CommandKind::Version;
+    if (wins) {
+        command.Kind = *wins;
         return command;
     }
     command.Kind = batch.value_or(CommandKind::Edit);
-    if (command.Kind == CommandKind::Metar) {
-        if (!command.Departure && !command.Destination)
-            throw UsageError("--metar needs a report: --departure REPORT, --destination REPORT or both");
-        if (command.Time && !command.Departure)
-            throw UsageError("--time takes the time from the departure report: give --departure");
-    } else if (command.Departure || command.Destination) {
-        throw UsageError("--departure and --destination go with --metar");
-    }
-    const bool weather = command.Kind == CommandKind::Weather;
-    if (!weather && command.Kind != CommandKind::Metar && (command.Time || command.Print || command.Runway))
-        throw UsageError("--time, --print and --runway go with --metar or --weather");
-    if (!weather && (!command.Assignments.empty() || command.At || command.WithinMinutes || command.EnRoute))
-        throw UsageError("--assignment, --at, --within and --enroute go with --weather");
+    const CommandSpec& spec = Spec(command.Kind);
+    if (spec.CheckOptions) spec.CheckOptions(command);
+    for (const OptionSpec& option : Options)
+        if ((given & Bit(option.Id)) && !Takes(spec, option.Id)) throw UsageError(NotTaken(option.Id));
     if (command.WithinMinutes && !command.At)
         throw UsageError("--within bounds the age of the report at --at: give --at");
-    if (command.DryRun && command.Kind != CommandKind::Import && command.Kind != CommandKind::Metar &&
-        !weather)
-        throw UsageError("--dry-run goes with --import, --metar or --weather");
-    // Printing the document writes nothing already; a dry run of it would say nothing more.
-    if (command.DryRun && command.Print) throw UsageError("--print and --dry-run cannot be given together");
-    const std::size_t most = command.Kind == CommandKind::Edit || command.Kind == CommandKind::List ||
-                                     command.Kind == CommandKind::Check
-                                 ? 1
-                             : weather ? command.Operands.size()
-                                       : 2;
-    if (command.Kind != CommandKind::Edit && command.Operands.empty())
-        throw UsageError(std::string(OptionName(command.Kind)) + " needs the name of an assignment file");
-    if (command.Operands.size() > most)
-        throw UsageError("one argument too many: '" + Printable(command.Operands[most]) + "'");
-    if (command.Kind == CommandKind::Metar && command.Operands.size() < 2)
-        throw UsageError("--metar needs the assignment: its directory index or its name");
-    if (weather && command.Operands.size() < 2)
-        throw UsageError("--weather needs one or more weather files after the assignment file");
-    if (weather && std::count(command.Operands.begin() + 1, command.Operands.end(), "-") > 1)
-        throw UsageError("--weather reads standard input ('-') once");
+    for (const OptionSpec& option : Options)
+        if (option.Excludes && (given & Bit(option.Id)) && (given & Bit(*option.Excludes)))
+            throw UsageError(Dashed(option.Name) + " and " + Dashed(Spec(*option.Excludes).Name) +
+                             " cannot be given together");
+    const std::size_t count = command.Operands.size();
+    if (count == 0 && spec.Least > 0)
+        throw UsageError(Dashed(spec.Name) + " needs the name of an assignment file");
+    if (count > spec.Most)
+        throw UsageError("one argument too many: '" + Printable(command.Operands[spec.Most]) + "'");
+    if (count < spec.Least) throw UsageError(Dashed(spec.Name) + " needs " + spec.TooFew);
+    if (spec.CheckOperands) spec.CheckOperands(command);
     return command;
 }
 
@@ -300,31 +509,54 @@ std::string VersionText() {
 }
 
 std::string HelpText() {
-    // One screen of 24 lines, so that a terminal shows it whole.
-    return "Usage: envedit [FILE]\n"
-           "       envedit --list FILE | --check FILE | --export FILE [ASSIGNMENT]\n"
-           "       envedit --import FILE [JSON] [--dry-run]\n"
-           "       envedit --metar FILE ASSIGNMENT [--departure REPORT]\n"
-           "               [--destination REPORT] [--time] [--runway] [--print | --dry-run]\n"
-           "       envedit --weather FILE WEATHER... [--assignment A]... [--at TIME]\n"
-           "               [--within HOURS] [--enroute STN] [--time] [--runway]\n"
-           "               [--print | --dry-run]\n"
-           "Edit the weather of the flight assignments in an assignment file. With no\n"
-           "option the full-screen editor starts; a FILE given is taken at its prompt.\n"
-           "\n"
-           "  -h, --help     show this help and end (--version: the version)\n"
-           "      --list     list every directory entry and its state: ok, repair, damaged\n"
-           "      --check    list the offered assignments that need repair or are damaged\n"
-           "      --export   write the offered assignments, or ASSIGNMENT, as JSON\n"
-           "      --import   apply a JSON document (the file JSON, or standard input), save\n"
-           "      --metar    set ASSIGNMENT's weather from METAR reports, each one argument\n"
-           "      --weather  set weather and winds aloft from weather files (- for input)\n"
-           "      --at TIME  the latest reports at TIME (UTC), --within HOURS before (2)\n"
-           "      --time     the time, and the date when known, from the departure report\n"
-           "      --runway   also the runway that fits the new surface wind\n"
-           "      --print    print the import document; --dry-run: list what would change\n"
-           "Exit status: 0 all well; 1 a finding, a refused change or no report; 2 trouble:\n"
-           "usage, the file, unreadable input, a failed file operation. See envedit(1).\n";
+    const CommandSpec& editor = Spec(CommandKind::Edit);
+    std::string text = std::string("Usage: envedit ") + editor.Operands + '\n';
+    // Each command's synopsis starts a line and wraps under its first word; one that fits whole joins the
+    // line before, if that holds whole ones only.
+    const std::string start = "       envedit ", indent(start.size(), ' ');
+    std::string line;
+    bool joinable = false;
+    for (const CommandSpec& command : Commands) {
+        if (command.Kind == CommandKind::Edit || !command.Operands) continue;
+        const std::vector<std::string> words = Synopsis(command);
+        std::string whole = words[0];
+        for (std::size_t i = 1; i < words.size(); ++i)
+            whole += " " + words[i];
+        if (joinable && line.size() + 3 + whole.size() <= HelpWidth) {
+            line += " | " + whole;
+            continue;
+        }
+        if (!line.empty()) text += line + '\n';
+        line = start + words[0];
+        joinable = true;
+        for (std::size_t i = 1; i < words.size(); ++i) {
+            if (line.size() + 1 + words[i].size() <= HelpWidth) {
+                line += " " + words[i];
+                continue;
+            }
+            text += line + '\n';
+            line = indent + words[i];
+            joinable = false;
+        }
+    }
+    text += line + '\n';
+    text += std::string(editor.Help) + "\n\n";
+
+    std::vector<std::pair<std::string, const char*>> entries; // the label, what it does
+    for (const CommandSpec& command : Commands)
+        if (command.Help && *command.Name != '\0')
+            entries.emplace_back((command.Short ? std::string("-") + command.Short + ", " : "    ") +
+                                     Dashed(command.Name),
+                                 command.Help);
+    for (const OptionSpec& option : Options)
+        if (option.Help) entries.emplace_back("    " + Usage(option), option.Help);
+    std::size_t width = 0;
+    for (const auto& [label, help] : entries)
+        width = std::max(width, label.size());
+    for (const auto& [label, help] : entries)
+        text += "  " + label + std::string(width - label.size() + 2, ' ') + help + '\n';
+    return text + "Exit status: 0 all well; 1 a finding, a refused change or no report; 2 trouble:\n"
+                  "usage, the file, unreadable input, a failed file operation. See envedit(1).\n";
 }
 
 std::optional<std::string> NamedFile(const CommandLine& command) {
@@ -334,44 +566,7 @@ std::optional<std::string> NamedFile(const CommandLine& command) {
 
 int RunCommand(const CommandLine& command, std::istream& in, std::ostream& out, std::ostream& err,
                bool inputIsTerminal, std::optional<SaveNames>* saved) {
-    switch (command.Kind) {
-    case CommandKind::Help:
-        out << HelpText();
-        return 0;
-    case CommandKind::Version:
-        out << VersionText() << '\n';
-        return 0;
-    case CommandKind::List:
-        return RunList(command.Operands[0], out, err);
-    case CommandKind::Check:
-        return RunCheck(command.Operands[0], out, err);
-    case CommandKind::Export:
-        return RunExport(command.Operands[0],
-                         command.Operands.size() > 1 ? std::optional(command.Operands[1]) : std::nullopt, out,
-                         err);
-    case CommandKind::Import:
-        return Import(command, in, inputIsTerminal, out, err, saved);
-    case CommandKind::Metar:
-        return RunMetar(MetarRequest{command.Operands[0], command.Operands[1], command.Departure,
-                                     command.Destination, command.Time, command.Print, command.Runway,
-                                     command.DryRun},
-                        out, err, SystemFileOps(), saved);
-    case CommandKind::Weather: {
-        WeatherRequest request{command.Operands[0],
-                               {command.Operands.begin() + 1, command.Operands.end()},
-                               command.Assignments,
-                               {},
-                               command.Print};
-        if (command.At) request.Options.Rule.At = command.At;
-        if (command.WithinMinutes) request.Options.Rule.WithinMinutes = *command.WithinMinutes;
-        request.Options.SetTime = command.Time;
-        request.Options.Runway = command.Runway;
-        request.DryRun = command.DryRun;
-        request.Options.EnRoute = command.EnRoute;
-        return RunWeather(request, out, err, SystemFileOps(), saved);
-    }
-    case CommandKind::Edit:
-        break;
-    }
-    throw std::logic_error("the interactive run is not a batch command");
+    const CommandSpec& spec = Spec(command.Kind);
+    if (!spec.Run) throw std::logic_error("the interactive run is not a batch command");
+    return spec.Run(command, CommandIo{in, out, err, inputIsTerminal, saved});
 }

@@ -1,15 +1,16 @@
 #pragma once
 // The command line: the interactive run with or without a file named, help and version, and the batch
-// commands. Parsed with getopt_long: -h, --help, --version, --list, --check, --export, --import, --metar
-// with --departure, --destination, --time, --runway and --print, --weather with --assignment, --at,
-// --within, --enroute, --time, --runway and --print; --dry-run for --import, --metar and --weather; "--"
-// ends the options.
+// commands with their options. One table of the commands and one of the options say what each command
+// takes; getopt_long's list of options, the refusals, the checks of the operands, --help and the run of a
+// command all come from them. "--" ends the options.
 
 #include "assignment/Saving.h"
 #include "weather/WeatherFiles.h"
 
+#include <cstddef>
 #include <iosfwd>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -22,7 +23,7 @@ struct CommandLine {
     // --metar's reports and choices.
     std::optional<std::string> Departure, Destination;
     bool Time = false, Print = false, Runway = false;
-    bool DryRun = false; // --import and --metar: say what would change, write nothing
+    bool DryRun = false; // say what would change, write nothing
     // --weather's choices: the assignments named (none: every offered one), the time to match.
     std::vector<std::string> Assignments;
     std::optional<UtcTime> At;
@@ -34,6 +35,53 @@ struct CommandLine {
 struct UsageError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
+
+// The options the commands take besides their own. Their order is that of the refusals (when a command is
+// given one it does not take, the line names every option that goes with the same commands) and of their
+// lines in --help.
+enum class OptionId { Departure, Destination, Time, Print, Runway, Assignment, At, Within, EnRoute, DryRun };
+
+struct OptionSpec {
+    OptionId Id;
+    const char* Name;                                // the long option without its dashes
+    const char* Value = nullptr;                     // the name of its value; nullptr: it takes none
+    bool Repeats = false;                            // each one given adds to the others
+    std::optional<OptionId> Excludes = std::nullopt; // the option it cannot be given with
+    const char* Help = nullptr;                      // its line of --help; nullptr: none of its own
+};
+
+// Where a command reads and writes; the import reads its document from In when it names none or "-",
+// and says so first when In is a terminal. A command that saved the file gives its names in Saved.
+struct CommandIo {
+    std::istream& In;
+    std::ostream& Out;
+    std::ostream& Err;
+    bool InputIsTerminal = false;
+    std::optional<SaveNames>* Saved = nullptr;
+};
+
+inline constexpr std::size_t AnyNumber = static_cast<std::size_t>(-1);
+
+struct CommandSpec {
+    CommandKind Kind;
+    const char* Name = ""; // the long option without its dashes; "" for the interactive run, which has none
+    char Short = 0;        // its one-letter option, or 0
+    // Run whatever else is given, its operands unread; of two, the first in the table: help and version.
+    bool Wins = false;
+    const char* Operands = nullptr;          // as the synopsis of --help shows them; nullptr: not shown there
+    std::size_t Least = 0, Most = AnyNumber; // how many operands it takes
+    const char* TooFew = nullptr;            // what it needs when given its file but fewer than Least
+    std::span<const OptionId> Takes = {};    // the options it takes, in the order the synopsis shows them
+    // Its line of --help; for the interactive run the paragraph below the synopsis.
+    const char* Help = nullptr;
+    void (*CheckOptions)(const CommandLine&) = nullptr;  // its own rules for its options, before the refusals
+    void (*CheckOperands)(const CommandLine&) = nullptr; // its own rules for its operands, after their count
+    int (*Run)(const CommandLine&, const CommandIo&) = nullptr; // nullptr: the interactive run
+};
+
+// Every command, in the order of CommandKind; every option, in the order of OptionId.
+std::span<const CommandSpec> CommandTable();
+std::span<const OptionSpec> OptionTable();
 
 inline constexpr int UsageExit = 2;
 inline constexpr const char* HelpHint = "Try 'envedit --help' for more information.";
@@ -48,8 +96,7 @@ std::string VersionText(); // "envedit X.Y.Z"
 // The file a command line names for the interactive run, if any.
 std::optional<std::string> NamedFile(const CommandLine& command);
 
-// Runs help, version or a batch command (not the interactive run) and gives its exit status. The import
-// reads its document from `in` when it names none or "-", and says so first when `in` is a terminal. A
-// command that saved the file gives its names in `saved`.
+// Runs help, version or a batch command (not the interactive run) and gives its exit status; the
+// parameters are those of CommandIo.
 int RunCommand(const CommandLine& command, std::istream& in, std::ostream& out, std::ostream& err,
                bool inputIsTerminal = false, std::optional<SaveNames>* saved = nullptr);

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -103,6 +104,12 @@ INSTANTIATE_TEST_SUITE_P(
                                 "--departure given twice: one report for each screen"},
                       UsageCase{{"--metar", "f", "0", "--destination=A", "--dest", "B"},
                                 "--destination given twice: one report for each screen"},
+                      UsageCase{{"--metar", "f", "0"},
+                                "--metar needs a report: --departure REPORT, --destination REPORT or both"},
+                      UsageCase{{"--metar", "f", "0", "--destination", "A", "--time"},
+                                "--time takes the time from the departure report: give --departure"},
+                      UsageCase{{"--metar", "f", "--departure", "A"},
+                                "--metar needs the assignment: its directory index or its name"},
                       UsageCase{{"--export", "f", "--dry-run"},
                                 "--dry-run goes with --import, --metar or --weather"},
                       UsageCase{{"--metar", "f", "0", "--departure", "A", "--print", "--dry-run"},
@@ -121,6 +128,111 @@ TEST(CommandLine, HelpAndVersionNeedNoFile) {
          {"--list", "--check", "--export", "--import", "--dry-run", "--version", "--help"})
         EXPECT_NE(help.str().find(option), std::string::npos) << option;
     EXPECT_EQ(err.str(), "");
+}
+
+namespace {
+// What a command line is refused with; "" when it is taken.
+std::string Refusal(const std::vector<std::string>& words) {
+    try {
+        Parse(words);
+    } catch (const UsageError& error) {
+        return error.what();
+    }
+    return "";
+}
+
+bool Takes(const CommandSpec& command, OptionId id) {
+    return std::ranges::find(command.Takes, id) != command.Takes.end();
+}
+
+// A command's option with the operands it needs at least, and a report for the command that needs one.
+std::vector<std::string> Least(const CommandSpec& command) {
+    std::vector<std::string> words;
+    if (*command.Name != '\0') words.push_back(std::string("--") + command.Name);
+    if (Takes(command, OptionId::Departure)) words.push_back("--departure=R");
+    for (std::size_t i = 0; i < command.Least; ++i)
+        words.push_back("o" + std::to_string(i));
+    return words;
+}
+} // namespace
+
+// The help is made from the tables: the synopsis wraps under each command and pairs the options that
+// exclude each other, and the whole is one screen of 24 lines none wider than 79 columns.
+TEST(CommandLine, HelpIsOneScreen) {
+    const std::string help = HelpText();
+    EXPECT_EQ(help.substr(0, help.find("\nEdit the weather")),
+              "Usage: envedit [FILE]\n"
+              "       envedit --list FILE | --check FILE | --export FILE [ASSIGNMENT]\n"
+              "       envedit --import FILE [JSON] [--dry-run]\n"
+              "       envedit --metar FILE ASSIGNMENT [--departure REPORT]\n"
+              "               [--destination REPORT] [--time] [--runway] [--print | --dry-run]\n"
+              "       envedit --weather FILE WEATHER... [--assignment A]... [--at TIME]\n"
+              "               [--within HOURS] [--enroute STN] [--time] [--runway]\n"
+              "               [--print | --dry-run]");
+    std::istringstream lines(help);
+    std::size_t count = 0;
+    for (std::string line; std::getline(lines, line); ++count)
+        EXPECT_LE(line.size(), 79u) << line;
+    EXPECT_LE(count, 24u);
+    EXPECT_EQ(help.back(), '\n');
+}
+
+// Every command of the table is reached by its option, shown by --help with its operands, and refused
+// with one operand too many or too few.
+TEST(CommandLine, EveryCommandOfTheTable) {
+    const std::string help = HelpText();
+    for (const CommandSpec& command : CommandTable()) {
+        const std::string name = std::string("--") + command.Name;
+        SCOPED_TRACE(name);
+        if (*command.Name != '\0') {
+            EXPECT_NE(help.find(name), std::string::npos);
+        }
+        if (command.Operands) {
+            const std::string shown = *command.Name != '\0' ? name + " " + command.Operands
+                                                            : std::string("envedit ") + command.Operands;
+            EXPECT_NE(help.find(shown), std::string::npos);
+        }
+        std::vector<std::string> words = Least(command);
+        EXPECT_EQ(Parse(words).Kind, command.Kind);
+        if (command.Wins) continue;
+        if (command.Most != AnyNumber) {
+            for (std::size_t i = command.Least; i < command.Most; ++i)
+                words.push_back("o" + std::to_string(i));
+            EXPECT_EQ(Parse(words).Kind, command.Kind);
+            words.push_back("extra");
+            EXPECT_EQ(Refusal(words), "one argument too many: 'extra'");
+        }
+        if (command.Least > 0) {
+            words = Least(command);
+            words.pop_back();
+            EXPECT_EQ(Refusal(words).rfind(name + " needs ", 0), 0u) << Refusal(words);
+        }
+    }
+}
+
+// Every option is refused by each command that does not take it, with a line that names the option and
+// the commands that take it, and no other.
+TEST(CommandLine, EveryOptionIsRefusedWhereItIsNotTaken) {
+    for (const CommandSpec& command : CommandTable()) {
+        if (command.Wins) continue;
+        for (const OptionSpec& option : OptionTable()) {
+            if (Takes(command, option.Id)) continue;
+            SCOPED_TRACE(std::string(command.Name) + " --" + option.Name);
+            std::vector<std::string> words = Least(command);
+            words.push_back(std::string("--") + option.Name);
+            if (option.Value) words.push_back(option.Id == OptionId::At ? "2026-12-24T18:00" : "2");
+            const std::string refusal = Refusal(words);
+            EXPECT_NE(refusal.find(std::string("--") + option.Name), std::string::npos) << refusal;
+            const std::size_t with = refusal.find(" with ");
+            ASSERT_NE(with, std::string::npos) << refusal;
+            for (const CommandSpec& other : CommandTable()) {
+                if (*other.Name == '\0') continue;
+                EXPECT_EQ(refusal.find(std::string("--") + other.Name, with) != std::string::npos,
+                          Takes(other, option.Id))
+                    << refusal << " / " << other.Name;
+            }
+        }
+    }
 }
 
 TEST(CommandLine, TheNamedFileIsForTheInteractiveRunOnly) {
