@@ -194,10 +194,10 @@ TEST(Batch, EveryCommandRefusesAFileThePromptWouldRefuse) {
     };
     for (const auto& [file, message] : cases) {
         const auto before = FolderContents(folder.Path());
-        for (const Output& output :
-             {List(file), Check(file), Export(file), Capture([&](std::ostream&out, std::ostream&err) {
-                  return RunImport(file, document, out, err);
-              })}) {
+        for (const Output& output : {List(file), Check(file), Export(file),
+                                     Capture([&, &file = file](std::ostream&out, std::ostream&err) {
+                                         return RunImport(file, document, out, err);
+                                     })}) {
             EXPECT_EQ(output.Status, 2) << file;
             EXPECT_EQ(output.Out, "") << file;
             EXPECT_EQ(output.Err, message);
