@@ -41,6 +41,19 @@ check() {
     [ "$failures" -eq 0 ]
 }
 
+# Plants `include` into `file` of a fresh copy of the sources and exits 1 unless the check refuses it there.
+expect_refused() {
+    local src=$1 copy=$2 file=$3 include=$4 report
+    rm -rf "${copy:?}"/* && cp -r "$src"/. "$copy"/ || exit 2
+    echo "#include \"$include\"" >> "$copy/$file"
+    report=$(check "$copy")
+    if [ $? -eq 0 ] || [[ "$report" != *"$file: includes \"$include\""* ]]; then
+        echo "a planted include of $include in $file was not refused: $report"
+        exit 1
+    fi
+    echo "refused as it should be: $report"
+}
+
 if [ "${1:-}" = "--self-test" ]; then
     copy=$(mktemp -d) || exit 2
     trap 'rm -rf "$copy"' EXIT
@@ -49,31 +62,11 @@ if [ "${1:-}" = "--self-test" ]; then
         echo "the unchanged sources do not pass"
         exit 1
     fi
-    echo '#include "program/ProgramState.h"' >> "$copy/repair/RouteLength.h"
-    report=$(check "$copy")
-    if [ $? -eq 0 ] || [[ "$report" != *"repair/RouteLength.h: includes \"program/ProgramState.h\""* ]]; then
-        echo "a planted include of program/ProgramState.h in repair/ was not refused: $report"
-        exit 1
-    fi
+    expect_refused "$2" "$copy" repair/RouteLength.h program/ProgramState.h
     # The weather layer is pure: text and numbers in, values out, never the console.
-    cp -r "$2"/. "$copy"/ || exit 2
-    echo '#include "console/Console.h"' >> "$copy/weather/MetarReport.h"
-    weatherReport=$(check "$copy")
-    if [ $? -eq 0 ] || [[ "$weatherReport" != *"weather/MetarReport.h: includes \"console/Console.h\""* ]]; then
-        echo "a planted include of console/Console.h in weather/ was not refused: $weatherReport"
-        exit 1
-    fi
+    expect_refused "$2" "$copy" weather/MetarReport.h console/Console.h
     # The batch commands draw nothing: no console header either.
-    cp -r "$2"/. "$copy"/ || exit 2
-    echo '#include "console/Console.h"' >> "$copy/batch/Import.h"
-    batchReport=$(check "$copy")
-    if [ $? -eq 0 ] || [[ "$batchReport" != *"batch/Import.h: includes \"console/Console.h\""* ]]; then
-        echo "a planted include of console/Console.h in batch/ was not refused: $batchReport"
-        exit 1
-    fi
-    echo "refused as it should be: $report"
-    echo "refused as it should be: $weatherReport"
-    echo "refused as it should be: $batchReport"
+    expect_refused "$2" "$copy" batch/Import.h console/Console.h
     exit 0
 fi
 check "$1"
