@@ -153,7 +153,7 @@ void CheckWeatherOperands(const CommandLine& command) {
 // ---------------------------------------------------------------------------------------------------
 // The tables
 
-constexpr OptionSpec Options[] = {
+constexpr OptionRow Options[] = {
     {.Id = OptionId::Departure, .Name = "departure", .Value = "REPORT"},
     {.Id = OptionId::Destination, .Name = "destination", .Value = "REPORT"},
     {.Id = OptionId::Time,
@@ -182,7 +182,7 @@ constexpr OptionId WeatherTakes[] = {OptionId::Assignment, OptionId::At,    Opti
                                      OptionId::EnRoute,    OptionId::Time,  OptionId::Runway,
                                      OptionId::Print,      OptionId::DryRun};
 
-constexpr CommandSpec Commands[] = {
+constexpr CommandRow Commands[] = {
     {.Kind = CommandKind::Edit,
      .Operands = "[FILE]",
      .Most = 1,
@@ -245,7 +245,7 @@ constexpr CommandSpec Commands[] = {
      .Run = WeatherCommand},
 };
 
-constexpr bool Takes(const CommandSpec& command, OptionId id) {
+constexpr bool Takes(const CommandRow& command, OptionId id) {
     return std::ranges::find(command.Takes, id) != command.Takes.end();
 }
 
@@ -258,19 +258,19 @@ constexpr bool TablesHold() {
     for (std::size_t i = 0; i < std::size(Options); ++i)
         if (Options[i].Id != static_cast<OptionId>(i) ||
             std::ranges::none_of(Commands,
-                                 [&](const CommandSpec& command) { return Takes(command, Options[i].Id); }))
+                                 [&](const CommandRow& command) { return Takes(command, Options[i].Id); }))
             return false;
     return true;
 }
 static_assert(TablesHold());
 
-const CommandSpec& Spec(CommandKind kind) {
+const CommandRow& RowOf(CommandKind kind) {
     const auto i = static_cast<std::size_t>(kind);
     if (i >= std::size(Commands)) throw std::logic_error("a command that is not in the table");
     return Commands[i];
 }
 
-const OptionSpec& Spec(OptionId id) {
+const OptionRow& RowOf(OptionId id) {
     return Options[static_cast<std::size_t>(id)];
 }
 
@@ -288,7 +288,7 @@ constexpr int OptionValue = CommandValue + static_cast<int>(std::size(Commands))
 
 constexpr auto LongOptions = [] {
     constexpr auto named =
-        std::ranges::count_if(Commands, [](const CommandSpec& c) { return *c.Name != '\0'; });
+        std::ranges::count_if(Commands, [](const CommandRow& c) { return *c.Name != '\0'; });
     // Zeroed, so that it ends in the empty entry getopt_long looks for.
     std::array<option, static_cast<std::size_t>(named) + std::size(Options) + 1> all{};
     std::size_t n = 0;
@@ -302,9 +302,9 @@ constexpr auto LongOptions = [] {
 }();
 
 // The command of what getopt_long gave: its place in the table, or its one-letter option.
-const CommandSpec& CommandOf(int value) {
+const CommandRow& CommandOf(int value) {
     if (value >= CommandValue) return Commands[static_cast<std::size_t>(value - CommandValue)];
-    const auto* found = std::ranges::find(Commands, static_cast<char>(value), &CommandSpec::Short);
+    const auto* found = std::ranges::find(Commands, static_cast<char>(value), &CommandRow::Short);
     if (found == std::end(Commands)) throw std::logic_error("getopt_long gave a letter no command has");
     return *found;
 }
@@ -316,7 +316,7 @@ unsigned Bit(OptionId id) {
 // The commands that take an option, a bit for each.
 unsigned Takers(OptionId id) {
     unsigned takers = 0;
-    for (const CommandSpec& command : Commands)
+    for (const CommandRow& command : Commands)
         if (Takes(command, id)) takers |= 1u << static_cast<unsigned>(command.Kind);
     return takers;
 }
@@ -336,9 +336,9 @@ std::string Listed(const std::vector<std::string>& names, const char* last) {
 std::string NotTaken(OptionId id) {
     const unsigned takers = Takers(id);
     std::vector<std::string> options, commands;
-    for (const OptionSpec& option : Options)
+    for (const OptionRow& option : Options)
         if (Takers(option.Id) == takers) options.push_back(Dashed(option.Name));
-    for (const CommandSpec& command : Commands)
+    for (const CommandRow& command : Commands)
         if (takers & (1u << static_cast<unsigned>(command.Kind))) commands.push_back(Dashed(command.Name));
     return Listed(options, " and ") + (options.size() == 1 ? " goes with " : " go with ") +
            Listed(commands, " or ");
@@ -351,7 +351,7 @@ void TakeOption(CommandLine& command, OptionId id, const char* value) {
         // A second report for one screen would silently win over the first.
         std::optional<std::string>& report =
             id == OptionId::Departure ? command.Departure : command.Destination;
-        if (report) throw UsageError(Dashed(Spec(id).Name) + " given twice: one report for each screen");
+        if (report) throw UsageError(Dashed(RowOf(id).Name) + " given twice: one report for each screen");
         report = value;
         return;
     }
@@ -394,33 +394,33 @@ void TakeOption(CommandLine& command, OptionId id, const char* value) {
 // One screen of 24 lines, so that a terminal shows it whole, each line short of the last column.
 constexpr std::size_t HelpWidth = 79;
 
-std::string Usage(const OptionSpec& option) {
+std::string Usage(const OptionRow& option) {
     return Dashed(option.Name) + (option.Value ? std::string(" ") + option.Value : "");
 }
 
 // A command's synopsis in the words a line may break between: the command with its operands, then each
 // option in brackets, two that exclude each other in one pair of them.
-std::vector<std::string> Synopsis(const CommandSpec& command) {
+std::vector<std::string> Synopsis(const CommandRow& command) {
     std::vector<std::string> words{Dashed(command.Name) + " " + command.Operands};
     for (const OptionId id : command.Takes) {
         // An option that another excludes is shown in that one's pair.
-        const auto excludes = [&](OptionId other) { return Spec(other).Excludes == id; };
+        const auto excludes = [&](OptionId other) { return RowOf(other).Excludes == id; };
         if (std::ranges::any_of(command.Takes, excludes)) continue;
-        const OptionSpec& option = Spec(id);
+        const OptionRow& option = RowOf(id);
         std::string word = "[" + Usage(option);
         if (option.Excludes && Takes(command, *option.Excludes))
-            word += " | " + Usage(Spec(*option.Excludes));
+            word += " | " + Usage(RowOf(*option.Excludes));
         words.push_back(word + (option.Repeats ? "]..." : "]"));
     }
     return words;
 }
 } // namespace
 
-std::span<const CommandSpec> CommandTable() {
+std::span<const CommandRow> CommandTable() {
     return Commands;
 }
 
-std::span<const OptionSpec> OptionTable() {
+std::span<const OptionRow> OptionTable() {
     return Options;
 }
 
@@ -432,8 +432,8 @@ CommandLine ParseCommandLine(int argc, const char* const argv[]) {
         pointers.push_back(word.data());
     pointers.push_back(nullptr);
     std::string shortOptions = ":"; // first, so that a missing value is told from an unknown option
-    for (const CommandSpec& spec : Commands)
-        if (spec.Short != 0) shortOptions += spec.Short;
+    for (const CommandRow& row : Commands)
+        if (row.Short != 0) shortOptions += row.Short;
 
     CommandLine command;
     std::optional<CommandKind> wins, batch;
@@ -466,15 +466,15 @@ CommandLine ParseCommandLine(int argc, const char* const argv[]) {
             TakeOption(command, id, optarg);
             continue;
         }
-        const CommandSpec& spec = CommandOf(value);
-        if (spec.Wins) {
-            if (!wins || spec.Kind < *wins) wins = spec.Kind; // the first in the table, whatever the order
+        const CommandRow& row = CommandOf(value);
+        if (row.Wins) {
+            if (!wins || row.Kind < *wins) wins = row.Kind; // the first in the table, whatever the order
             continue;
         }
-        if (batch && *batch != spec.Kind)
-            throw UsageError(Dashed(Spec(*batch).Name) + " and " + Dashed(spec.Name) +
+        if (batch && *batch != row.Kind)
+            throw UsageError(Dashed(RowOf(*batch).Name) + " and " + Dashed(row.Name) +
                              " cannot be given together");
-        batch = spec.Kind;
+        batch = row.Kind;
     }
     for (int i = optind; i < argc; ++i)
         command.Operands.emplace_back(pointers[static_cast<std::size_t>(i)]);
@@ -484,23 +484,23 @@ CommandLine ParseCommandLine(int argc, const char* const argv[]) {
         return command;
     }
     command.Kind = batch.value_or(CommandKind::Edit);
-    const CommandSpec& spec = Spec(command.Kind);
-    if (spec.CheckOptions) spec.CheckOptions(command);
-    for (const OptionSpec& option : Options)
-        if ((given & Bit(option.Id)) && !Takes(spec, option.Id)) throw UsageError(NotTaken(option.Id));
+    const CommandRow& row = RowOf(command.Kind);
+    if (row.CheckOptions) row.CheckOptions(command);
+    for (const OptionRow& option : Options)
+        if ((given & Bit(option.Id)) && !Takes(row, option.Id)) throw UsageError(NotTaken(option.Id));
     if (command.WithinMinutes && !command.At)
         throw UsageError("--within bounds the age of the report at --at: give --at");
-    for (const OptionSpec& option : Options)
+    for (const OptionRow& option : Options)
         if (option.Excludes && (given & Bit(option.Id)) && (given & Bit(*option.Excludes)))
-            throw UsageError(Dashed(option.Name) + " and " + Dashed(Spec(*option.Excludes).Name) +
+            throw UsageError(Dashed(option.Name) + " and " + Dashed(RowOf(*option.Excludes).Name) +
                              " cannot be given together");
     const std::size_t count = command.Operands.size();
-    if (count == 0 && spec.Least > 0)
-        throw UsageError(Dashed(spec.Name) + " needs the name of an assignment file");
-    if (count > spec.Most)
-        throw UsageError("one argument too many: '" + Printable(command.Operands[spec.Most]) + "'");
-    if (count < spec.Least) throw UsageError(Dashed(spec.Name) + " needs " + spec.TooFew);
-    if (spec.CheckOperands) spec.CheckOperands(command);
+    if (count == 0 && row.Least > 0)
+        throw UsageError(Dashed(row.Name) + " needs the name of an assignment file");
+    if (count > row.Most)
+        throw UsageError("one argument too many: '" + Printable(command.Operands[row.Most]) + "'");
+    if (count < row.Least) throw UsageError(Dashed(row.Name) + " needs " + row.TooFew);
+    if (row.CheckOperands) row.CheckOperands(command);
     return command;
 }
 
@@ -509,14 +509,14 @@ std::string VersionText() {
 }
 
 std::string HelpText() {
-    const CommandSpec& editor = Spec(CommandKind::Edit);
+    const CommandRow& editor = RowOf(CommandKind::Edit);
     std::string text = std::string("Usage: envedit ") + editor.Operands + '\n';
     // Each command's synopsis starts a line and wraps under its first word; one that fits whole joins the
     // line before, if that holds whole ones only.
     const std::string start = "       envedit ", indent(start.size(), ' ');
     std::string line;
     bool joinable = false;
-    for (const CommandSpec& command : Commands) {
+    for (const CommandRow& command : Commands) {
         if (command.Kind == CommandKind::Edit || !command.Operands) continue;
         const std::vector<std::string> words = Synopsis(command);
         std::string whole = words[0];
@@ -543,12 +543,12 @@ std::string HelpText() {
     text += std::string(editor.Help) + "\n\n";
 
     std::vector<std::pair<std::string, const char*>> entries; // the label, what it does
-    for (const CommandSpec& command : Commands)
+    for (const CommandRow& command : Commands)
         if (command.Help && *command.Name != '\0')
             entries.emplace_back((command.Short ? std::string("-") + command.Short + ", " : "    ") +
                                      Dashed(command.Name),
                                  command.Help);
-    for (const OptionSpec& option : Options)
+    for (const OptionRow& option : Options)
         if (option.Help) entries.emplace_back("    " + Usage(option), option.Help);
     std::size_t width = 0;
     for (const auto& [label, help] : entries)
@@ -566,7 +566,7 @@ std::optional<std::string> NamedFile(const CommandLine& command) {
 
 int RunCommand(const CommandLine& command, std::istream& in, std::ostream& out, std::ostream& err,
                bool inputIsTerminal, std::optional<SaveNames>* saved) {
-    const CommandSpec& spec = Spec(command.Kind);
-    if (!spec.Run) throw std::logic_error("the interactive run is not a batch command");
-    return spec.Run(command, CommandIo{in, out, err, inputIsTerminal, saved});
+    const CommandRow& row = RowOf(command.Kind);
+    if (!row.Run) throw std::logic_error("the interactive run is not a batch command");
+    return row.Run(command, CommandIo{in, out, err, inputIsTerminal, saved});
 }

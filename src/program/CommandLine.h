@@ -41,7 +41,7 @@ struct UsageError : std::runtime_error {
 // lines in --help.
 enum class OptionId { Departure, Destination, Time, Print, Runway, Assignment, At, Within, EnRoute, DryRun };
 
-struct OptionSpec {
+struct OptionRow {
     OptionId Id;
     const char* Name;                                // the long option without its dashes
     const char* Value = nullptr;                     // the name of its value; nullptr: it takes none
@@ -62,7 +62,7 @@ struct CommandIo {
 
 inline constexpr std::size_t AnyNumber = static_cast<std::size_t>(-1);
 
-struct CommandSpec {
+struct CommandRow {
     CommandKind Kind;
     const char* Name = ""; // the long option without its dashes; "" for the interactive run, which has none
     char Short = 0;        // its one-letter option, or 0
@@ -80,8 +80,8 @@ struct CommandSpec {
 };
 
 // Every command, in the order of CommandKind; every option, in the order of OptionId.
-std::span<const CommandSpec> CommandTable();
-std::span<const OptionSpec> OptionTable();
+std::span<const CommandRow> CommandTable();
+std::span<const OptionRow> OptionTable();
 
 inline constexpr int UsageExit = 2;
 inline constexpr const char* HelpHint = "Try 'envedit --help' for more information.";

@@ -141,12 +141,12 @@ std::string Refusal(const std::vector<std::string>& words) {
     return "";
 }
 
-bool Takes(const CommandSpec& command, OptionId id) {
+bool Takes(const CommandRow& command, OptionId id) {
     return std::ranges::find(command.Takes, id) != command.Takes.end();
 }
 
 // A command's option with the operands it needs at least, and a report for the command that needs one.
-std::vector<std::string> Least(const CommandSpec& command) {
+std::vector<std::string> Least(const CommandRow& command) {
     std::vector<std::string> words;
     if (*command.Name != '\0') words.push_back(std::string("--") + command.Name);
     if (Takes(command, OptionId::Departure)) words.push_back("--departure=R");
@@ -181,7 +181,7 @@ TEST(CommandLine, HelpIsOneScreen) {
 // with one operand too many or too few.
 TEST(CommandLine, EveryCommandOfTheTable) {
     const std::string help = HelpText();
-    for (const CommandSpec& command : CommandTable()) {
+    for (const CommandRow& command : CommandTable()) {
         const std::string name = std::string("--") + command.Name;
         SCOPED_TRACE(name);
         if (*command.Name != '\0') {
@@ -213,9 +213,9 @@ TEST(CommandLine, EveryCommandOfTheTable) {
 // Every option is refused by each command that does not take it, with a line that names the option and
 // the commands that take it, and no other.
 TEST(CommandLine, EveryOptionIsRefusedWhereItIsNotTaken) {
-    for (const CommandSpec& command : CommandTable()) {
+    for (const CommandRow& command : CommandTable()) {
         if (command.Wins) continue;
-        for (const OptionSpec& option : OptionTable()) {
+        for (const OptionRow& option : OptionTable()) {
             if (Takes(command, option.Id)) continue;
             SCOPED_TRACE(std::string(command.Name) + " --" + option.Name);
             std::vector<std::string> words = Least(command);
@@ -225,7 +225,7 @@ TEST(CommandLine, EveryOptionIsRefusedWhereItIsNotTaken) {
             EXPECT_NE(refusal.find(std::string("--") + option.Name), std::string::npos) << refusal;
             const std::size_t with = refusal.find(" with ");
             ASSERT_NE(with, std::string::npos) << refusal;
-            for (const CommandSpec& other : CommandTable()) {
+            for (const CommandRow& other : CommandTable()) {
                 if (*other.Name == '\0') continue;
                 EXPECT_EQ(refusal.find(std::string("--") + other.Name, with) != std::string::npos,
                           Takes(other, option.Id))
