@@ -69,6 +69,37 @@ inline ProcessRun RunProcess(const std::vector<std::string>& argv, int status,
             static_cast<double>(usage.ru_maxrss) / 1024.0};
 }
 
+// What a whole-process measurement is told: `NAME ENVEDIT [RUNS]`, the program made absolute (the runs
+// happen in a folder of their own) and RUNS, 15 unless given; a wrong command line ends the measurement.
+struct MeasureArguments {
+    std::string Envedit;
+    int Runs = 15;
+};
+
+inline MeasureArguments ReadMeasureArguments(const char* name, int argc, char** argv) {
+    if (argc < 2 || argc > 3) {
+        std::fprintf(stderr, "usage: %s ENVEDIT [RUNS]\n", name);
+        std::exit(2);
+    }
+    char* resolved = ::realpath(argv[1], nullptr);
+    if (resolved == nullptr) Fail("realpath " + std::string(argv[1]));
+    MeasureArguments arguments{resolved};
+    std::free(resolved);
+    if (argc == 3) arguments.Runs = std::atoi(argv[2]);
+    if (arguments.Runs < 1) {
+        std::fprintf(stderr, "%s: RUNS must be at least 1\n", name);
+        std::exit(2);
+    }
+    return arguments;
+}
+
+// A fresh folder named after `prefix` in the current one, so that the files lie on its file system.
+inline std::string FreshFolder(const std::string& prefix) {
+    std::string folder = prefix + "-XXXXXX";
+    if (::mkdtemp(folder.data()) == nullptr) Fail("mkdtemp");
+    return folder;
+}
+
 inline double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     const std::size_t n = values.size();

@@ -72,24 +72,8 @@ std::string ReadText(const std::string& path) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2 || argc > 3) {
-        std::fprintf(stderr, "usage: batch_measure ENVEDIT [RUNS]\n");
-        return 2;
-    }
-    char* resolved = ::realpath(argv[1], nullptr);
-    if (resolved == nullptr) Fail("realpath " + std::string(argv[1]));
-    const std::string envedit = resolved;
-    std::free(resolved);
-    const int runs = argc == 3 ? std::atoi(argv[2]) : 15;
-    if (runs < 1) {
-        std::fprintf(stderr, "batch_measure: RUNS must be at least 1\n");
-        return 2;
-    }
-
-    // The files lie in a fresh folder, on the file system of the current folder.
-    char folder[] = "batch-measure-XXXXXX";
-    if (::mkdtemp(folder) == nullptr) Fail("mkdtemp");
-    const std::string dir = folder;
+    const auto [envedit, runs] = ReadMeasureArguments("batch_measure", argc, argv);
+    const std::string dir = FreshFolder("batch-measure");
     const std::string file = dir + "/LARGEST.FAL", saved = dir + "/SAVED.FAL",
                       exported = dir + "/export.json", changing = dir + "/every-altimeter.json",
                       altimeters = dir + "/altimeters.json", one = dir + "/one.json";

@@ -34,24 +34,8 @@ std::vector<std::string> CacheAirports() {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2 || argc > 3) {
-        std::fprintf(stderr, "usage: weather_measure ENVEDIT [RUNS]\n");
-        return 2;
-    }
-    char* resolved = ::realpath(argv[1], nullptr);
-    if (resolved == nullptr) Fail("realpath " + std::string(argv[1]));
-    const std::string envedit = resolved;
-    std::free(resolved);
-    const int runs = argc == 3 ? std::atoi(argv[2]) : 15;
-    if (runs < 1) {
-        std::fprintf(stderr, "weather_measure: RUNS must be at least 1\n");
-        return 2;
-    }
-
-    // The files lie in a fresh folder, on the file system of the current folder.
-    char folder[] = "weather-measure-XXXXXX";
-    if (::mkdtemp(folder) == nullptr) Fail("mkdtemp");
-    const std::string dir = folder;
+    const auto [envedit, runs] = ReadMeasureArguments("weather_measure", argc, argv);
+    const std::string dir = FreshFolder("weather-measure");
     const std::string file = dir + "/LARGEST.FAL", backup = dir + "/LARGEST.OLD", plain = dir + "/cache.csv",
                       gzip = dir + "/cache.csv.gz", listing = dir + "/listing.txt";
     const std::vector<std::uint8_t> largest = LargestBenchFile(CacheAirports()).Bytes;

@@ -1,5 +1,7 @@
 #include "weather/CsvRows.h"
 
+#include "weather/TextPieces.h"
+
 #include <algorithm>
 #include <csv.h>
 
@@ -55,12 +57,7 @@ std::string_view PlainField(std::string_view line, std::size_t column) {
         if (comma == std::string_view::npos) return "";
         line.remove_prefix(comma + 1);
     }
-    line = line.substr(0, line.find(','));
-    while (!line.empty() && IsCsvBlank(line.front()))
-        line.remove_prefix(1);
-    while (!line.empty() && IsCsvBlank(line.back()))
-        line.remove_suffix(1);
-    return line;
+    return TrimmedBy(line.substr(0, line.find(',')), IsCsvBlank);
 }
 } // namespace
 

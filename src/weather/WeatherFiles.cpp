@@ -16,11 +16,7 @@ bool IsBlank(char c) {
 }
 
 std::string_view Trimmed(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
+    return TrimmedBy(text, IsBlank);
 }
 
 // The number of count digits at text[at]; none when one of them is not a digit.

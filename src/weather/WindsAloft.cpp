@@ -24,11 +24,7 @@ bool IsDigits(std::string_view text) {
 }
 
 std::string_view Trimmed(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
+    return TrimmedBy(text, IsBlank);
 }
 
 // The line without what trails it: a file with CRLF line ends or blanks after the last column reads the

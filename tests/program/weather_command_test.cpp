@@ -175,21 +175,27 @@ void PrintTo(const ChoiceCase& c, std::ostream* out) {
 
 const std::string Body = " 24010KT 10SM SCT030 17/08 A3010";
 
+// --weather --print for assignment 0 of TEST.FAL with these weather files, written as wx0, wx1, ... and
+// given in that order, and these options.
+Output PrintForFirst(const std::vector<std::string>& files, const std::vector<std::string>& options) {
+    std::vector<std::string> words{"--weather", "TEST.FAL"};
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const std::string name = "wx" + std::to_string(i);
+        WriteBytes(name, files[i]);
+        words.push_back(name);
+    }
+    words.insert(words.end(), {"--assignment", "0", "--print"});
+    words.insert(words.end(), options.begin(), options.end());
+    return Envedit(words);
+}
+
 class WeatherChoice : public ::testing::TestWithParam<ChoiceCase> {};
 
 TEST_P(WeatherChoice, TakesTheReportByTheRule) {
     const ChoiceCase& c = GetParam();
     TempFolder folder;
     WriteFile();
-    std::vector<std::string> words{"--weather", "TEST.FAL"};
-    for (std::size_t i = 0; i < c.Files.size(); ++i) {
-        const std::string name = "wx" + std::to_string(i);
-        WriteBytes(name, c.Files[i]);
-        words.push_back(name);
-    }
-    words.insert(words.end(), {"--assignment", "0", "--print"});
-    words.insert(words.end(), c.Options.begin(), c.Options.end());
-    const Output output = Envedit(words);
+    const Output output = PrintForFirst(c.Files, c.Options);
     EXPECT_EQ(output.Status, c.Status) << output.Err;
     EXPECT_TRUE(Has(output.Err, "envedit: " + c.Listed + "\n")) << c.Listed << " in\n" << output.Err;
     EXPECT_TRUE(Has(output.Err, c.Note)) << c.Note << " in\n" << output.Err;
@@ -645,15 +651,7 @@ TEST_P(WeatherAloft, GivesTheLevelsByTheRule) {
     const AloftCase& c = GetParam();
     TempFolder folder;
     WriteAloftFile();
-    std::vector<std::string> words{"--weather", "TEST.FAL"};
-    for (std::size_t i = 0; i < c.Files.size(); ++i) {
-        const std::string name = "wx" + std::to_string(i);
-        WriteBytes(name, c.Files[i]);
-        words.push_back(name);
-    }
-    words.insert(words.end(), {"--assignment", "0", "--print"});
-    words.insert(words.end(), c.Options.begin(), c.Options.end());
-    const Output output = Envedit(words);
+    const Output output = PrintForFirst(c.Files, c.Options);
     ASSERT_EQ(output.Status, c.Status) << output.Err;
     EXPECT_TRUE(Has(output.Err, c.Note)) << c.Note << " in\n" << output.Err;
     if (c.Status != 0) return;
