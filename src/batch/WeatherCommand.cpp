@@ -1,5 +1,6 @@
 #include "batch/WeatherCommand.h"
 
+#include "assignment/FieldUnits.h"
 #include "batch/Batch.h"
 #include "batch/Export.h"
 #include "batch/FileSteps.h"
@@ -21,6 +22,12 @@ std::string TwoDigits(int value) {
     return (value < 10 ? "0" : "") + std::to_string(value);
 }
 
+// "241651Z": a report's or a bulletin's day-time group.
+template <typename DayHourMinute>
+std::string DayTimeText(const DayHourMinute& t) {
+    return TwoDigits(t.Day) + TwoDigits(t.Hour) + TwoDigits(t.Minute) + "Z";
+}
+
 // A report's time as its file gives it, or its own day-time group when the file gives none.
 std::string ReportTimeText(const DatedReport& report) {
     if (report.FileTime) {
@@ -28,10 +35,7 @@ std::string ReportTimeText(const DatedReport& report) {
         return std::to_string(t.Year) + "-" + TwoDigits(t.Month) + "-" + TwoDigits(t.Day) + " " +
                TwoDigits(t.Hour) + ":" + TwoDigits(t.Minute);
     }
-    if (report.ReportTime) {
-        const DayTime& t = *report.ReportTime;
-        return TwoDigits(t.Day) + TwoDigits(t.Hour) + TwoDigits(t.Minute) + "Z";
-    }
+    if (report.ReportTime) return DayTimeText(*report.ReportTime);
     return "(no time)";
 }
 
@@ -49,10 +53,6 @@ std::string AssignmentList(const std::vector<long long>& indices) {
 
 void AddOnce(std::vector<long long>& indices, long long index) {
     if (indices.empty() || indices.back() != index) indices.push_back(index);
-}
-
-std::string DayTimeText(const AloftDayTime& t) {
-    return TwoDigits(t.Day) + TwoDigits(t.Hour) + TwoDigits(t.Minute) + "Z";
 }
 
 // A middle height as the rule takes it: whole feet, or with the half foot kept.
@@ -210,9 +210,8 @@ private:
         std::string line = label + ": " + aloft.Source + ":";
         for (std::size_t level = 1; level <= 3; ++level) {
             const WindLayer& layer = present.Winds.at(level);
-            const LevelWind wind =
-                WindAtLevel(aloft.Profile, ExportedWeatherValue(BottomMember, layer.Bottom).get<long long>(),
-                            ExportedWeatherValue(TopMember, layer.Top).get<long long>());
+            const LevelWind wind = WindAtLevel(aloft.Profile, ScaledWordInEditor(layer.Bottom, HeightScale),
+                                               ScaledWordInEditor(layer.Top, HeightScale));
             winds.push_back({{"direction_deg", wind.DirectionDeg}, {"speed_kn", wind.SpeedKn}});
             line += std::string(level > 1 ? "," : "") + " " + FeetText(wind.MiddleFt) + " ft " +
                     DirectionText(wind.DirectionDeg) + "° " + std::to_string(wind.SpeedKn) + " kn";
