@@ -135,45 +135,166 @@ std::string RangeOf(ValueKind kind) {
     return {};
 }
 
-// A place in the document: a member or an element of another place, or a root given as its text. It is
-// made into text only when a message or a note of the bytes given names it: nearly every value of a large
-// document never is.
-class Place {
-public:
-    explicit Place(const std::string& text) : text_(&text) {}
-    Place(const Place& parent, std::string_view member) : parent_(&parent), member_(member) {}
-    Place(const Place& parent, std::size_t element) : parent_(&parent), element_(element), isElement_(true) {}
+// Where a value stands in the document, made into text only when a message or a clash of two values names
+// it: nearly every value of a large document never is. Every name in it is one of the document's own.
+struct FieldPath {
+    std::size_t Assignment = 0; // its place in the document's list
+    const char* Phase = nullptr;
+    bool Weather = false;       // inside the phase's "weather"
+    const char* List = nullptr; // "clouds" or "winds", with Layer
+    std::size_t Layer = 0;
+    const char* Member = nullptr;
+
+    FieldPath With(const char* member) const {
+        FieldPath path = *this;
+        path.Member = member;
+        return path;
+    }
 
     std::string Text() const {
-        std::string text;
-        AddTo(text);
+        std::string text = Element("assignments", Assignment);
+        if (Phase) AddMember(text, Phase);
+        if (Weather) AddMember(text, "weather");
+        if (List) {
+            AddMember(text, List);
+            AddElement(text, Layer);
+        }
+        if (Member) AddMember(text, Member);
         return text;
     }
-
-private:
-    void AddTo(std::string& text) const {
-        if (!parent_) {
-            text += *text_;
-            return;
-        }
-        parent_->AddTo(text);
-        if (isElement_)
-            AddElement(text, element_);
-        else
-            AddMember(text, member_);
-    }
-
-    const std::string* text_ = nullptr;
-    const Place* parent_ = nullptr;
-    std::string_view member_;
-    std::size_t element_ = 0;
-    bool isElement_ = false;
 };
+
+// ---- A JSON document as the import takes it ----
+
+std::string Line(const std::string& path, const std::string& why) {
+    return path + ": " + why;
+}
+
+GivenValue MemberOf(const Json& object, const char* name) {
+    const auto found = object.find(name);
+    return found == object.end() ? nullptr : &*found;
+}
+
+// Whether a value is an object; when not, its problem is noted.
+bool IsObject(const Json& value, const std::string& path, std::vector<std::string>& problems) {
+    if (value.is_object()) return true;
+    problems.push_back(Line(path, IsA(value) + ", not an object"));
+    return false;
+}
+
+void UnknownMembers(const Json& object, const std::string& path,
+                    std::initializer_list<std::string_view> known, std::vector<std::string>& problems) {
+    for (const auto& [name, value] : object.items()) {
+        bool isKnown = false;
+        for (const std::string_view member : known)
+            isKnown = isKnown || name == member;
+        if (!isKnown) problems.push_back(Line(Member(path, name), "unknown member"));
+    }
+}
+
+GivenLayers LayersFromJson(const Json& list, const FieldPath& weather, bool clouds) {
+    GivenLayers given;
+    const char* name = clouds ? CloudsMember : WindsMember;
+    const std::string path = weather.With(name).Text();
+    if (!list.is_array()) {
+        given.Problems.push_back(Line(path, IsA(list) + ", not an array"));
+        return given;
+    }
+    const std::size_t layers = clouds ? CloudLayers : WindLayers;
+    if (list.size() > layers) {
+        given.Problems.push_back(Line(path, "has " + std::to_string(list.size()) +
+                                                " entries, but there are " + std::to_string(layers) +
+                                                (clouds ? " cloud layers" : " wind layers")));
+        return given;
+    }
+    for (std::size_t layer = 0; layer < list.size(); ++layer) {
+        const Json& entry = list[layer];
+        FieldPath at = weather;
+        at.List = name;
+        at.Layer = layer;
+        GivenLayer& made = given.Entries.emplace_back();
+        if (!IsObject(entry, at.Text(), made.Problems)) continue;
+        if (clouds)
+            UnknownMembers(entry, at.Text(), {TopMember.Name, BottomMember.Name, DensityMember.Name},
+                           made.Problems);
+        else
+            UnknownMembers(entry, at.Text(),
+                           {TopMember.Name, BottomMember.Name, DirectionMember.Name, SpeedMember.Name},
+                           made.Problems);
+        made.Top = MemberOf(entry, TopMember.Name);
+        made.Bottom = MemberOf(entry, BottomMember.Name);
+        if (clouds) {
+            made.Density = MemberOf(entry, DensityMember.Name);
+        } else {
+            made.Direction = MemberOf(entry, DirectionMember.Name);
+            made.Speed = MemberOf(entry, SpeedMember.Name);
+        }
+    }
+    return given;
+}
+
+GivenWeather WeatherFromJson(const Json& weather, const FieldPath& phase) {
+    GivenWeather given;
+    FieldPath path = phase;
+    path.Weather = true;
+    if (!IsObject(weather, path.Text(), given.Problems)) return given;
+    UnknownMembers(weather, path.Text(),
+                   {AltimeterMember.Name, TemperatureMember.Name, CloudsMember, WindsMember}, given.Problems);
+    given.Altimeter = MemberOf(weather, AltimeterMember.Name);
+    given.Temperature = MemberOf(weather, TemperatureMember.Name);
+    if (const GivenValue clouds = MemberOf(weather, CloudsMember))
+        given.Clouds = LayersFromJson(*clouds, path, true);
+    if (const GivenValue winds = MemberOf(weather, WindsMember))
+        given.Winds = LayersFromJson(*winds, path, false);
+    return given;
+}
+
+GivenPhase PhaseFromJson(const Json& phase, const FieldPath& path, bool enRoute) {
+    GivenPhase given;
+    if (!IsObject(phase, path.Text(), given.Problems)) return given;
+    if (enRoute) {
+        UnknownMembers(phase, path.Text(), {"weather"}, given.Problems);
+    } else {
+        UnknownMembers(phase, path.Text(), {"airport", "elevation_ft", "runway", "runways", "weather"},
+                       given.Problems);
+        given.Airport = MemberOf(phase, "airport");
+        given.Elevation = MemberOf(phase, "elevation_ft");
+        given.Runways = MemberOf(phase, "runways");
+        given.Runway = MemberOf(phase, "runway");
+    }
+    if (const GivenValue weather = MemberOf(phase, "weather"))
+        given.Weather = WeatherFromJson(*weather, path);
+    return given;
+}
+
+// An assignment of the document that is an object.
+GivenAssignment AssignmentFromJson(const Json& assignment, std::size_t number) {
+    GivenAssignment given;
+    given.Number = number;
+    UnknownMembers(assignment, Element("assignments", number),
+                   {"index", "name", "date", "time", "flight_level", "departure", "enroute", "destination"},
+                   given.Problems);
+    given.Index = MemberOf(assignment, "index");
+    given.Name = MemberOf(assignment, "name");
+    given.Date = MemberOf(assignment, "date");
+    given.Time = MemberOf(assignment, "time");
+    given.FlightLevel = MemberOf(assignment, "flight_level");
+    const auto phase = [&](const char* name, std::optional<GivenPhase>& made) {
+        if (const GivenValue value = MemberOf(assignment, name))
+            made = PhaseFromJson(*value, FieldPath{number, name}, std::string_view(name) == "enroute");
+    };
+    phase("departure", given.Departure);
+    phase("enroute", given.EnRoute);
+    phase("destination", given.Destination);
+    return given;
+}
+
+// ---- Applying a document ----
 
 struct Write {
     std::uint8_t Value = 0;
     std::size_t Assignment = 0;
-    const std::string* Path = nullptr; // in Importing::GivenPaths
+    FieldPath Path;
 };
 
 // The first value given for each byte of the image.
@@ -210,54 +331,37 @@ struct Importing {
     std::string FileName;
     std::vector<std::string> Problems;
     Writes Written;
-    std::deque<std::string> GivenPaths; // the paths that Written names, each kept once
 
-    void Problem(const std::string& path, const std::string& text) { Problems.push_back(path + ": " + text); }
-    void Problem(const Place& path, const std::string& text) { Problem(path.Text(), text); }
+    void Problem(const std::string& path, const std::string& text) { Problems.push_back(Line(path, text)); }
+    void Problem(const FieldPath& path, const std::string& text) { Problem(path.Text(), text); }
+    void Said(const std::vector<std::string>& problems) {
+        Problems.insert(Problems.end(), problems.begin(), problems.end());
+    }
 
     // Notes the bytes of a field that the document gives: what it stored there, or, for a value left
     // alone, the bytes as loaded. Assignments that share a record may both give a field; they must then
     // agree on its value, whether either changes it or not.
-    void Given(Target& target, std::int64_t from, std::int64_t count, const Place& path, bool stored) {
-        const std::string* kept = nullptr;
+    void Given(Target& target, std::int64_t from, std::int64_t count, const FieldPath& path, bool stored) {
         for (std::int64_t p = from; p < from + count; ++p) {
             const std::uint8_t value = ReadByte(stored ? Image : Original, p);
-            const auto [write, first] = Written.Add(p, Write{value, target.Number, kept});
-            if (first && !kept) write->Path = kept = &GivenPaths.emplace_back(path.Text());
+            const auto [write, first] = Written.Add(p, Write{value, target.Number, path});
             if (!first && write->Value != value && write->Assignment != target.Number) {
-                Problem(path, "gives another value for the bytes that " + *write->Path + " gives");
+                Problem(path, "gives another value for the bytes that " + write->Path.Text() + " gives");
                 return;
             }
             if (stored) target.Touched.push_back(p);
         }
     }
 
-    bool IsObject(const Json& value, const Place& path) {
-        if (value.is_object()) return true;
-        Problem(path, IsA(value) + ", not an object");
-        return false;
-    }
-
-    void UnknownMembers(const Json& object, const Place& path,
-                        std::initializer_list<std::string_view> known) {
-        for (const auto& [name, value] : object.items()) {
-            bool isKnown = false;
-            for (const std::string_view member : known)
-                isKnown = isKnown || name == member;
-            if (!isKnown) Problem(Place(path, name), "unknown member");
-        }
-    }
-
     // A member that only identifies: when given, it must say what the file holds.
-    void Identifies(const Json& object, const Json& was, const char* name, const Place& path) {
-        const auto given = object.find(name);
-        if (given == object.end()) return;
+    void Identifies(GivenValue given, const Json& was, const char* name, const FieldPath& path) {
+        if (!given) return;
         if (*given != was.at(name))
-            Problem(Place(path, name), Shown(*given) + " does not match the file's " + Shown(was.at(name)));
+            Problem(path.With(name), Shown(*given) + " does not match the file's " + Shown(was.at(name)));
     }
 
     // The text a value would be typed as, or nothing after its problem was noted.
-    std::optional<std::string> TypedText(const Json& value, ValueKind kind, const Place& path) {
+    std::optional<std::string> TypedText(const Json& value, ValueKind kind, const FieldPath& path) {
         std::string text;
         if (kind == ValueKind::Date || kind == ValueKind::Time) {
             if (!value.is_string()) {
@@ -304,11 +408,9 @@ struct Importing {
     // (was() makes that value, only when the field is given), else judged and stored as typing it would
     // store it.
     template <typename WasValue>
-    void Value(Target& target, const Json& object, const WasValue& was, const Place& parent, const char* name,
-               ValueKind kind, std::int64_t position) {
-        const auto given = object.find(name);
-        if (given == object.end()) return;
-        const Place path(parent, name);
+    void Value(Target& target, GivenValue given, const WasValue& was, const FieldPath& path, ValueKind kind,
+               std::int64_t position) {
+        if (!given) return;
         if (*given == was()) {
             Given(target, position, kind == ValueKind::Temperature || kind == ValueKind::Speed ? 1 : 2, path,
                   false);
@@ -328,19 +430,25 @@ struct Importing {
         }
 
         Verdict verdict = Verdict::DoesNotFit;
-        std::vector<std::uint8_t> bytes;
+        std::array<std::uint8_t, 2> bytes{};
+        std::size_t count = 0;
         const auto word = [&](const Typed<std::uint16_t>& typed) {
             verdict = typed.Judged;
-            if (typed.Store)
+            if (typed.Store) {
                 bytes = {static_cast<std::uint8_t>(*typed.Store & 0xFF),
                          static_cast<std::uint8_t>(*typed.Store >> 8)};
+                count = 2;
+            }
         };
         switch (kind) {
         case ValueKind::Date:
         case ValueKind::Time: {
             const auto typed = TypedTwoNumbers(*text, kind == ValueKind::Date ? '/' : ':');
             verdict = typed.Judged;
-            if (typed.Store) bytes = {(*typed.Store)[0], (*typed.Store)[1]};
+            if (typed.Store) {
+                bytes = {(*typed.Store)[0], (*typed.Store)[1]};
+                count = 2;
+            }
             break;
         }
         case ValueKind::FlightLevel:
@@ -359,16 +467,19 @@ struct Importing {
         case ValueKind::Speed: {
             const auto typed = TypedByte(*text);
             verdict = typed.Judged;
-            if (typed.Store) bytes = {*typed.Store};
+            if (typed.Store) {
+                bytes = {*typed.Store, 0};
+                count = 1;
+            }
             break;
         }
         }
 
         switch (verdict) {
         case Verdict::Taken:
-            for (std::size_t i = 0; i < bytes.size(); ++i)
+            for (std::size_t i = 0; i < count; ++i)
                 WriteByte(Image, position + static_cast<std::int64_t>(i), bytes[i]);
-            Given(target, position, static_cast<std::int64_t>(bytes.size()), path, true);
+            Given(target, position, static_cast<std::int64_t>(count), path, true);
             return;
         case Verdict::NotANumber:
             // A whole number given as such reads as no number only when it lies beyond the line input's
@@ -390,51 +501,46 @@ struct Importing {
     }
 
     // A cloud density is chosen with the picker, 0 to 10, and stored as it is.
-    void Density(Target& target, const Json& object, std::uint8_t was, const Place& path,
+    void Density(Target& target, GivenValue given, std::uint8_t was, const FieldPath& path,
                  std::int64_t position) {
-        const auto given = object.find(DensityMember.Name);
-        if (given == object.end()) return;
-        const Place member(path, DensityMember.Name);
+        if (!given) return;
         if (*given == ExportedWeatherValue(DensityMember, was)) {
-            Given(target, position, 1, member, false);
+            Given(target, position, 1, path, false);
             return;
         }
         if (!given->is_number_integer()) {
-            Problem(member, (given->is_number() ? Shown(*given) + " is not a whole number"
-                                                : IsA(*given) + ", not a number"));
+            Problem(path, (given->is_number() ? Shown(*given) + " is not a whole number"
+                                              : IsA(*given) + ", not a number"));
             return;
         }
         const bool fits = given->is_number_unsigned()
                               ? given->get<std::uint64_t>() <= MaxDensity
                               : given->get<std::int64_t>() >= 0 && given->get<std::int64_t>() <= MaxDensity;
         if (!fits) {
-            Problem(member, Shown(*given) + " does not fit (" + DensityMember.Range + ")");
+            Problem(path, Shown(*given) + " does not fit (" + DensityMember.Range + ")");
             return;
         }
         WriteByte(Image, position, static_cast<std::uint8_t>(given->get<int>()));
-        Given(target, position, 1, member, true);
+        Given(target, position, 1, path, true);
     }
 
-    void Layers(Target& target, const Json& weather, const ::Weather& was, const WeatherPositions& at,
-                bool clouds, const Place& path) {
-        const char* name = clouds ? CloudsMember : WindsMember;
-        const auto given = weather.find(name);
-        if (given == weather.end()) return;
-        const Place member(path, name);
-        if (!given->is_array()) {
-            Problem(member, IsA(*given) + ", not an array");
-            return;
-        }
+    void Layers(Target& target, const std::optional<GivenLayers>& given, const ::Weather& was,
+                const WeatherPositions& at, bool clouds, const FieldPath& weather) {
+        if (!given) return;
+        Said(given->Problems);
         const std::size_t layers = clouds ? at.Clouds.size() : at.Winds.size();
-        if (given->size() > layers) {
-            Problem(member, "has " + std::to_string(given->size()) + " entries, but there are " +
-                                std::to_string(layers) + (clouds ? " cloud layers" : " wind layers"));
+        if (given->Entries.size() > layers) {
+            Problem(weather.With(clouds ? CloudsMember : WindsMember),
+                    "has " + std::to_string(given->Entries.size()) + " entries, but there are " +
+                        std::to_string(layers) + (clouds ? " cloud layers" : " wind layers"));
             return;
         }
-        for (std::size_t layer = 0; layer < given->size(); ++layer) {
-            const Json& entry = (*given)[layer];
-            const Place layerPath(member, layer);
-            if (!IsObject(entry, layerPath)) continue;
+        for (std::size_t layer = 0; layer < given->Entries.size(); ++layer) {
+            const GivenLayer& entry = given->Entries[layer];
+            Said(entry.Problems);
+            FieldPath path = weather;
+            path.List = clouds ? CloudsMember : WindsMember;
+            path.Layer = layer;
             // What the export gives for a member of the layer as loaded.
             const auto exported = [](const WeatherMember& member, std::uint16_t stored) {
                 return [&member, stored] { return ExportedWeatherValue(member, stored); };
@@ -442,56 +548,52 @@ struct Importing {
             if (clouds) {
                 const CloudLayerPositions& p = at.Clouds[layer];
                 const CloudLayer& loaded = was.Clouds[layer];
-                UnknownMembers(entry, layerPath, {TopMember.Name, BottomMember.Name, DensityMember.Name});
-                Value(target, entry, exported(TopMember, loaded.Top), layerPath, TopMember.Name,
+                Value(target, entry.Top, exported(TopMember, loaded.Top), path.With(TopMember.Name),
                       ValueKind::Height, p.Top);
-                Value(target, entry, exported(BottomMember, loaded.Bottom), layerPath, BottomMember.Name,
-                      ValueKind::Height, p.Bottom);
-                Density(target, entry, loaded.Density, layerPath, p.Density);
+                Value(target, entry.Bottom, exported(BottomMember, loaded.Bottom),
+                      path.With(BottomMember.Name), ValueKind::Height, p.Bottom);
+                Density(target, entry.Density, loaded.Density, path.With(DensityMember.Name), p.Density);
             } else {
                 const WindLayerPositions& p = at.Winds[layer];
                 const WindLayer& loaded = was.Winds[layer];
-                UnknownMembers(entry, layerPath,
-                               {TopMember.Name, BottomMember.Name, DirectionMember.Name, SpeedMember.Name});
-                Value(target, entry, exported(TopMember, loaded.Top), layerPath, TopMember.Name,
+                Value(target, entry.Top, exported(TopMember, loaded.Top), path.With(TopMember.Name),
                       ValueKind::Height, p.Top);
-                Value(target, entry, exported(BottomMember, loaded.Bottom), layerPath, BottomMember.Name,
-                      ValueKind::Height, p.Bottom);
-                Value(target, entry, exported(DirectionMember, loaded.Direction), layerPath,
-                      DirectionMember.Name, ValueKind::Direction, p.Direction);
-                Value(target, entry, exported(SpeedMember, loaded.Speed), layerPath, SpeedMember.Name,
+                Value(target, entry.Bottom, exported(BottomMember, loaded.Bottom),
+                      path.With(BottomMember.Name), ValueKind::Height, p.Bottom);
+                Value(target, entry.Direction, exported(DirectionMember, loaded.Direction),
+                      path.With(DirectionMember.Name), ValueKind::Direction, p.Direction);
+                Value(target, entry.Speed, exported(SpeedMember, loaded.Speed), path.With(SpeedMember.Name),
                       ValueKind::Speed, p.Speed);
             }
         }
     }
 
-    void Weather(Target& target, const Json& phase, ScreenKind kind, const Place& path) {
-        const auto given = phase.find("weather");
-        if (given == phase.end()) return;
-        const Place member(path, "weather");
-        if (!IsObject(*given, member)) return;
+    void Weather(Target& target, const std::optional<GivenWeather>& given, ScreenKind kind,
+                 const FieldPath& phase) {
+        if (!given) return;
+        Said(given->Problems);
+        FieldPath path = phase;
+        path.Weather = true;
         // The parts of the record stay where they were: the block lies where it lay as loaded.
         const std::int32_t block = EnvironmentBlockPos(target.Walked.Positions.EnvAreaPos, kind);
         // The values as loaded, each turned into what the export gives for it only when it is given.
         const ::Weather was = ReadWeather(Original, block);
         const WeatherPositions at = WeatherPositionsOf(block);
-        UnknownMembers(*given, member,
-                       {AltimeterMember.Name, TemperatureMember.Name, CloudsMember, WindsMember});
         Value(
-            target, *given, [&] { return ExportedWeatherValue(AltimeterMember, was.Altimeter); }, member,
-            AltimeterMember.Name, ValueKind::Altimeter, at.Altimeter);
+            target, given->Altimeter, [&] { return ExportedWeatherValue(AltimeterMember, was.Altimeter); },
+            path.With(AltimeterMember.Name), ValueKind::Altimeter, at.Altimeter);
         Value(
-            target, *given, [&] { return ExportedWeatherValue(TemperatureMember, was.Temperature); }, member,
-            TemperatureMember.Name, ValueKind::Temperature, at.Temperature);
-        Layers(target, *given, was, at, true, member);
-        Layers(target, *given, was, at, false, member);
+            target, given->Temperature,
+            [&] { return ExportedWeatherValue(TemperatureMember, was.Temperature); },
+            path.With(TemperatureMember.Name), ValueKind::Temperature, at.Temperature);
+        Layers(target, given->Clouds, was, at, true, path);
+        Layers(target, given->Winds, was, at, false, path);
     }
 
     // A runway is given by its name among the airport's runways, as the picker shows them.
-    void Runway(Target& target, const Json& phase, const Json& was, ScreenKind kind, const Place& path) {
-        const auto given = phase.find("runway");
-        if (given == phase.end()) return;
-        const Place member(path, "runway");
+    void Runway(Target& target, GivenValue given, const Json& was, ScreenKind kind, const FieldPath& phase) {
+        if (!given) return;
+        const FieldPath member = phase.With("runway");
         const std::string airport = was.at("airport").get<std::string>();
         RunwayLists& runways = target.Walked.Runways;
         const bool departure = kind == ScreenKind::Departure;
@@ -543,38 +645,32 @@ struct Importing {
         Given(target, from, bytes, member, true);
     }
 
-    void Phase(Target& target, const WalkedRecord& loaded, const Json& assignment, const char* name,
-               ScreenKind kind) {
-        const auto given = assignment.find(name);
-        if (given == assignment.end()) return;
-        const Place root(target.Path), path(root, name);
-        if (!IsObject(*given, path)) return;
-        if (kind == ScreenKind::EnRoute) {
-            UnknownMembers(*given, path, {"weather"});
-        } else {
-            UnknownMembers(*given, path, {"airport", "elevation_ft", "runway", "runways", "weather"});
-            // What the export gives for the airport as loaded, made only when one of its members is given.
-            if (given->contains("airport") || given->contains("elevation_ft") || given->contains("runways") ||
-                given->contains("runway")) {
-                const Json was = ExportAirport(Original, loaded, kind);
-                for (const char* identifying : {"airport", "elevation_ft", "runways"})
-                    Identifies(*given, was, identifying, path);
-                Runway(target, *given, was, kind, path);
-            }
+    void Phase(Target& target, const WalkedRecord& loaded, const std::optional<GivenPhase>& given,
+               const char* name, ScreenKind kind) {
+        if (!given) return;
+        Said(given->Problems);
+        const FieldPath path{target.Number, name};
+        // What the export gives for the airport as loaded, made only when one of its members is given.
+        if (given->Airport || given->Elevation || given->Runways || given->Runway) {
+            const Json was = ExportAirport(Original, loaded, kind);
+            Identifies(given->Airport, was, "airport", path);
+            Identifies(given->Elevation, was, "elevation_ft", path);
+            Identifies(given->Runways, was, "runways", path);
+            Runway(target, given->Runway, was, kind, path);
         }
-        Weather(target, *given, kind, path);
+        Weather(target, given->Weather, kind, path);
     }
 
     // The offered entry that an assignment of the document names, or nothing after its problem was noted.
-    std::optional<DirectoryEntry> Named(const Json& assignment, const Place& path) {
-        const auto index = assignment.find("index");
-        const auto name = assignment.find("name");
-        if (name != assignment.end() && !name->is_string()) {
-            Problem(Place(path, "name"), IsA(*name) + ", not a string");
+    std::optional<DirectoryEntry> Named(const GivenAssignment& assignment) {
+        const FieldPath path{assignment.Number};
+        const GivenValue index = assignment.Index, name = assignment.Name;
+        if (name && !name->is_string()) {
+            Problem(path.With("name"), IsA(*name) + ", not a string");
             return std::nullopt;
         }
-        if (index != assignment.end()) {
-            const Place indexPath(path, "index");
+        if (index) {
+            const FieldPath indexPath = path.With("index");
             if (!index->is_number_integer()) {
                 Problem(indexPath, Shown(*index) + " is not a whole number");
                 return std::nullopt;
@@ -588,9 +684,9 @@ struct Importing {
             if (inRange) {
                 const DirectoryEntry& entry = Directory[index->get<std::size_t>()];
                 if (entry.Offered) {
-                    if (name != assignment.end() && OfferedNamed({entry}, name->get<std::string>()).empty()) {
-                        Problem(Place(path, "name"), Shown(*name) + " does not match the file's " +
-                                                         Shown(Json(ShownText(entry.Name))));
+                    if (name && OfferedNamed({entry}, name->get<std::string>()).empty()) {
+                        Problem(path.With("name"), Shown(*name) + " does not match the file's " +
+                                                       Shown(Json(ShownText(entry.Name))));
                         return std::nullopt;
                     }
                     return entry;
@@ -600,13 +696,13 @@ struct Importing {
                     Shown(*index) + " is not the index of an offered assignment of " + Printable(FileName));
             return std::nullopt;
         }
-        if (name == assignment.end()) {
+        if (!name) {
             Problem(path, "gives neither \"index\" nor \"name\"");
             return std::nullopt;
         }
         const std::vector<DirectoryEntry> named = OfferedNamed(Directory, name->get<std::string>());
         if (named.size() == 1) return named.front();
-        Problem(Place(path, "name"),
+        Problem(path.With("name"),
                 Shown(*name) + (named.empty() ? " names no offered assignment"
                                               : " names " + std::to_string(named.size()) +
                                                     " offered assignments: give the index"));
@@ -614,28 +710,25 @@ struct Importing {
     }
 
     // Every change of one assignment, into Image.
-    void Assignment(std::vector<Target>& targets, std::map<int, std::string>& seen, const Json& assignment,
-                    std::size_t number) {
+    void Assignment(std::vector<Target>& targets, std::map<int, std::string>& seen,
+                    const GivenAssignment& assignment) {
+        const std::size_t number = assignment.Number;
         const std::string pathText = Element("assignments", number);
-        const Place path(pathText);
-        if (!IsObject(assignment, path)) return;
-        UnknownMembers(
-            assignment, path,
-            {"index", "name", "date", "time", "flight_level", "departure", "enroute", "destination"});
-        const auto entry = Named(assignment, path);
+        Said(assignment.Problems);
+        const auto entry = Named(assignment);
         if (!entry) return;
         if (const auto other = seen.find(entry->Index); other != seen.end()) {
-            Problem(path, "is the same assignment as " + other->second);
+            Problem(pathText, "is the same assignment as " + other->second);
             return;
         }
         seen.emplace(entry->Index, pathText);
         if (const auto damage = RecordDamage(Original, entry->RecordOffset)) {
-            Problem(path, BatchStopText(DamagedRecordMessage) + " (" + *damage + ")");
+            Problem(pathText, BatchStopText(DamagedRecordMessage) + " (" + *damage + ")");
             return;
         }
         // Records may share bytes; the changes before this one must have left its parts where they were.
         if (!SameLayout(entry->RecordOffset)) {
-            Problem(path, "the changes before it move the parts of its record");
+            Problem(pathText, "the changes before it move the parts of its record");
             return;
         }
         Target target;
@@ -645,43 +738,59 @@ struct Importing {
         target.Walked = WalkChosenRecord(Image, entry->RecordOffset);
         const WalkedRecord loaded = WalkChosenRecord(Original, entry->RecordOffset);
         // What the export gives for the members before the phases, made only when one of them is given.
-        const bool anyHead =
-            assignment.contains("date") || assignment.contains("time") || assignment.contains("flight_level");
+        const bool anyHead = assignment.Date || assignment.Time || assignment.FlightLevel;
         const Json was = anyHead ? ExportHead(Original, *entry, loaded) : Json();
         const std::int32_t area = target.Walked.Positions.EnvAreaPos;
         const auto head = [&](const char* name) { return [&was, name] { return was.at(name); }; };
-        Value(target, assignment, head("date"), path, "date", ValueKind::Date, EnvDatePos(area));
-        Value(target, assignment, head("time"), path, "time", ValueKind::Time, EnvTimePos(area));
-        Value(target, assignment, head("flight_level"), path, "flight_level", ValueKind::FlightLevel,
-              target.Walked.Positions.FlightLevelPos);
-        Phase(target, loaded, assignment, "departure", ScreenKind::Departure);
-        Phase(target, loaded, assignment, "enroute", ScreenKind::EnRoute);
-        Phase(target, loaded, assignment, "destination", ScreenKind::Destination);
+        const FieldPath path{number};
+        Value(target, assignment.Date, head("date"), path.With("date"), ValueKind::Date, EnvDatePos(area));
+        Value(target, assignment.Time, head("time"), path.With("time"), ValueKind::Time, EnvTimePos(area));
+        Value(target, assignment.FlightLevel, head("flight_level"), path.With("flight_level"),
+              ValueKind::FlightLevel, target.Walked.Positions.FlightLevelPos);
+        Phase(target, loaded, assignment.Departure, "departure", ScreenKind::Departure);
+        Phase(target, loaded, assignment.EnRoute, "enroute", ScreenKind::EnRoute);
+        Phase(target, loaded, assignment.Destination, "destination", ScreenKind::Destination);
         targets.push_back(std::move(target));
     }
 
+    // The document's "file", when given, must name the file.
+    void File(GivenValue file) {
+        if (!file) return;
+        const std::string name = DocumentFileName(FileName);
+        if (!file->is_string() || UpperCased(file->get<std::string>()) != UpperCased(name))
+            Problem("file", Shown(*file) + " does not match the file's " + Shown(Json(name)));
+    }
+
+    // A JSON document, one assignment at a time.
     std::vector<Target> Document(const Json& document) {
         std::vector<Target> targets;
         if (!document.is_object()) {
             Problems.push_back("the document: " + IsA(document) + ", not an object");
             return targets;
         }
-        const std::string rootText;
-        UnknownMembers(document, Place(rootText), {"file", "assignments"});
-        if (const auto file = document.find("file"); file != document.end()) {
-            const std::string name = DocumentFileName(FileName);
-            if (!file->is_string() || UpperCased(file->get<std::string>()) != UpperCased(name))
-                Problem("file", Shown(*file) + " does not match the file's " + Shown(Json(name)));
-        }
-        const auto assignments = document.find("assignments");
-        if (assignments == document.end()) return targets;
+        UnknownMembers(document, "", {"file", "assignments"}, Problems);
+        File(MemberOf(document, "file"));
+        const GivenValue assignments = MemberOf(document, "assignments");
+        if (!assignments) return targets;
         if (!assignments->is_array()) {
             Problem("assignments", IsA(*assignments) + ", not an array");
             return targets;
         }
         std::map<int, std::string> seen;
-        for (std::size_t number = 0; number < assignments->size(); ++number)
-            Assignment(targets, seen, (*assignments)[number], number);
+        for (std::size_t number = 0; number < assignments->size(); ++number) {
+            const Json& assignment = (*assignments)[number];
+            if (IsObject(assignment, Element("assignments", number), Problems))
+                Assignment(targets, seen, AssignmentFromJson(assignment, number));
+        }
+        return targets;
+    }
+
+    std::vector<Target> Document(const ImportDocument& document) {
+        std::vector<Target> targets;
+        File(document.File);
+        std::map<int, std::string> seen;
+        for (const GivenAssignment& assignment : document.Assignments)
+            Assignment(targets, seen, assignment);
         return targets;
     }
 
@@ -917,10 +1026,12 @@ std::vector<ValueChange> ExportDifferences(const FileImageBytes& was, const File
 }
 } // namespace
 
-ImportOutcome ApplyDocument(FileImageBytes& image, const std::vector<DirectoryEntry>& directory,
-                            const std::string& fileName, const nlohmann::json& document, ImportMode mode) {
+namespace {
+template <typename Document>
+ImportOutcome Apply(FileImageBytes& image, const std::vector<DirectoryEntry>& directory,
+                    const std::string& fileName, const Document& document, ImportMode mode) {
     const auto original = std::make_unique<FileImageBytes>(image);
-    Importing importing{*original, image, directory, fileName, {}, {}, {}};
+    Importing importing{*original, image, directory, fileName, {}, {}};
     std::vector<Target> targets = importing.Document(document);
 
     // The checks run, as before the screens, on every assignment the document changed.
@@ -958,12 +1069,13 @@ ImportOutcome ApplyDocument(FileImageBytes& image, const std::vector<DirectoryEn
     return outcome;
 }
 
-int ImportOpened(OfferedFile& opened, const nlohmann::json& document, ImportMode mode, std::ostream& out,
-                 std::ostream& err, FileOps& files, std::optional<SaveNames>* saved) {
+template <typename Document>
+int ImportInto(OfferedFile& opened, const Document& document, ImportMode mode, std::ostream& out,
+               std::ostream& err, FileOps& files, std::optional<SaveNames>* saved) {
     return WithRuntimeErrors(err, [&] {
         OpenedFile& state = *opened.File;
         const ImportOutcome outcome =
-            ApplyDocument(state.FileImage, opened.Directory, state.FileName, document, mode);
+            Apply(state.FileImage, opened.Directory, state.FileName, document, mode);
         if (!outcome.Problems.empty()) {
             for (const std::string& problem : outcome.Problems)
                 err << "envedit: " << problem << '\n';
@@ -1008,6 +1120,27 @@ int ImportOpened(OfferedFile& opened, const nlohmann::json& document, ImportMode
             << " saved, previous version in " << Printable(names.Backup) << '\n';
         return BatchAllWell;
     });
+}
+} // namespace
+
+ImportOutcome ApplyDocument(FileImageBytes& image, const std::vector<DirectoryEntry>& directory,
+                            const std::string& fileName, const nlohmann::json& document, ImportMode mode) {
+    return Apply(image, directory, fileName, document, mode);
+}
+
+ImportOutcome ApplyDocument(FileImageBytes& image, const std::vector<DirectoryEntry>& directory,
+                            const std::string& fileName, const ImportDocument& document, ImportMode mode) {
+    return Apply(image, directory, fileName, document, mode);
+}
+
+int ImportOpened(OfferedFile& opened, const nlohmann::json& document, ImportMode mode, std::ostream& out,
+                 std::ostream& err, FileOps& files, std::optional<SaveNames>* saved) {
+    return ImportInto(opened, document, mode, out, err, files, saved);
+}
+
+int ImportOpened(OfferedFile& opened, const ImportDocument& document, ImportMode mode, std::ostream& out,
+                 std::ostream& err, FileOps& files, std::optional<SaveNames>* saved) {
+    return ImportInto(opened, document, mode, out, err, files, saved);
 }
 
 int RunImport(const std::string& fileArg, const nlohmann::json& document, std::ostream& out,

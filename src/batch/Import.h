@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstddef>
+#include <deque>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -51,6 +52,59 @@ struct ImportOutcome {
     std::size_t ChangedAssignments = 0; // the document's assignments whose stored bytes changed
 };
 
+// A document as the import takes it from a command that makes one (--weather): its members where the
+// import looks for them instead of in JSON objects, each value given a JSON value of its own, so that every
+// rule of the import holds for it as for the same document written out. A member not given is null.
+using GivenValue = const nlohmann::json*;
+
+// A layer entry: a cloud layer's top, bottom and density, a wind layer's top, bottom, direction and speed.
+struct GivenLayer {
+    std::vector<std::string> Problems; // of its shape, said before its values
+    GivenValue Top = nullptr, Bottom = nullptr, Density = nullptr, Direction = nullptr, Speed = nullptr;
+};
+
+// "clouds" or "winds".
+struct GivenLayers {
+    std::vector<std::string> Problems;
+    std::vector<GivenLayer> Entries;
+};
+
+struct GivenWeather {
+    std::vector<std::string> Problems;
+    GivenValue Altimeter = nullptr, Temperature = nullptr;
+    std::optional<GivenLayers> Clouds, Winds;
+};
+
+struct GivenPhase {
+    std::vector<std::string> Problems;
+    GivenValue Airport = nullptr, Elevation = nullptr, Runways = nullptr, Runway = nullptr;
+    std::optional<GivenWeather> Weather;
+};
+
+struct GivenAssignment {
+    std::size_t Number = 0;            // its place in the document's list
+    std::vector<std::string> Problems; // of its shape, said before it is looked for
+    GivenValue Index = nullptr, Name = nullptr, Date = nullptr, Time = nullptr, FlightLevel = nullptr;
+    std::optional<GivenPhase> Departure, EnRoute, Destination;
+};
+
+// The whole document; it holds the values its members point to.
+class ImportDocument {
+public:
+    ImportDocument() = default;
+    ImportDocument(ImportDocument&&) = default;
+    ImportDocument& operator=(ImportDocument&&) = default;
+
+    GivenValue File = nullptr;
+    std::vector<GivenAssignment> Assignments;
+
+    // A value kept for a member to point to; it stays where it is while the document lives.
+    GivenValue Hold(nlohmann::json value) { return &values_.emplace_back(std::move(value)); }
+
+private:
+    std::deque<nlohmann::json> values_;
+};
+
 // Applies `document` to `image`, the file named `fileName` as loaded and locked, whose directory is
 // `directory`, as typing the values into the screens would, then runs the two checks on every assignment
 // it changed. The document holds any subset of the offered assignments, each found by "index", or by
@@ -60,6 +114,8 @@ struct ImportOutcome {
 // to disk and no stream.
 ImportOutcome ApplyDocument(FileImageBytes& image, const std::vector<DirectoryEntry>& directory,
                             const std::string& fileName, const nlohmann::json& document, ImportMode mode);
+ImportOutcome ApplyDocument(FileImageBytes& image, const std::vector<DirectoryEntry>& directory,
+                            const std::string& fileName, const ImportDocument& document, ImportMode mode);
 
 // ApplyDocument on a file opened for writing and locked (OpenOfferedFile), then its report and the save.
 // Gives the exit status: 0 when the document was applied and saved, or changed nothing (nothing is then
@@ -70,6 +126,8 @@ ImportOutcome ApplyDocument(FileImageBytes& image, const std::vector<DirectoryEn
 // changed value instead, "assignment 0 (NAME): PATH OLD -> NEW", then the repairs and a summary that says
 // "would".
 int ImportOpened(OfferedFile& opened, const nlohmann::json& document, ImportMode mode, std::ostream& out,
+                 std::ostream& err, FileOps& files, std::optional<SaveNames>* saved = nullptr);
+int ImportOpened(OfferedFile& opened, const ImportDocument& document, ImportMode mode, std::ostream& out,
                  std::ostream& err, FileOps& files, std::optional<SaveNames>* saved = nullptr);
 
 // Opens, locks and loads the file named `fileArg` (found as the prompt finds it), then ImportOpened; a file
