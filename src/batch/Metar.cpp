@@ -19,37 +19,51 @@ long long ThicknessFt(const CloudLayer& layer) {
 constexpr int LowestStoredTemperatureC = 0;
 } // namespace
 
-nlohmann::json MetarWeather(const MetarReport& report, const ScreenWeather& current) {
-    nlohmann::json weather = nlohmann::json::object();
-    if (report.AltimeterHundredths) weather[AltimeterMember.Name] = *report.AltimeterHundredths / 100.0;
-    if (report.TemperatureC)
-        weather[TemperatureMember.Name] = std::max(*report.TemperatureC, LowestStoredTemperatureC);
+ReportWeather ReportWeatherOf(const MetarReport& report, const ScreenWeather& current) {
+    ReportWeather weather;
+    if (report.AltimeterHundredths) weather.AltimeterInHg = *report.AltimeterHundredths / 100.0;
+    if (report.TemperatureC) weather.TemperatureC = std::max(*report.TemperatureC, LowestStoredTemperatureC);
     if (!report.Clouds.empty() || report.AllClear) {
-        nlohmann::json clouds = nlohmann::json::array();
         for (std::size_t layer = 0; layer < current.Block.Clouds.size(); ++layer) {
-            nlohmann::json& cloud = clouds.emplace_back(nlohmann::json::object());
-            if (layer >= report.Clouds.size()) {
-                cloud[DensityMember.Name] = 0; // heights stay as they are
-                continue;
-            }
+            ReportWeather::Cloud& cloud = weather.Clouds.emplace_back();
+            if (layer >= report.Clouds.size()) continue; // no layer: density 0, the heights stay
             if (!current.ElevationFt)
                 throw MetarError("the screen has no airport elevation to place the cloud layers on");
             const long long bottom = *current.ElevationFt + 100LL * report.Clouds[layer].HeightHundredsFt;
             const long long thickness = ThicknessFt(current.Block.Clouds[layer]);
-            const long long top = bottom + (thickness > 0 ? thickness : 1000);
-            cloud[TopMember.Name] = top;
-            cloud[BottomMember.Name] = bottom;
-            cloud[DensityMember.Name] = report.Clouds[layer].Tenths;
+            cloud.TopFt = bottom + (thickness > 0 ? thickness : 1000);
+            cloud.BottomFt = bottom;
+            cloud.DensityTenths = report.Clouds[layer].Tenths;
         }
-        weather[CloudsMember] = std::move(clouds);
     }
-    if (report.Wind) {
+    if (report.Wind) weather.Surface = ReportWeather::Wind{report.Wind->DirectionDeg, report.Wind->SpeedKn};
+    return weather;
+}
+
+nlohmann::json ReportWeatherObject(const ReportWeather& given) {
+    nlohmann::json weather = nlohmann::json::object();
+    if (given.AltimeterInHg) weather[AltimeterMember.Name] = *given.AltimeterInHg;
+    if (given.TemperatureC) weather[TemperatureMember.Name] = *given.TemperatureC;
+    if (!given.Clouds.empty()) {
+        nlohmann::json& clouds = weather[CloudsMember] = nlohmann::json::array();
+        for (const ReportWeather::Cloud& layer : given.Clouds) {
+            nlohmann::json& cloud = clouds.emplace_back(nlohmann::json::object());
+            if (layer.TopFt) cloud[TopMember.Name] = *layer.TopFt;
+            if (layer.BottomFt) cloud[BottomMember.Name] = *layer.BottomFt;
+            cloud[DensityMember.Name] = layer.DensityTenths;
+        }
+    }
+    if (given.Surface) {
         nlohmann::json& winds = weather[WindsMember] = nlohmann::json::array();
         nlohmann::json& surface = winds.emplace_back(nlohmann::json::object());
-        if (report.Wind->DirectionDeg) surface[DirectionMember.Name] = *report.Wind->DirectionDeg;
-        surface[SpeedMember.Name] = report.Wind->SpeedKn;
+        if (given.Surface->DirectionDeg) surface[DirectionMember.Name] = *given.Surface->DirectionDeg;
+        surface[SpeedMember.Name] = given.Surface->SpeedKn;
     }
     return weather;
+}
+
+nlohmann::json MetarWeather(const MetarReport& report, const ScreenWeather& current) {
+    return ReportWeatherObject(ReportWeatherOf(report, current));
 }
 
 std::vector<std::string> MetarStoredNotes(const MetarReport& report) {

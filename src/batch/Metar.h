@@ -11,11 +11,32 @@
 #include <string>
 #include <vector>
 
+// What a report sets on an airport screen, in the document's units, and only that.
+struct ReportWeather {
+    std::optional<double> AltimeterInHg;
+    std::optional<int> TemperatureC; // below 0 °C as 0 °C, the lowest the file holds
+    struct Cloud {
+        std::optional<long long> TopFt, BottomFt; // none for a layer the report has not: its heights stay
+        int DensityTenths = 0;
+    };
+    std::vector<Cloud> Clouds; // both layers, when the report gives any layer or a clear sky; else none
+    struct Wind {
+        std::optional<int> DirectionDeg; // none for a variable wind: the direction stays
+        int SpeedKn = 0;
+    };
+    std::optional<Wind> Surface;
+};
+
 // current: the screen's weather as the file holds it now, whose cloud layers give their thickness and whose
-// airport elevation places the report's layers. Gives the weather object to import, holding only what the
-// report sets: altimeter_inhg, temperature_c (below 0 °C as 0 °C, the lowest the file holds), clouds (both
-// layers, when the report gives any layer or a clear sky) and winds (the surface entry only). Throws
-// MetarError when a cloud layer must be placed and the screen has no elevation.
+// airport elevation places the report's layers. Throws MetarError when a cloud layer must be placed and the
+// screen has no elevation.
+ReportWeather ReportWeatherOf(const MetarReport& report, const ScreenWeather& current);
+
+// The weather object of a document that gives it: altimeter_inhg, temperature_c, clouds and winds (the
+// surface entry only), each when the report sets it.
+nlohmann::json ReportWeatherObject(const ReportWeather& weather);
+
+// ReportWeatherOf as the weather object to import.
 nlohmann::json MetarWeather(const MetarReport& report, const ScreenWeather& current);
 
 // What MetarWeather stores other than the report says it ("temperature -5 °C stored as 0 °C, ...").

@@ -23,9 +23,9 @@ constexpr Phase DestinationPhase{"--destination", "destination", "destination ai
 // The weather a report gives one screen, or nothing after its problem was written to `err`. What the
 // report holds that no field takes, and what is stored other than reported, is noted on `err` too: standard
 // output is the import's, or with --print the document's alone.
-std::optional<nlohmann::json> ReportWeather(const Phase& phase, const std::string& text,
-                                            const FileImageBytes& image, const WalkedRecord& walked,
-                                            bool setTime, MetarReport& report, std::ostream& err) {
+std::optional<nlohmann::json> ScreenWeatherOfReport(const Phase& phase, const std::string& text,
+                                                    const FileImageBytes& image, const WalkedRecord& walked,
+                                                    bool setTime, MetarReport& report, std::ostream& err) {
     try {
         report = ParseMetar(text);
     } catch (const MetarError& error) {
@@ -94,8 +94,8 @@ int RunMetar(const MetarRequest& request, std::ostream& out, std::ostream& err, 
         nlohmann::ordered_json assignment{{"index", entry->Index}};
         MetarReport report;
         if (request.Departure) {
-            const auto weather = ReportWeather(DeparturePhase, *request.Departure, state.FileImage, walked,
-                                               request.SetTime, report, err);
+            const auto weather = ScreenWeatherOfReport(DeparturePhase, *request.Departure, state.FileImage,
+                                                       walked, request.SetTime, report, err);
             if (!weather) return BatchTrouble;
             assignment["departure"] = {{"weather", *weather}};
             if (request.Runway)
@@ -103,8 +103,8 @@ int RunMetar(const MetarRequest& request, std::ostream& out, std::ostream& err, 
             if (request.SetTime) assignment["time"] = MetarTimeText(report);
         }
         if (request.Destination) {
-            const auto weather = ReportWeather(DestinationPhase, *request.Destination, state.FileImage,
-                                               walked, false, report, err);
+            const auto weather = ScreenWeatherOfReport(DestinationPhase, *request.Destination,
+                                                       state.FileImage, walked, false, report, err);
             if (!weather) return BatchTrouble;
             assignment["destination"] = {{"weather", *weather}};
             if (request.Runway)

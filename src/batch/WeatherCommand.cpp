@@ -68,21 +68,120 @@ std::string DirectionText(int degrees) {
 // The passed-over lines are listed up to this many; a file of many such lines says how many more.
 constexpr std::size_t MostPassedNoted = 5;
 
-template <typename Json>
+// The document written out: its members in the order they are written.
+class PrintedDocument {
+public:
+    void Begin(long long index) { given_ = {{"index", index}}; }
+    void Date(const std::string& text) { given_["date"] = text; }
+    void Time(const std::string& text) { given_["time"] = text; }
+    void Weather(const ReportWeather& weather) { phase_["weather"] = ReportWeatherObject(weather); }
+    void Runway(const std::string& name) { phase_["runway"] = name; }
+    void LevelWinds(const std::array<LevelWind, 3>& levels) {
+        nlohmann::ordered_json& winds = phase_["weather"]["winds"];
+        if (winds.empty()) winds.push_back(nlohmann::ordered_json::object());
+        for (const LevelWind& wind : levels)
+            winds.push_back({{"direction_deg", wind.DirectionDeg}, {"speed_kn", wind.SpeedKn}});
+    }
+    void EndPhase(const char* member) {
+        if (!phase_.empty()) given_[member] = std::move(phase_);
+        phase_ = nlohmann::ordered_json::object();
+    }
+    void End() {
+        if (given_.size() > 1) list_.push_back(std::move(given_));
+    }
+    nlohmann::ordered_json Finish(const std::string& documentFileName) {
+        return {{"file", documentFileName}, {"assignments", std::move(list_)}};
+    }
+
+private:
+    nlohmann::ordered_json given_, phase_ = nlohmann::ordered_json::object(),
+                                   list_ = nlohmann::ordered_json::array();
+};
+
+// The same document as the import takes it, its values made once and pointed to.
+class ImportedDocument {
+public:
+    void Begin(long long index) {
+        given_ = {};
+        given_.Number = document_.Assignments.size();
+        given_.Index = document_.Hold(index);
+        any_ = false;
+    }
+    void Date(const std::string& text) { given_.Date = Given(text); }
+    void Time(const std::string& text) { given_.Time = Given(text); }
+    void Weather(const ReportWeather& weather) {
+        GivenWeather& given = phase_.Weather.emplace();
+        if (weather.AltimeterInHg) given.Altimeter = Given(*weather.AltimeterInHg);
+        if (weather.TemperatureC) given.Temperature = Given(*weather.TemperatureC);
+        if (!weather.Clouds.empty()) {
+            GivenLayers& clouds = given.Clouds.emplace();
+            for (const ReportWeather::Cloud& layer : weather.Clouds) {
+                GivenLayer& cloud = clouds.Entries.emplace_back();
+                if (layer.TopFt) cloud.Top = Given(*layer.TopFt);
+                if (layer.BottomFt) cloud.Bottom = Given(*layer.BottomFt);
+                cloud.Density = Given(layer.DensityTenths);
+            }
+        }
+        if (weather.Surface) {
+            GivenLayer& surface = given.Winds.emplace().Entries.emplace_back();
+            if (weather.Surface->DirectionDeg) surface.Direction = Given(*weather.Surface->DirectionDeg);
+            surface.Speed = Given(weather.Surface->SpeedKn);
+        }
+    }
+    void Runway(const std::string& name) { phase_.Runway = Given(name); }
+    void LevelWinds(const std::array<LevelWind, 3>& levels) {
+        GivenWeather& weather = phase_.Weather ? *phase_.Weather : phase_.Weather.emplace();
+        GivenLayers& winds = weather.Winds ? *weather.Winds : weather.Winds.emplace();
+        if (winds.Entries.empty()) winds.Entries.emplace_back();
+        for (const LevelWind& wind : levels) {
+            GivenLayer& layer = winds.Entries.emplace_back();
+            layer.Direction = Given(wind.DirectionDeg);
+            layer.Speed = Given(wind.SpeedKn);
+        }
+    }
+    void EndPhase(const char* member) {
+        if (phase_.Runway || phase_.Weather) {
+            const std::string_view name(member);
+            (name == "departure" ? given_.Departure
+             : name == "enroute" ? given_.EnRoute
+                                 : given_.Destination) = std::move(phase_);
+        }
+        phase_ = {};
+    }
+    void End() {
+        if (any_) document_.Assignments.push_back(std::move(given_));
+    }
+    ImportDocument Finish(const std::string& documentFileName) {
+        document_.File = document_.Hold(documentFileName);
+        return std::move(document_);
+    }
+
+private:
+    template <typename Value>
+    GivenValue Given(const Value& value) {
+        any_ = true;
+        return document_.Hold(value);
+    }
+
+    ImportDocument document_;
+    GivenAssignment given_;
+    GivenPhase phase_;
+    bool any_ = false; // something besides the index
+};
+
+template <typename Sink>
 class Builder {
 public:
     Builder(const WeatherReading& reading, const WeatherOptions& options)
         : reading_(reading), options_(options) {}
 
-    Json Assignment(const ChosenAssignment& chosen) {
+    void Assignment(const ChosenAssignment& chosen) {
         const long long index = chosen.Index;
-        Json given = Json::object();
-        given["index"] = index;
+        document_.Begin(index);
         for (const char* member : {"departure", "enroute", "destination"}) {
             if (std::string_view(member) == "enroute" && !options_.EnRoute) continue;
             const bool departure = std::string_view(member) == "departure";
             const std::string label = "assignment " + std::to_string(index) + " " + member;
-            Json phase = Json::object();
             const Aloft* aloft = nullptr;
             const ::Weather* present = &chosen.EnRoute;
             if (std::string_view(member) == "enroute") {
@@ -98,18 +197,19 @@ public:
                 const ScreenWeather& weather = departure ? chosen.Departure : chosen.Destination;
                 present = &weather.Block;
                 const std::string airport = screen.at("airport").get<std::string>();
-                Report(screen, weather, airport, index, label, phase);
-                if (options_.SetTime && departure && !phase.empty())
-                    SetTime(*ChoiceFor(airport).Report, given);
+                if (Report(screen, weather, airport, index, label) && options_.SetTime && departure)
+                    SetTime(*ChoiceFor(airport).Report);
                 aloft = &AloftFor(airport, AloftStationOfAirport(airport));
             }
-            if (aloft && !aloft->Profile.empty()) LevelWinds(*aloft, *present, label, phase);
-            if (!phase.empty()) given[member] = std::move(phase);
+            if (aloft && !aloft->Profile.empty()) LevelWinds(*aloft, *present, label);
+            document_.EndPhase(member);
         }
-        return given;
+        document_.End();
     }
 
-    void Finish(BasicWeatherDocument<Json>& built) {
+    template <typename Made>
+    void Finish(const std::string& documentFileName, BasicWeatherDocument<Made>& built) {
+        built.Document = document_.Finish(documentFileName);
         built.AnyApplied = !used_.empty() || !aloftLines_.empty();
         for (const Used& used : used_)
             built.Lines.push_back(Printable(used.Report->Station) + " " + ReportTimeText(*used.Report) + " " +
@@ -137,30 +237,31 @@ public:
     }
 
 private:
-    // The surface weather of an airport's screen from its station's report, into phase; an airport
-    // without one is listed.
-    void Report(const nlohmann::json& screen, const ScreenWeather& weather, const std::string& airport,
-                long long index, const std::string& label, Json& phase) {
+    // The surface weather of an airport's screen from its station's report, into the screen's phase; an
+    // airport without one is listed. Whether the screen was given it.
+    bool Report(const nlohmann::json& screen, const ScreenWeather& weather, const std::string& airport,
+                long long index, const std::string& label) {
         const Choice& choice = ChoiceFor(airport);
         if (!choice.Report) {
             const auto [at, added] = missingIndex_.try_emplace(airport, missing_.size());
             if (added) missing_.push_back({airport, {}});
             AddOnce(missing_[at->second].Assignments, index);
-            return;
+            return false;
         }
         try {
-            phase["weather"] = MetarWeather(choice.Parsed, weather);
+            document_.Weather(ReportWeatherOf(choice.Parsed, weather));
         } catch (const MetarError& error) {
             notes_.push_back(label + ": " + Printable(error.what()));
-            return;
+            return false;
         }
         if (options_.Runway) {
             std::vector<std::string> notes;
-            if (const auto runway = WindRunway(screen, choice.Parsed, notes)) phase["runway"] = *runway;
+            if (const auto runway = WindRunway(screen, choice.Parsed, notes)) document_.Runway(*runway);
             for (const std::string& note : notes)
                 notes_.push_back(label + ": " + Printable(note));
         }
         Use(*choice.Report, index);
+        return true;
     }
 
     struct Aloft {
@@ -203,19 +304,18 @@ private:
 
     // Wind levels 1 to 3 of the screen, each at its middle as the screen shows its heights (present, the
     // screen's weather as loaded); the surface (level 0) stays with the report, or as it is.
-    void LevelWinds(const Aloft& aloft, const ::Weather& present, const std::string& label, Json& phase) {
-        Json& weather = phase["weather"];
-        Json& winds = weather["winds"];
-        if (winds.empty()) winds.push_back(Json::object());
+    void LevelWinds(const Aloft& aloft, const ::Weather& present, const std::string& label) {
+        std::array<LevelWind, 3> levels;
         std::string line = label + ": " + aloft.Source + ":";
         for (std::size_t level = 1; level <= 3; ++level) {
             const WindLayer& layer = present.Winds.at(level);
             const LevelWind wind = WindAtLevel(aloft.Profile, ScaledWordInEditor(layer.Bottom, HeightScale),
                                                ScaledWordInEditor(layer.Top, HeightScale));
-            winds.push_back({{"direction_deg", wind.DirectionDeg}, {"speed_kn", wind.SpeedKn}});
+            levels[level - 1] = wind;
             line += std::string(level > 1 ? "," : "") + " " + FeetText(wind.MiddleFt) + " ft " +
                     DirectionText(wind.DirectionDeg) + "° " + std::to_string(wind.SpeedKn) + " kn";
         }
+        document_.LevelWinds(levels);
         aloftLines_.push_back(std::move(line));
     }
 
@@ -272,14 +372,14 @@ private:
 
     // The time of the report as the choice took it: its file's, or its own day-time group's, which names
     // no month, so that the date then stays.
-    void SetTime(const DatedReport& report, Json& given) {
+    void SetTime(const DatedReport& report) {
         if (report.FileTime) {
-            given["date"] = TwoDigits(report.FileTime->Month) + "/" + TwoDigits(report.FileTime->Day);
-            given["time"] = TwoDigits(report.FileTime->Hour) + ":" + TwoDigits(report.FileTime->Minute);
+            document_.Date(TwoDigits(report.FileTime->Month) + "/" + TwoDigits(report.FileTime->Day));
+            document_.Time(TwoDigits(report.FileTime->Hour) + ":" + TwoDigits(report.FileTime->Minute));
             return;
         }
         if (!report.ReportTime) return;
-        given["time"] = TwoDigits(report.ReportTime->Hour) + ":" + TwoDigits(report.ReportTime->Minute);
+        document_.Time(TwoDigits(report.ReportTime->Hour) + ":" + TwoDigits(report.ReportTime->Minute));
         if (undatedTimeSaid_.insert(&report).second)
             notes_.push_back(Where(report) +
                              ": --time: the report gives no month; the time of day is set, the "
@@ -288,6 +388,7 @@ private:
 
     const WeatherReading& reading_;
     const WeatherOptions& options_;
+    Sink document_;
     std::map<std::string, Choice, std::less<>> choices_;
     std::map<std::pair<std::string, std::string>, Aloft> aloft_; // by name and bulletin station
     std::vector<std::string> aloftLines_;
@@ -319,27 +420,21 @@ std::set<std::string, std::less<>> WeatherStations(const std::vector<ChosenAssig
 }
 
 namespace {
-template <typename Json>
-BasicWeatherDocument<Json> BuildDocument(const std::string& documentFileName,
-                                         const std::vector<ChosenAssignment>& assignments,
-                                         const WeatherReading& reading, const WeatherOptions& options) {
-    Builder<Json> builder(reading, options);
-    Json list = Json::array();
-    for (const ChosenAssignment& assignment : assignments) {
-        Json given = builder.Assignment(assignment);
-        if (given.size() > 1) list.push_back(std::move(given));
-    }
-    BasicWeatherDocument<Json> built;
-    built.Document = Json::object();
-    built.Document["file"] = documentFileName;
-    built.Document["assignments"] = std::move(list);
-    builder.Finish(built);
+template <typename Sink, typename Document>
+BasicWeatherDocument<Document> BuildDocument(const std::string& documentFileName,
+                                             const std::vector<ChosenAssignment>& assignments,
+                                             const WeatherReading& reading, const WeatherOptions& options) {
+    Builder<Sink> builder(reading, options);
+    for (const ChosenAssignment& assignment : assignments)
+        builder.Assignment(assignment);
+    BasicWeatherDocument<Document> built;
+    builder.Finish(documentFileName, built);
     return built;
 }
 
 // Says what the document holds, before it is printed or imported; false when it applies to nothing (said).
-template <typename Json>
-bool Tell(const BasicWeatherDocument<Json>& built, bool print, std::ostream& out, std::ostream& err) {
+template <typename Document>
+bool Tell(const BasicWeatherDocument<Document>& built, bool print, std::ostream& out, std::ostream& err) {
     // Hundreds of lines for a whole file: each stream's put together first, then written at once.
     std::string notes, lines;
     for (const std::string& note : built.Notes)
@@ -358,14 +453,15 @@ bool Tell(const BasicWeatherDocument<Json>& built, bool print, std::ostream& out
 WeatherDocument BuildWeatherDocument(const std::string& documentFileName,
                                      const std::vector<ChosenAssignment>& assignments,
                                      const WeatherReading& reading, const WeatherOptions& options) {
-    return BuildDocument<nlohmann::ordered_json>(documentFileName, assignments, reading, options);
+    return BuildDocument<PrintedDocument, nlohmann::ordered_json>(documentFileName, assignments, reading,
+                                                                  options);
 }
 
-BasicWeatherDocument<nlohmann::json> BuildWeatherImport(const std::string& documentFileName,
+BasicWeatherDocument<ImportDocument> BuildWeatherImport(const std::string& documentFileName,
                                                         const std::vector<ChosenAssignment>& assignments,
                                                         const WeatherReading& reading,
                                                         const WeatherOptions& options) {
-    return BuildDocument<nlohmann::json>(documentFileName, assignments, reading, options);
+    return BuildDocument<ImportedDocument, ImportDocument>(documentFileName, assignments, reading, options);
 }
 
 int RunWeather(const WeatherRequest& request, std::ostream& out, std::ostream& err, FileOps& files,
@@ -373,7 +469,7 @@ int RunWeather(const WeatherRequest& request, std::ostream& out, std::ostream& e
     // One open, one lock and one load: the document is made from the image the import then changes. Only
     // printing leaves the file as it is, and takes a file that can only be read.
     std::optional<WeatherDocument> printed;
-    std::optional<BasicWeatherDocument<nlohmann::json>> imported;
+    std::optional<BasicWeatherDocument<ImportDocument>> imported;
     std::optional<FileLock> lock;
     std::optional<OfferedFile> opened;
     const int made = WithRuntimeErrors(err, [&] {

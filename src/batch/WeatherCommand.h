@@ -6,6 +6,7 @@
 
 #include "assignment/Saving.h"
 #include "assignment/Weather.h"
+#include "batch/Import.h"
 #include "system/FileOps.h"
 #include "weather/WeatherFiles.h"
 
@@ -28,11 +29,12 @@ struct WeatherOptions {
     std::optional<std::string> EnRoute;
 };
 
-// What the document is built from and what it tells. Json is nlohmann::ordered_json for a document to
-// write, its members in the order they are written, or nlohmann::json for the import, which reads it so.
-template <typename Json>
+// What the document is built from and what it tells. Document is nlohmann::ordered_json for a document to
+// write, its members in the order they are written, or the ImportDocument of the same for the import
+// (Made).
+template <typename Made>
 struct BasicWeatherDocument {
-    Json Document; // {"file", "assignments": [only those given something]}
+    Made Document; // {"file", "assignments": [only those given something]}
     // For standard output: each report used, once ("KJFK 2026-12-24 17:51 17Z.TXT:4: assignments 0, 3"),
     // then each screen given winds aloft, with where they came from and the wind at each level's middle,
     // then each airport without a report ("no report for KMIA: assignments 4, 7").
@@ -64,8 +66,8 @@ std::set<std::string, std::less<>> WeatherStations(const std::vector<ChosenAssig
 WeatherDocument BuildWeatherDocument(const std::string& documentFileName,
                                      const std::vector<ChosenAssignment>& assignments,
                                      const WeatherReading& reading, const WeatherOptions& options);
-// The same document as the import reads it, made so rather than turned into it.
-BasicWeatherDocument<nlohmann::json> BuildWeatherImport(const std::string& documentFileName,
+// The same document as the import takes it, made so rather than turned into it.
+BasicWeatherDocument<ImportDocument> BuildWeatherImport(const std::string& documentFileName,
                                                         const std::vector<ChosenAssignment>& assignments,
                                                         const WeatherReading& reading,
                                                         const WeatherOptions& options);
