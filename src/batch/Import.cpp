@@ -320,8 +320,9 @@ struct Target {
     std::size_t Number = 0; // its place in the document's list
     std::string Path;
     DirectoryEntry Entry;
-    WalkedRecord Walked;               // in the image being changed
-    std::vector<std::int64_t> Touched; // every byte a field of it stored
+    WalkedRecord Walked;                // in the image being changed
+    std::optional<WalkedRecord> Loaded; // as loaded, walked when a value is compared with the export's
+    std::vector<std::int64_t> Touched;  // every byte a field of it stored
 };
 
 struct Importing {
@@ -645,14 +646,18 @@ struct Importing {
         Given(target, from, bytes, member, true);
     }
 
-    void Phase(Target& target, const WalkedRecord& loaded, const std::optional<GivenPhase>& given,
-               const char* name, ScreenKind kind) {
+    const WalkedRecord& Loaded(Target& target) const {
+        if (!target.Loaded) target.Loaded = WalkChosenRecord(Original, target.Entry.RecordOffset);
+        return *target.Loaded;
+    }
+
+    void Phase(Target& target, const std::optional<GivenPhase>& given, const char* name, ScreenKind kind) {
         if (!given) return;
         Said(given->Problems);
         const FieldPath path{target.Number, name};
         // What the export gives for the airport as loaded, made only when one of its members is given.
         if (given->Airport || given->Elevation || given->Runways || given->Runway) {
-            const Json was = ExportAirport(Original, loaded, kind);
+            const Json was = ExportAirport(Original, Loaded(target), kind);
             Identifies(given->Airport, was, "airport", path);
             Identifies(given->Elevation, was, "elevation_ft", path);
             Identifies(given->Runways, was, "runways", path);
@@ -736,10 +741,9 @@ struct Importing {
         target.Path = pathText;
         target.Entry = *entry;
         target.Walked = WalkChosenRecord(Image, entry->RecordOffset);
-        const WalkedRecord loaded = WalkChosenRecord(Original, entry->RecordOffset);
         // What the export gives for the members before the phases, made only when one of them is given.
         const bool anyHead = assignment.Date || assignment.Time || assignment.FlightLevel;
-        const Json was = anyHead ? ExportHead(Original, *entry, loaded) : Json();
+        const Json was = anyHead ? ExportHead(Original, *entry, Loaded(target)) : Json();
         const std::int32_t area = target.Walked.Positions.EnvAreaPos;
         const auto head = [&](const char* name) { return [&was, name] { return was.at(name); }; };
         const FieldPath path{number};
@@ -747,9 +751,9 @@ struct Importing {
         Value(target, assignment.Time, head("time"), path.With("time"), ValueKind::Time, EnvTimePos(area));
         Value(target, assignment.FlightLevel, head("flight_level"), path.With("flight_level"),
               ValueKind::FlightLevel, target.Walked.Positions.FlightLevelPos);
-        Phase(target, loaded, assignment.Departure, "departure", ScreenKind::Departure);
-        Phase(target, loaded, assignment.EnRoute, "enroute", ScreenKind::EnRoute);
-        Phase(target, loaded, assignment.Destination, "destination", ScreenKind::Destination);
+        Phase(target, assignment.Departure, "departure", ScreenKind::Departure);
+        Phase(target, assignment.EnRoute, "enroute", ScreenKind::EnRoute);
+        Phase(target, assignment.Destination, "destination", ScreenKind::Destination);
         targets.push_back(std::move(target));
     }
 

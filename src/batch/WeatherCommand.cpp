@@ -193,10 +193,10 @@ public:
                 enRouteSaid_ = true;
             } else {
                 const nlohmann::json& screen =
-                    departure ? chosen.DepartureAirport : chosen.DestinationAirport;
+                    departure ? chosen.DepartureRunways : chosen.DestinationRunways;
                 const ScreenWeather& weather = departure ? chosen.Departure : chosen.Destination;
                 present = &weather.Block;
-                const std::string airport = screen.at("airport").get<std::string>();
+                const std::string& airport = departure ? chosen.DepartureAirport : chosen.DestinationAirport;
                 if (Report(screen, weather, airport, index, label) && options_.SetTime && departure)
                     SetTime(*ChoiceFor(airport).Report);
                 aloft = &AloftFor(airport, AloftStationOfAirport(airport));
@@ -408,10 +408,9 @@ std::set<std::string, std::less<>> WeatherStations(const std::vector<ChosenAssig
     std::set<std::string, std::less<>> stations;
     for (const ChosenAssignment& assignment : assignments)
         for (const char* member : {"departure", "destination"}) {
-            const nlohmann::json& screen = std::string_view(member) == "departure"
-                                               ? assignment.DepartureAirport
-                                               : assignment.DestinationAirport;
-            const std::string airport = screen.at("airport").get<std::string>();
+            const std::string& airport = std::string_view(member) == "departure"
+                                             ? assignment.DepartureAirport
+                                             : assignment.DestinationAirport;
             if (auto station = AloftStationOfAirport(airport)) stations.insert(std::move(*station));
             stations.insert(airport);
         }
@@ -503,13 +502,21 @@ int RunWeather(const WeatherRequest& request, std::ostream& out, std::ostream& e
                 continue;
             }
             const WalkedRecord walked = WalkChosenRecord(state.FileImage, entry.RecordOffset);
-            assignments.push_back(
-                {entry.Index, ExportAirport(state.FileImage, walked, ScreenKind::Departure),
-                 ExportAirport(state.FileImage, walked, ScreenKind::Destination),
-                 ReadScreenWeather(state.FileImage, walked.Positions, ScreenKind::Departure),
-                 ReadScreenWeather(state.FileImage, walked.Positions, ScreenKind::Destination),
-                 ReadWeather(state.FileImage,
-                             EnvironmentBlockPos(walked.Positions.EnvAreaPos, ScreenKind::EnRoute))});
+            ChosenAssignment& assignment = assignments.emplace_back();
+            assignment.Index = entry.Index;
+            assignment.DepartureAirport = ShownText(walked.DepartureId);
+            assignment.DestinationAirport = ShownText(walked.DestinationId);
+            assignment.Departure =
+                ReadScreenWeather(state.FileImage, walked.Positions, ScreenKind::Departure);
+            assignment.Destination =
+                ReadScreenWeather(state.FileImage, walked.Positions, ScreenKind::Destination);
+            assignment.EnRoute = ReadWeather(
+                state.FileImage, EnvironmentBlockPos(walked.Positions.EnvAreaPos, ScreenKind::EnRoute));
+            if (request.Options.Runway) {
+                assignment.DepartureRunways = ExportAirport(state.FileImage, walked, ScreenKind::Departure);
+                assignment.DestinationRunways =
+                    ExportAirport(state.FileImage, walked, ScreenKind::Destination);
+            }
         }
         WeatherReading reading;
         try {

@@ -45,15 +45,17 @@ struct BasicWeatherDocument {
 };
 using WeatherDocument = BasicWeatherDocument<nlohmann::ordered_json>;
 
-// One assignment chosen, as loaded: its index; the airport members of its export for the departure and
-// the destination ("airport", "elevation_ft", "runway", "runways"), which name the stations and the runways
-// a wind may choose from; the typed weather of its two airport screens, which the reports' translation
-// works on; and the en-route screen's, whose wind levels winds aloft may fill like theirs.
+// One assignment chosen, as loaded: its index; its airports' names as the screens show them, which name
+// the stations; the typed weather of its two airport screens, which the reports' translation works on; the
+// en-route screen's, whose wind levels winds aloft may fill like theirs; and, for choosing a runway by the
+// wind alone, the airport members of its export for the departure and the destination ("airport",
+// "elevation_ft", "runway", "runways").
 struct ChosenAssignment {
     long long Index = 0;
-    nlohmann::json DepartureAirport, DestinationAirport;
+    std::string DepartureAirport, DestinationAirport;
     ScreenWeather Departure, Destination;
     Weather EnRoute;
+    nlohmann::json DepartureRunways, DestinationRunways; // null without --runway
 };
 
 // The stations whose reports and winds aloft are read: the airports of the assignments, the forecast

@@ -355,7 +355,8 @@ TEST_P(WeatherRunway, FacesIntoTheWind) {
     ScreenWeather departureWeather, destinationWeather;
     departureWeather.ElevationFt = destinationWeather.ElevationFt = 13;
     destinationWeather.Kind = ScreenKind::Destination;
-    const std::vector<ChosenAssignment> chosen{{5, other, screen, departureWeather, destinationWeather, {}}};
+    const std::vector<ChosenAssignment> chosen{
+        {5, "KBOS", "KJFK", departureWeather, destinationWeather, {}, other, screen}};
     const WeatherDocument built = BuildWeatherDocument("TEST.FAL", chosen, reading, options);
     ASSERT_EQ(built.Document.at("assignments").size(), 1u);
     const auto& destination = built.Document.at("assignments")[0].at("destination");
