@@ -65,6 +65,11 @@ std::string DirectionText(int degrees) {
     return (degrees < 100 ? "0" : "") + TwoDigits(degrees);
 }
 
+// "assignment 4 departure": a screen, for the listing and the notes.
+std::string Label(long long index, const char* member) {
+    return "assignment " + std::to_string(index) + " " + member;
+}
+
 // The passed-over lines are listed up to this many; a file of many such lines says how many more.
 constexpr std::size_t MostPassedNoted = 5;
 
@@ -115,6 +120,7 @@ public:
         if (weather.TemperatureC) given.Temperature = Given(*weather.TemperatureC);
         if (!weather.Clouds.empty()) {
             GivenLayers& clouds = given.Clouds.emplace();
+            clouds.Entries.reserve(weather.Clouds.size());
             for (const ReportWeather::Cloud& layer : weather.Clouds) {
                 GivenLayer& cloud = clouds.Entries.emplace_back();
                 if (layer.TopFt) cloud.Top = Given(*layer.TopFt);
@@ -132,6 +138,7 @@ public:
     void LevelWinds(const std::array<LevelWind, 3>& levels) {
         GivenWeather& weather = phase_.Weather ? *phase_.Weather : phase_.Weather.emplace();
         GivenLayers& winds = weather.Winds ? *weather.Winds : weather.Winds.emplace();
+        winds.Entries.reserve(1 + levels.size());
         if (winds.Entries.empty()) winds.Entries.emplace_back();
         for (const LevelWind& wind : levels) {
             GivenLayer& layer = winds.Entries.emplace_back();
@@ -181,7 +188,6 @@ public:
         for (const char* member : {"departure", "enroute", "destination"}) {
             if (std::string_view(member) == "enroute" && !options_.EnRoute) continue;
             const bool departure = std::string_view(member) == "departure";
-            const std::string label = "assignment " + std::to_string(index) + " " + member;
             const Aloft* aloft = nullptr;
             const ::Weather* present = &chosen.EnRoute;
             if (std::string_view(member) == "enroute") {
@@ -197,11 +203,11 @@ public:
                 const ScreenWeather& weather = departure ? chosen.Departure : chosen.Destination;
                 present = &weather.Block;
                 const std::string& airport = departure ? chosen.DepartureAirport : chosen.DestinationAirport;
-                if (Report(screen, weather, airport, index, label) && options_.SetTime && departure)
+                if (Report(screen, weather, airport, index, member) && options_.SetTime && departure)
                     SetTime(*ChoiceFor(airport).Report);
                 aloft = &AloftFor(airport, AloftStationOfAirport(airport));
             }
-            if (aloft && !aloft->Profile.empty()) LevelWinds(*aloft, *present, label);
+            if (aloft && !aloft->Profile.empty()) LevelWinds(*aloft, *present, Label(index, member));
             document_.EndPhase(member);
         }
         document_.End();
@@ -240,7 +246,7 @@ private:
     // The surface weather of an airport's screen from its station's report, into the screen's phase; an
     // airport without one is listed. Whether the screen was given it.
     bool Report(const nlohmann::json& screen, const ScreenWeather& weather, const std::string& airport,
-                long long index, const std::string& label) {
+                long long index, const char* member) {
         const Choice& choice = ChoiceFor(airport);
         if (!choice.Report) {
             const auto [at, added] = missingIndex_.try_emplace(airport, missing_.size());
@@ -251,14 +257,14 @@ private:
         try {
             document_.Weather(ReportWeatherOf(choice.Parsed, weather));
         } catch (const MetarError& error) {
-            notes_.push_back(label + ": " + Printable(error.what()));
+            notes_.push_back(Label(index, member) + ": " + Printable(error.what()));
             return false;
         }
         if (options_.Runway) {
             std::vector<std::string> notes;
             if (const auto runway = WindRunway(screen, choice.Parsed, notes)) document_.Runway(*runway);
             for (const std::string& note : notes)
-                notes_.push_back(label + ": " + Printable(note));
+                notes_.push_back(Label(index, member) + ": " + Printable(note));
         }
         Use(*choice.Report, index);
         return true;
