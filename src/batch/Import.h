@@ -1,7 +1,9 @@
 #pragma once
-// Changing a file's weather from a JSON document of the export's shape (Export.h), as typing the values
+// Changing a file's weather from a JSON document of the export's shape (Export.h), or from the same
+// document made by a command in the members the import looks for (ImportDocument), as typing the values
 // into the screens would: the same judgement of every value, the same bytes stored, then the two checks on
-// every assignment changed and one save with its backup.
+// every assignment changed and one save with its backup. A JSON document is taken one assignment at a time
+// into those members and applied so: both are one import.
 
 #include "assignment/Loading.h"
 #include "assignment/Saving.h"
