@@ -592,8 +592,8 @@ std::optional<std::string> NamedFile(const CommandLine& command) {
 
 void SetLocaleFor(CommandKind kind) {
     if (kind == CommandKind::Help || kind == CommandKind::Version) return;
-    // Loading every category is a quarter of a batch command's start; their output is built by this
-    // program's own code, and only the error texts of the system (strerror) follow the locale.
+    // Loading every category took near half the system calls of a batch command's start. Their output is
+    // built by this program's own code; only the system's error texts (strerror) follow the locale.
     if (kind != CommandKind::Edit && OneLocaleNamed()) {
         std::setlocale(LC_CTYPE, "");
         std::setlocale(LC_MESSAGES, "");
