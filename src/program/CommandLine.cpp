@@ -11,12 +11,15 @@
 #include <array>
 #include <cerrno>
 #include <charconv>
+#include <clocale>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <getopt.h>
 #include <istream>
 #include <ostream>
+#include <string_view>
 #include <unistd.h>
 
 namespace {
@@ -148,6 +151,29 @@ void CheckMetarOptions(const CommandLine& command) {
 void CheckWeatherOperands(const CommandLine& command) {
     if (std::count(command.Operands.begin() + 1, command.Operands.end(), "-") > 1)
         throw UsageError("--weather reads standard input ('-') once");
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The locale
+
+// The locale the environment names for a category, as setlocale(category, "") finds it.
+std::string_view LocaleVariable(const char* category) {
+    for (const char* variable : {"LC_ALL", category, "LANG"}) {
+        const char* value = std::getenv(variable);
+        if (value != nullptr && *value != '\0') return value;
+    }
+    return "C";
+}
+
+// A locale's data holds every category: where the environment names one locale for all of them, the
+// categories load all or none, and the two that the error texts need stand for all. Where it names several,
+// one that cannot be loaded leaves every category at "C", and only loading them all tells.
+bool OneLocaleNamed() {
+    const std::string_view one = LocaleVariable("LC_CTYPE");
+    constexpr const char* Others[] = {"LC_NUMERIC",   "LC_TIME",        "LC_COLLATE",       "LC_MONETARY",
+                                      "LC_MESSAGES",  "LC_PAPER",       "LC_NAME",          "LC_ADDRESS",
+                                      "LC_TELEPHONE", "LC_MEASUREMENT", "LC_IDENTIFICATION"};
+    return std::ranges::all_of(Others, [&](const char* category) { return LocaleVariable(category) == one; });
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -562,6 +588,18 @@ std::string HelpText() {
 std::optional<std::string> NamedFile(const CommandLine& command) {
     if (command.Kind != CommandKind::Edit || command.Operands.empty()) return std::nullopt;
     return command.Operands[0];
+}
+
+void SetLocaleFor(CommandKind kind) {
+    if (kind == CommandKind::Help || kind == CommandKind::Version) return;
+    // Loading every category took near half the system calls of a batch command's start. Their output is
+    // built by this program's own code; only the system's error texts (strerror) follow the locale.
+    if (kind != CommandKind::Edit && OneLocaleNamed()) {
+        std::setlocale(LC_CTYPE, "");
+        std::setlocale(LC_MESSAGES, "");
+        return;
+    }
+    std::setlocale(LC_ALL, "");
 }
 
 int RunCommand(const CommandLine& command, std::istream& in, std::ostream& out, std::ostream& err,

@@ -96,6 +96,12 @@ std::string VersionText(); // "envedit X.Y.Z"
 // The file a command line names for the interactive run, if any.
 std::optional<std::string> NamedFile(const CommandLine& command);
 
+// Sets, from the environment, the parts of the locale that what the command shows depends on: all of it for
+// the interactive run (the terminal's characters), none for help and version (their text is this
+// program's alone), and for the batch commands the language and the character set of the system's error
+// texts, which their reports quote.
+void SetLocaleFor(CommandKind kind);
+
 // Runs help, version or a batch command (not the interactive run) and gives its exit status; the
 // parameters are those of CommandIo.
 int RunCommand(const CommandLine& command, std::istream& in, std::ostream& out, std::ostream& err,

@@ -1,16 +1,15 @@
 // envedit: the editor on the real terminal, or a batch command without one. Every way out of the editor
 // comes back here, so that the terminal is given back before the one line for standard error is printed.
 
+#include "batch/Batch.h"
 #include "console/Console.h"
 #include "console/CursesTerminal.h"
-#include "batch/Batch.h"
 #include "program/CommandLine.h"
 #include "program/MainLine.h"
 #include "program/ProgramState.h"
 #include "system/SignalHold.h"
 
 #include <cerrno>
-#include <clocale>
 #include <cstdio>
 #include <exception>
 #include <fcntl.h>
@@ -95,8 +94,6 @@ int RunEditor(const std::optional<std::string>& namedFile) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    // The user's locale decides whether the terminal gets Unicode or line-drawing and ASCII.
-    std::setlocale(LC_ALL, "");
     if (!ReserveStandardStreams()) {
         std::fprintf(stderr, "envedit: cannot open /dev/null for a closed standard stream\n");
         return 2;
@@ -108,6 +105,9 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "envedit: %s\nenvedit: %s\n", error.what(), HelpHint);
         return UsageExit;
     }
+    // The user's locale decides whether the terminal gets Unicode or line-drawing and ASCII, and the
+    // language of the system's error texts.
+    SetLocaleFor(command.Kind);
     if (command.Kind != CommandKind::Edit) return RunWithoutTerminal(command);
     return RunEditor(NamedFile(command));
 }
