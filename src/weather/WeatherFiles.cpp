@@ -92,24 +92,37 @@ struct HeadView {
     std::optional<DayTime> Time;
 };
 
+// The day-time group of a head, when time is one.
+std::optional<DayTime> ReadDayTime(std::string_view time) {
+    if (time.size() != 7 || time[6] != 'Z') return std::nullopt;
+    const auto day = Digits(time, 0, 2), hour = Digits(time, 2, 2), minute = Digits(time, 4, 2);
+    if (day && hour && minute && *day >= 1 && *day <= 31 && *hour <= 23 && *minute <= 59)
+        return DayTime{*day, *hour, *minute};
+    return std::nullopt;
+}
+
+bool IsStation(std::string_view word) {
+    if (word.size() != 4 || !IsUpper(word[0])) return false;
+    return std::all_of(word.begin() + 1, word.end(), [](char c) { return IsUpper(c) || IsDigit(c); });
+}
+
 std::optional<HeadView> ReadHead(std::string_view text) {
+    // Most heads are a station and a day-time group, one blank apart: their words are where they stand.
+    // (A first word of four characters is neither METAR, SPECI nor a correction.)
+    if (text.size() >= 12 && IsBlank(text[4]) && !IsBlank(text[5]) && text[11] == 'Z' &&
+        (text.size() == 12 || IsBlank(text[12])) && !IsBlank(text[0])) {
+        const std::string_view station = text.substr(0, 4);
+        if (!IsStation(station)) return std::nullopt;
+        return HeadView{station, ReadDayTime(text.substr(5, 7))};
+    }
     Words words(text);
     std::string_view word = words.Next();
     if (word == "METAR" || word == "SPECI") word = words.Next();
     // A correction: COR, or CCA to CCZ for the first to the last.
     if (word == "COR" || (word.size() == 3 && word.starts_with("CC") && IsUpper(word[2])))
         word = words.Next();
-    const std::string_view station = word;
-    if (station.size() != 4 || !IsUpper(station[0])) return std::nullopt;
-    for (const char c : station.substr(1))
-        if (!IsUpper(c) && !IsDigit(c)) return std::nullopt;
-    HeadView head{station, std::nullopt};
-    if (const std::string_view time = words.Next(); time.size() == 7 && time[6] == 'Z') {
-        const auto day = Digits(time, 0, 2), hour = Digits(time, 2, 2), minute = Digits(time, 4, 2);
-        if (day && hour && minute && *day >= 1 && *day <= 31 && *hour <= 23 && *minute <= 59)
-            head.Time = DayTime{*day, *hour, *minute};
-    }
-    return head;
+    if (!IsStation(word)) return std::nullopt;
+    return HeadView{word, ReadDayTime(words.Next())};
 }
 
 // A station of four characters as one number, for a lookup among many rows that neither hashes nor
