@@ -23,7 +23,7 @@ ReportCandidates CandidatesFor(const std::vector<DatedReport>& reports, std::str
     // The station's reports are found in one pass; what follows looks at them alone.
     std::vector<const DatedReport*> own;
     for (const DatedReport& report : reports)
-        if (report.Station.size() == station.size() && report.Station == station) own.push_back(&report);
+        if (report.Station == station) own.push_back(&report);
     ReportCandidates candidates;
     std::vector<Keyed> keyed;
     keyed.reserve(own.size());
