@@ -89,11 +89,11 @@ bool CsvRows::Next() {
                 throw WeatherFileError(input_.Name() + ": " + csv_strerror(csv_error(&state)));
             continue;
         }
-        const bool quoted = line.find('"') != std::string_view::npos;
+        const bool quoted = input_.LineHolds('"');
         // Between rows, a line without a quote or a carriage return is one whole row. One passed over
         // leaves what its parse and its end would have left.
         if (passOver_ && betweenRows_ && !quoted && rowBytes_ + line.size() + 1 <= MaxRowBytes &&
-            line.find('\r') == std::string_view::npos && passOver_(PlainField(line, passColumn_))) {
+            !input_.LineHolds('\r') && passOver_(PlainField(line, passColumn_))) {
             rowStart_ = 0;
             rowBytes_ = 0;
             continue;

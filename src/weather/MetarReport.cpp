@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
-#include <map>
+#include <span>
 #include <utility>
 
 namespace {
@@ -33,7 +33,8 @@ bool IsClass(char ch) {
 }
 
 // Every plain form of the sequence from pos up to the next ']', ')' or '|' at this depth (not consumed).
-std::vector<std::string> ExpandSequence(std::string_view pattern, std::size_t& pos) {
+// Evaluated at compile time for the groups' table, where a pattern's mistake fails the build.
+constexpr std::vector<std::string> ExpandSequence(std::string_view pattern, std::size_t& pos) {
     std::vector<std::string> forms{""};
     while (pos < pattern.size() && pattern[pos] != ']' && pattern[pos] != ')' && pattern[pos] != '|') {
         std::vector<std::string> item;
@@ -70,24 +71,21 @@ std::vector<std::string> ExpandSequence(std::string_view pattern, std::size_t& p
     return forms;
 }
 
-std::vector<std::string> ExpandPattern(std::string_view pattern) {
+constexpr std::vector<std::string> ExpandPattern(std::string_view pattern) {
     std::size_t pos = 0;
     std::vector<std::string> forms = ExpandSequence(pattern, pos);
     if (pos != pattern.size()) throw std::logic_error("stray ] ) or | in a pattern");
     return forms;
 }
 
-// On a match, captures holds the form's digits; otherwise it is left in any state.
+// On a match, captures holds the form's digits; otherwise it is left as it was. Most forms tried do not
+// match, so the digits are collected only once the whole text is known to match.
 bool MatchForm(std::string_view form, std::string_view text, Captures& captures) {
     if (form.size() != text.size()) return false;
-    captures = {};
     for (std::size_t i = 0; i < form.size(); ++i) {
         const char p = form[i], ch = text[i];
         if (IsClass(p)) {
             if (!IsDigit(ch)) return false;
-            const std::size_t letter = Captures::Index(p);
-            captures.Values[letter] = 10 * captures.Values[letter] + (ch - '0');
-            ++captures.Counts[letter];
         } else if (p == '@') {
             if (!IsUpper(ch)) return false;
         } else if (p == '#') {
@@ -96,6 +94,13 @@ bool MatchForm(std::string_view form, std::string_view text, Captures& captures)
             return false;
         }
     }
+    captures = {};
+    for (std::size_t i = 0; i < form.size(); ++i)
+        if (IsClass(form[i])) {
+            const std::size_t letter = Captures::Index(form[i]);
+            captures.Values[letter] = 10 * captures.Values[letter] + (text[i] - '0');
+            ++captures.Counts[letter];
+        }
     return true;
 }
 
@@ -137,9 +142,12 @@ constexpr std::array<std::string_view, 22> Phenomena{"DZ", "RA", "SN", "SG", "IC
                                                      "UP", "BR", "FG", "FU", "VA", "DU", "SA", "HZ",
                                                      "PY", "PO", "SQ", "FC", "SS", "DS"};
 
+// Compared character by character: a call of memcmp for each code would cost more than the comparison.
 template <std::size_t N>
 bool IsCode(const std::array<std::string_view, N>& codes, std::string_view text) {
-    return std::find(codes.begin(), codes.end(), text) != codes.end();
+    return std::any_of(codes.begin(), codes.end(), [&](std::string_view code) {
+        return text.size() == 2 && code[0] == text[0] && code[1] == text[1];
+    });
 }
 
 // A descriptor alone is a group only for a thunderstorm, or for showers and thunderstorms in the vicinity.
@@ -187,18 +195,19 @@ enum class Stage {
 };
 constexpr std::size_t StageCount = static_cast<std::size_t>(Stage::Trend) + 1;
 
+// The groups' texts view the report's tokens, which outlive the reading.
 struct CloudGroup {
     MetarCloud Cloud;
-    std::string Text;
+    std::string_view Text;
 };
 
 // The report as it is being read.
 struct Reading {
     MetarReport Report;
     std::vector<CloudGroup> Clouds;
-    std::string PressureQ; // the Q group, when an A group may still take its place
+    std::string_view PressureQ; // the Q group, when an A group may still take its place
     bool PressureFromA = false;
-    std::string LastGroup;
+    std::string_view LastGroup;
     std::size_t IgnoredAfterClouds = 0; // where the layers above the lowest two join the ignored list
 };
 
@@ -241,7 +250,7 @@ void TakeWind(Reading& reading, const Captures& captures, std::string_view group
 
 void AddLayer(Reading& reading, std::string_view group, int tenths, int height) {
     if (reading.Report.AllClear) Refuse(Quoted(group) + " cannot stand with a clear sky");
-    reading.Clouds.push_back({{tenths, height}, std::string(group)});
+    reading.Clouds.push_back({{tenths, height}, group});
 }
 
 void TakeCloudLayer(Reading& reading, const Captures& captures, std::string_view group) {
@@ -272,7 +281,8 @@ void TakeTemperature(Reading& reading, const Captures& captures, std::string_vie
 // An A group gives the setting exactly and wins over a Q group; two of one kind are refused.
 void TakeInches(Reading& reading, const Captures& captures, std::string_view group) {
     if (reading.PressureFromA) Refuse(Quoted(group) + " cannot follow " + Quoted(reading.LastGroup));
-    if (!reading.PressureQ.empty()) reading.Report.Ignored.push_back("pressure " + reading.PressureQ);
+    if (!reading.PressureQ.empty())
+        reading.Report.Ignored.push_back("pressure " + std::string(reading.PressureQ));
     reading.Report.AltimeterHundredths = captures.Of('p');
     reading.PressureFromA = true;
 }
@@ -290,133 +300,165 @@ void TakeHectopascals(Reading& reading, const Captures& captures, std::string_vi
 
 // Every group a report's body may hold, in the order the groups stand. What no value takes is listed as
 // ignored under its name.
-const std::vector<GroupKind>& GroupKinds() {
-    static const std::vector<GroupKind> kinds{
-        {"(ddd|VRB)(ff|fff|Pff)[G(gg|ggg|Pgg)](KT|MPS|KMH)", nullptr, Stage::Wind, Stage::Wind, false, "",
-         TakeWind},
-        {"(///|ddd|VRB)//(KT|MPS|KMH)", nullptr, Stage::Wind, Stage::Wind, false, "missing wind", nullptr},
-        {"///(ff|fff)[G(gg|ggg)](KT|MPS|KMH)", nullptr, Stage::Wind, Stage::Wind, false,
-         "wind without a direction", nullptr},
-        {"dddVeee", nullptr, Stage::WindVariation, Stage::WindVariation, false, "variable wind direction",
-         nullptr},
-        {"CAVOK", nullptr, Stage::Visibility, Stage::Clouds, false, "visibility", TakeClearSky},
-        {"vvvv[(N|NE|E|SE|S|SW|W|NW|NDV)]", nullptr, Stage::Visibility, Stage::Visibility, true, "visibility",
-         nullptr},
-        {"////", nullptr, Stage::Visibility, Stage::Visibility, true, "missing visibility", nullptr},
-        {"[(P|M)](v|vv)SM", nullptr, Stage::Visibility, Stage::Visibility, true, "visibility", nullptr},
-        {"[M]v/v[v]SM", nullptr, Stage::Visibility, Stage::Visibility, true, "visibility", nullptr},
-        {"(v|vv) v/v[v]SM", nullptr, Stage::Visibility, Stage::Visibility, true, "visibility", nullptr},
-        {"Rrr[(L|C|R)]/[(P|M)]vvvv[V[(P|M)]wwww][FT][[/](U|D|N)]", nullptr, Stage::RunwayRange,
-         Stage::RunwayRange, true, "runway visual range", nullptr},
-        {"Rrr[(L|C|R)]/////[/]", nullptr, Stage::RunwayRange, Stage::RunwayRange, true,
-         "missing runway visual range", nullptr},
-        {"", IsPresentWeather, Stage::Weather, Stage::Weather, true, "present weather", nullptr},
-        {"//", nullptr, Stage::Weather, Stage::Weather, true, "missing present weather", nullptr},
-        {"(FEW|SCT|BKN|OVC)hhh[(CB|TCU|///)]", nullptr, Stage::Clouds, Stage::Clouds, true, "",
-         TakeCloudLayer},
-        {"VVhhh", nullptr, Stage::Clouds, Stage::Clouds, true, "", TakeVerticalVisibility},
-        {"(FEW|SCT|BKN|OVC|VV|///)///[(CB|TCU|///)]", nullptr, Stage::Clouds, Stage::Clouds, true,
-         "cloud layer without a height", nullptr},
-        {"///hhh[(CB|TCU|///)]", nullptr, Stage::Clouds, Stage::Clouds, true, "cloud layer without an amount",
-         nullptr},
-        {"(SKC|CLR|NSC|NCD)", nullptr, Stage::Clouds, Stage::Clouds, false, "", TakeClearSky},
-        {"[M]tt/[[M]ee]", nullptr, Stage::Temperature, Stage::Temperature, false, "", TakeTemperature},
-        {"[M]tt///", nullptr, Stage::Temperature, Stage::Temperature, false, "", TakeTemperature},
-        {"///[M]ee", nullptr, Stage::Temperature, Stage::Temperature, false, "missing temperature", nullptr},
-        {"/////", nullptr, Stage::Temperature, Stage::Temperature, false, "missing temperature", nullptr},
-        {"Apppp", nullptr, Stage::Pressure, Stage::Pressure, true, "", TakeInches},
-        {"Qpppp", nullptr, Stage::Pressure, Stage::Pressure, true, "", TakeHectopascals},
-        {"(A|Q)////", nullptr, Stage::Pressure, Stage::Pressure, true, "missing pressure", nullptr},
-        // The supplementary groups, in any order among themselves.
-        {"", IsRecentWeather, Stage::Supplementary, Stage::Supplementary, true, "recent weather", nullptr},
-        {"RE//", nullptr, Stage::Supplementary, Stage::Supplementary, true, "missing recent weather",
-         nullptr},
-        {"WS (Rrr|RWYrr)[(L|C|R)]", nullptr, Stage::Supplementary, Stage::Supplementary, true, "wind shear",
-         nullptr},
-        {"WS (TKOF|LDG) RWYrr[(L|C|R)]", nullptr, Stage::Supplementary, Stage::Supplementary, true,
-         "wind shear", nullptr},
-        {"WS ALL RWY", nullptr, Stage::Supplementary, Stage::Supplementary, true, "wind shear", nullptr},
-        // Sea: the surface temperature, then the state of the sea or the height of its waves in decimetres.
-        {"(W[M]tt|W//)/(S(s|/)|H(h|hh|hhh|///))", nullptr, Stage::Supplementary, Stage::Supplementary, true,
-         "sea state", nullptr},
-        // A runway's deposit, the extent and depth of it and the braking, each digit or pair of digits a
-        // slash where not reported, or CLRD and the braking for a runway cleared; the older form lacks the R
-        // and the slash. Runway 88 is all runways.
-        {"Rrr[(L|C|R)]/((e|/)(c|/)(dd|//)|CLRD)(bb|//)", nullptr, Stage::Supplementary, Stage::Supplementary,
-         true, "runway state", nullptr},
-        {"rr((e|/)(c|/)(dd|//)|CLRD)(bb|//)", nullptr, Stage::Supplementary, Stage::Supplementary, true,
-         "runway state", nullptr},
-        {"Rrr[(L|C|R)]/bbD", nullptr, Stage::Supplementary, Stage::Supplementary, true, "runway state",
-         nullptr},
-        {"[R/]SNOCLO", nullptr, Stage::Supplementary, Stage::Supplementary, true, "runway state", nullptr},
-        // Rainfall in the last ten minutes and since 09 local time, in millimetres.
-        {"RFrr.r/sss.s", nullptr, Stage::Supplementary, Stage::Supplementary, true, "rainfall", nullptr},
-        {"[BLACK](BLU|WHT|GRN|YLO|YLO1|YLO2|AMB|RED)[+]", nullptr, Stage::Supplementary, Stage::Supplementary,
-         true, "military colour state", nullptr},
-    };
-    return kinds;
-}
+constexpr auto Kinds = std::to_array<GroupKind>({
+    {"(ddd|VRB)(ff|fff|Pff)[G(gg|ggg|Pgg)](KT|MPS|KMH)", nullptr, Stage::Wind, Stage::Wind, false, "",
+     TakeWind},
+    {"(///|ddd|VRB)//(KT|MPS|KMH)", nullptr, Stage::Wind, Stage::Wind, false, "missing wind", nullptr},
+    {"///(ff|fff)[G(gg|ggg)](KT|MPS|KMH)", nullptr, Stage::Wind, Stage::Wind, false,
+     "wind without a direction", nullptr},
+    {"dddVeee", nullptr, Stage::WindVariation, Stage::WindVariation, false, "variable wind direction",
+     nullptr},
+    {"CAVOK", nullptr, Stage::Visibility, Stage::Clouds, false, "visibility", TakeClearSky},
+    {"vvvv[(N|NE|E|SE|S|SW|W|NW|NDV)]", nullptr, Stage::Visibility, Stage::Visibility, true, "visibility",
+     nullptr},
+    {"////", nullptr, Stage::Visibility, Stage::Visibility, true, "missing visibility", nullptr},
+    {"[(P|M)](v|vv)SM", nullptr, Stage::Visibility, Stage::Visibility, true, "visibility", nullptr},
+    {"[M]v/v[v]SM", nullptr, Stage::Visibility, Stage::Visibility, true, "visibility", nullptr},
+    {"(v|vv) v/v[v]SM", nullptr, Stage::Visibility, Stage::Visibility, true, "visibility", nullptr},
+    {"Rrr[(L|C|R)]/[(P|M)]vvvv[V[(P|M)]wwww][FT][[/](U|D|N)]", nullptr, Stage::RunwayRange,
+     Stage::RunwayRange, true, "runway visual range", nullptr},
+    {"Rrr[(L|C|R)]/////[/]", nullptr, Stage::RunwayRange, Stage::RunwayRange, true,
+     "missing runway visual range", nullptr},
+    {"", IsPresentWeather, Stage::Weather, Stage::Weather, true, "present weather", nullptr},
+    {"//", nullptr, Stage::Weather, Stage::Weather, true, "missing present weather", nullptr},
+    {"(FEW|SCT|BKN|OVC)hhh[(CB|TCU|///)]", nullptr, Stage::Clouds, Stage::Clouds, true, "", TakeCloudLayer},
+    {"VVhhh", nullptr, Stage::Clouds, Stage::Clouds, true, "", TakeVerticalVisibility},
+    {"(FEW|SCT|BKN|OVC|VV|///)///[(CB|TCU|///)]", nullptr, Stage::Clouds, Stage::Clouds, true,
+     "cloud layer without a height", nullptr},
+    {"///hhh[(CB|TCU|///)]", nullptr, Stage::Clouds, Stage::Clouds, true, "cloud layer without an amount",
+     nullptr},
+    {"(SKC|CLR|NSC|NCD)", nullptr, Stage::Clouds, Stage::Clouds, false, "", TakeClearSky},
+    {"[M]tt/[[M]ee]", nullptr, Stage::Temperature, Stage::Temperature, false, "", TakeTemperature},
+    {"[M]tt///", nullptr, Stage::Temperature, Stage::Temperature, false, "", TakeTemperature},
+    {"///[M]ee", nullptr, Stage::Temperature, Stage::Temperature, false, "missing temperature", nullptr},
+    {"/////", nullptr, Stage::Temperature, Stage::Temperature, false, "missing temperature", nullptr},
+    {"Apppp", nullptr, Stage::Pressure, Stage::Pressure, true, "", TakeInches},
+    {"Qpppp", nullptr, Stage::Pressure, Stage::Pressure, true, "", TakeHectopascals},
+    {"(A|Q)////", nullptr, Stage::Pressure, Stage::Pressure, true, "missing pressure", nullptr},
+    // The supplementary groups, in any order among themselves.
+    {"", IsRecentWeather, Stage::Supplementary, Stage::Supplementary, true, "recent weather", nullptr},
+    {"RE//", nullptr, Stage::Supplementary, Stage::Supplementary, true, "missing recent weather", nullptr},
+    {"WS (Rrr|RWYrr)[(L|C|R)]", nullptr, Stage::Supplementary, Stage::Supplementary, true, "wind shear",
+     nullptr},
+    {"WS (TKOF|LDG) RWYrr[(L|C|R)]", nullptr, Stage::Supplementary, Stage::Supplementary, true, "wind shear",
+     nullptr},
+    {"WS ALL RWY", nullptr, Stage::Supplementary, Stage::Supplementary, true, "wind shear", nullptr},
+    // Sea: the surface temperature, then the state of the sea or the height of its waves in decimetres.
+    {"(W[M]tt|W//)/(S(s|/)|H(h|hh|hhh|///))", nullptr, Stage::Supplementary, Stage::Supplementary, true,
+     "sea state", nullptr},
+    // A runway's deposit, the extent and depth of it and the braking, each digit or pair of digits a
+    // slash where not reported, or CLRD and the braking for a runway cleared; the older form lacks the R
+    // and the slash. Runway 88 is all runways.
+    {"Rrr[(L|C|R)]/((e|/)(c|/)(dd|//)|CLRD)(bb|//)", nullptr, Stage::Supplementary, Stage::Supplementary,
+     true, "runway state", nullptr},
+    {"rr((e|/)(c|/)(dd|//)|CLRD)(bb|//)", nullptr, Stage::Supplementary, Stage::Supplementary, true,
+     "runway state", nullptr},
+    {"Rrr[(L|C|R)]/bbD", nullptr, Stage::Supplementary, Stage::Supplementary, true, "runway state", nullptr},
+    {"[R/]SNOCLO", nullptr, Stage::Supplementary, Stage::Supplementary, true, "runway state", nullptr},
+    // Rainfall in the last ten minutes and since 09 local time, in millimetres.
+    {"RFrr.r/sss.s", nullptr, Stage::Supplementary, Stage::Supplementary, true, "rainfall", nullptr},
+    {"[BLACK](BLU|WHT|GRN|YLO|YLO1|YLO2|AMB|RED)[+]", nullptr, Stage::Supplementary, Stage::Supplementary,
+     true, "military colour state", nullptr},
+});
 
-// A group kind with its patterns expanded once.
-struct Form {
-    const GroupKind* Kind;
-    std::string Text;
-    std::size_t Tokens;
-};
-
-// The plain forms of every group kind (about a thousand), listed by the number of tokens they span and
+// The plain forms of every group kind (about a thousand) are listed by the number of tokens they span and
 // their length, so that the tokens at a place are matched against the few forms of their own length alone.
 // Each list keeps the order of the table; the kinds matched by hand span one token of any length and stand
-// in every list of one token.
-class FormIndex {
-public:
-    FormIndex() {
-        for (const GroupKind& kind : GroupKinds()) {
-            if (kind.Pattern.empty()) {
-                forms_.push_back({&kind, "", 1});
-                continue;
-            }
-            for (std::string& text : ExpandPattern(kind.Pattern)) {
-                const std::size_t tokens =
-                    1 + static_cast<std::size_t>(std::count(text.begin(), text.end(), ' '));
-                forms_.push_back({&kind, std::move(text), tokens});
-            }
-        }
-        for (const Form& form : forms_) {
-            if (!form.Kind->Matches) lists_[{form.Tokens, form.Text.size()}];
-            mostTokens_ = std::max(mostTokens_, form.Tokens);
-        }
-        for (const Form& form : forms_) {
-            if (!form.Kind->Matches) {
-                lists_[{form.Tokens, form.Text.size()}].push_back(&form);
-                continue;
-            }
-            byHand_.push_back(&form);
-            for (auto& [key, list] : lists_)
-                if (key.first == 1) list.push_back(&form);
-        }
-    }
-    FormIndex(const FormIndex&) = delete;
-    FormIndex& operator=(const FormIndex&) = delete;
+// in every list of one token. The lists are made at compile time.
 
-    // The forms that may match a text of that many tokens and that length, in the order of the table.
-    const std::vector<const Form*>& Candidates(std::size_t tokens, std::size_t length) const {
-        static const std::vector<const Form*> none;
-        if (const auto at = lists_.find({tokens, length}); at != lists_.end()) return at->second;
-        return tokens == 1 ? byHand_ : none;
-    }
-    std::size_t MostTokens() const { return mostTokens_; }
+constexpr std::size_t TokenCount(std::string_view form) {
+    return 1 + static_cast<std::size_t>(std::count(form.begin(), form.end(), ' '));
+}
 
-private:
-    std::vector<Form> forms_; // never changed once built, so that the lists may point into it
-    std::map<std::pair<std::size_t, std::size_t>, std::vector<const Form*>> lists_;
-    std::vector<const Form*> byHand_;
-    std::size_t mostTokens_ = 1;
+struct FormCounts {
+    std::size_t Plain = 0, ByHand = 0;
+    std::size_t Longest = 0, MostTokens = 1;
 };
 
-const FormIndex& Forms() {
-    static const FormIndex index;
+constexpr FormCounts CountForms() {
+    FormCounts counts;
+    for (const GroupKind& kind : Kinds) {
+        if (kind.Pattern.empty()) {
+            ++counts.ByHand;
+            continue;
+        }
+        for (const std::string& form : ExpandPattern(kind.Pattern)) {
+            ++counts.Plain;
+            counts.Longest = std::max(counts.Longest, form.size());
+            counts.MostTokens = std::max(counts.MostTokens, TokenCount(form));
+        }
+    }
+    return counts;
+}
+constexpr FormCounts Counts = CountForms();
+
+struct Form {
+    std::array<char, Counts.Longest> Chars{};
+    unsigned char Length = 0, Tokens = 1;
+    unsigned char Kind = 0; // its place in Kinds
+    constexpr std::string_view Text() const { return {Chars.data(), Length}; }
+};
+static_assert(Kinds.size() <= 256 && Counts.Longest <= 255 && Counts.MostTokens <= 255);
+
+// The place of a list among the lists, which stand one after another: by tokens, then by length.
+constexpr std::size_t ListKey(std::size_t tokens, std::size_t length) {
+    return (tokens - 1) * (Counts.Longest + 1) + length;
+}
+constexpr std::size_t ListCount = ListKey(Counts.MostTokens, Counts.Longest) + 1;
+
+struct FormIndex {
+    // The lists one after another; list k is Forms[Starts[k]] up to Forms[Starts[k + 1]].
+    std::array<Form, Counts.Plain + Counts.ByHand * Counts.Longest> Forms{};
+    std::array<std::size_t, ListCount + 1> Starts{};
+    std::array<Form, Counts.ByHand> ByHand{}; // for a token longer than any plain form
+};
+
+constexpr FormIndex BuildFormIndex() {
+    struct Keyed {
+        std::size_t List;
+        Form Entry;
+    };
+    std::vector<Keyed> keyed; // every form in the order of the table, with its list
+    FormIndex index;
+    std::size_t byHand = 0;
+    for (std::size_t k = 0; k < Kinds.size(); ++k) {
+        Form form;
+        form.Kind = static_cast<unsigned char>(k);
+        if (Kinds[k].Pattern.empty()) {
+            index.ByHand[byHand++] = form;
+            for (std::size_t length = 1; length <= Counts.Longest; ++length)
+                keyed.push_back({ListKey(1, length), form});
+            continue;
+        }
+        for (const std::string& text : ExpandPattern(Kinds[k].Pattern)) {
+            std::copy(text.begin(), text.end(), form.Chars.begin());
+            form.Length = static_cast<unsigned char>(text.size());
+            form.Tokens = static_cast<unsigned char>(TokenCount(text));
+            keyed.push_back({ListKey(form.Tokens, form.Length), form});
+        }
+    }
+    std::size_t at = 0;
+    for (std::size_t list = 0; list < ListCount; ++list) {
+        index.Starts[list] = at;
+        for (const Keyed& entry : keyed)
+            if (entry.List == list) index.Forms[at++] = entry.Entry;
+    }
+    index.Starts[ListCount] = at;
     return index;
+}
+constexpr FormIndex Forms = BuildFormIndex();
+
+// The forms that may match a text of that many tokens and that length, in the order of the table.
+std::span<const Form> Candidates(std::size_t tokens, std::size_t length) {
+    if (length > Counts.Longest)
+        return tokens == 1 ? std::span<const Form>(Forms.ByHand) : std::span<const Form>();
+    const std::size_t list = ListKey(tokens, length);
+    return std::span<const Form>(Forms.Forms)
+        .subspan(Forms.Starts[list], Forms.Starts[list + 1] - Forms.Starts[list]);
+}
+
+bool IsReportBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
 // The report's tokens, one blank apart in a text of their own, so that the tokens of a group that spans
@@ -424,13 +466,16 @@ const FormIndex& Forms() {
 class Tokens {
 public:
     explicit Tokens(std::string_view report) {
-        std::vector<std::string_view> words;
-        std::size_t pos = 0;
-        const std::string_view blanks = " \t\n\r\v\f";
-        while ((pos = report.find_first_not_of(blanks, pos)) != std::string_view::npos) {
-            const std::size_t end = std::min(report.find_first_of(blanks, pos), report.size());
-            words.push_back(report.substr(pos, end - pos));
-            pos = end;
+        std::vector<std::string_view>& words = tokens_;
+        words.reserve(32); // more than the groups of a report as a rule
+        for (std::size_t pos = 0;;) {
+            while (pos < report.size() && IsReportBlank(report[pos]))
+                ++pos;
+            if (pos == report.size()) break;
+            const std::size_t start = pos;
+            while (pos < report.size() && !IsReportBlank(report[pos]))
+                ++pos;
+            words.push_back(report.substr(start, pos - start));
         }
         // A report may close with "=", and an automatic station's with "$" asking for maintenance.
         if (!words.empty() && words.back() == "=")
@@ -440,6 +485,13 @@ public:
         Maintenance = !words.empty() && words.back() == "$";
         if (Maintenance) words.pop_back();
 
+        // A report written one blank apart, as most are, is viewed where it stands.
+        bool oneApart = true;
+        for (std::size_t k = 1; k < words.size() && oneApart; ++k) {
+            const char* const end = words[k - 1].data() + words[k - 1].size();
+            oneApart = *end == ' ' && end + 1 == words[k].data();
+        }
+        if (oneApart) return;
         std::vector<std::size_t> starts;
         for (const std::string_view word : words) {
             if (!text_.empty()) text_ += ' ';
@@ -447,7 +499,7 @@ public:
             text_ += word;
         }
         for (std::size_t k = 0; k < words.size(); ++k)
-            tokens_.push_back(std::string_view(text_).substr(starts[k], words[k].size()));
+            words[k] = std::string_view(text_).substr(starts[k], words[k].size());
     }
     Tokens(const Tokens&) = delete;
     Tokens& operator=(const Tokens&) = delete;
@@ -464,8 +516,8 @@ public:
     bool Maintenance = false; // the report closed with "$"
 
 private:
-    std::string text_;
-    std::vector<std::string_view> tokens_; // views of text_
+    std::string text_; // the tokens one blank apart, when the report does not have them so
+    std::vector<std::string_view> tokens_; // views of the report, or of text_
 };
 
 // A word that begins a forecast change of its own; one directly after a PROB belongs to it.
@@ -555,22 +607,23 @@ MetarReport ParseMetar(std::string_view report) {
         const Form* found = nullptr;
         Captures captures;
         std::string_view group;
-        for (std::size_t count = std::min(Forms().MostTokens(), tokens.size() - i); count >= 1 && !found;
+        for (std::size_t count = std::min(Counts.MostTokens, tokens.size() - i); count >= 1 && !found;
              --count) {
             const std::string_view text = tokens.Joined(i, i + count);
-            for (const Form* form : Forms().Candidates(count, text.size())) {
+            for (const Form& form : Candidates(count, text.size())) {
+                const GroupKind& kind = Kinds[form.Kind];
                 const bool matches =
-                    form->Kind->Matches ? form->Kind->Matches(text) : MatchForm(form->Text, text, captures);
+                    kind.Matches ? kind.Matches(text) : MatchForm(form.Text(), text, captures);
                 if (!matches) continue;
-                if (form->Kind->Matches) captures = {};
-                found = form;
+                if (kind.Matches) captures = {};
+                found = &form;
                 group = text;
                 break;
             }
         }
         if (!found) Refuse(Quoted(tokens[i]) + " is not a group of one");
 
-        const GroupKind& kind = *found->Kind;
+        const GroupKind& kind = Kinds[found->Kind];
         const bool inOrder =
             kind.First > last ||
             (kind.First == last && (kind.Repeats || !taken[static_cast<std::size_t>(kind.First)]));
@@ -593,11 +646,12 @@ MetarReport ParseMetar(std::string_view report) {
     std::vector<std::string> higherLayers;
     for (std::size_t c = 0; c < reading.Clouds.size(); ++c) {
         reading.Report.Clouds.push_back(reading.Clouds[c].Cloud);
-        if (c >= 2) higherLayers.push_back("cloud layer above the lowest two " + reading.Clouds[c].Text);
+        if (c >= 2)
+            higherLayers.push_back("cloud layer above the lowest two " + std::string(reading.Clouds[c].Text));
     }
     std::vector<std::string>& ignored = reading.Report.Ignored;
     ignored.insert(ignored.begin() + static_cast<std::ptrdiff_t>(reading.IgnoredAfterClouds),
                    higherLayers.begin(), higherLayers.end());
     if (tokens.Maintenance) reading.Report.Ignored.push_back("maintenance indicator $");
-    return reading.Report;
+    return std::move(reading.Report);
 }

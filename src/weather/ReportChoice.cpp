@@ -20,50 +20,53 @@ void SortLatestFirst(std::vector<Keyed>& keyed) {
 
 ReportCandidates CandidatesFor(const std::vector<DatedReport>& reports, std::string_view station,
                                const ChoiceRule& rule) {
+    // The station's reports are found in one pass; what follows looks at them alone.
+    std::vector<const DatedReport*> own;
+    for (const DatedReport& report : reports)
+        if (report.Station == station) own.push_back(&report);
     ReportCandidates candidates;
     std::vector<Keyed> keyed;
+    keyed.reserve(own.size());
     if (rule.At) {
         const std::int64_t at = UtcMinutes(*rule.At);
-        for (const DatedReport& report : reports) {
-            if (report.Station != station) continue;
-            if (!report.FileTime) {
+        for (const DatedReport* report : own) {
+            if (!report->FileTime) {
                 ++candidates.Undated;
                 continue;
             }
-            const std::int64_t minutes = UtcMinutes(*report.FileTime);
-            if (minutes <= at && minutes >= at - rule.WithinMinutes) keyed.push_back({minutes, &report});
+            const std::int64_t minutes = UtcMinutes(*report->FileTime);
+            if (minutes <= at && minutes >= at - rule.WithinMinutes) keyed.push_back({minutes, report});
         }
     } else {
         std::optional<UtcTime> latestDated;
         bool lateDay = false, earlyDay = false;
-        for (const DatedReport& report : reports) {
-            if (report.Station != station) continue;
-            if (report.FileTime) {
-                if (!latestDated || *report.FileTime > *latestDated) latestDated = report.FileTime;
-            } else if (report.ReportTime) {
-                lateDay = lateDay || report.ReportTime->Day >= 28;
-                earlyDay = earlyDay || report.ReportTime->Day <= 3;
+        for (const DatedReport* report : own) {
+            if (report->FileTime) {
+                if (!latestDated || *report->FileTime > *latestDated) latestDated = report->FileTime;
+            } else if (report->ReportTime) {
+                lateDay = lateDay || report->ReportTime->Day >= 28;
+                earlyDay = earlyDay || report->ReportTime->Day <= 3;
             }
         }
         const bool monthTurned = lateDay && earlyDay;
-        for (const DatedReport& report : reports) {
-            if (report.Station != station) continue;
+        for (const DatedReport* report : own) {
             std::int64_t minutes = 0;
-            if (report.FileTime) {
-                minutes = UtcMinutes(*report.FileTime);
-            } else if (!report.ReportTime) {
+            if (report->FileTime) {
+                minutes = UtcMinutes(*report->FileTime);
+            } else if (!report->ReportTime) {
                 continue; // a reader keeps no report without a time; nothing to order it by
             } else if (latestDated) {
-                minutes = DayTimeNear(*report.ReportTime, *latestDated);
+                minutes = DayTimeNear(*report->ReportTime, *latestDated);
             } else {
-                const DayTime& t = *report.ReportTime;
+                const DayTime& t = *report->ReportTime;
                 const int day = t.Day + (monthTurned && t.Day <= 3 ? 31 : 0);
                 minutes = (static_cast<std::int64_t>(day) * 24 + t.Hour) * 60 + t.Minute;
             }
-            keyed.push_back({minutes, &report});
+            keyed.push_back({minutes, report});
         }
     }
     SortLatestFirst(keyed);
+    candidates.InOrder.reserve(keyed.size());
     for (const Keyed& k : keyed)
         candidates.InOrder.push_back(k.Report);
     return candidates;

@@ -5,9 +5,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <map>
-#include <unordered_set>
 #include <utility>
 
 namespace {
@@ -85,6 +85,72 @@ std::string_view CleanReport(std::string_view text) {
     return text;
 }
 
+// A report's head with the station a view of its text: read of every line of a large file, it copies
+// nothing.
+struct HeadView {
+    std::string_view Station;
+    std::optional<DayTime> Time;
+};
+
+// The day-time group of a head, when time is one.
+std::optional<DayTime> ReadDayTime(std::string_view time) {
+    if (time.size() != 7 || time[6] != 'Z') return std::nullopt;
+    const auto day = Digits(time, 0, 2), hour = Digits(time, 2, 2), minute = Digits(time, 4, 2);
+    if (day && hour && minute && *day >= 1 && *day <= 31 && *hour <= 23 && *minute <= 59)
+        return DayTime{*day, *hour, *minute};
+    return std::nullopt;
+}
+
+bool IsStation(std::string_view word) {
+    if (word.size() != 4 || !IsUpper(word[0])) return false;
+    return std::all_of(word.begin() + 1, word.end(), [](char c) { return IsUpper(c) || IsDigit(c); });
+}
+
+std::optional<HeadView> ReadHead(std::string_view text) {
+    // Most heads are a station and a day-time group, one blank apart: their words are where they stand.
+    // (A first word of four characters is neither METAR, SPECI nor a correction.)
+    if (text.size() >= 12 && IsBlank(text[4]) && !IsBlank(text[5]) && text[11] == 'Z' &&
+        (text.size() == 12 || IsBlank(text[12])) && !IsBlank(text[0])) {
+        const std::string_view station = text.substr(0, 4);
+        if (!IsStation(station)) return std::nullopt;
+        return HeadView{station, ReadDayTime(text.substr(5, 7))};
+    }
+    Words words(text);
+    std::string_view word = words.Next();
+    if (word == "METAR" || word == "SPECI") word = words.Next();
+    // A correction: COR, or CCA to CCZ for the first to the last.
+    if (word == "COR" || (word.size() == 3 && word.starts_with("CC") && IsUpper(word[2])))
+        word = words.Next();
+    if (!IsStation(word)) return std::nullopt;
+    return HeadView{word, ReadDayTime(words.Next())};
+}
+
+// A station of four characters as one number, for a lookup among many rows that neither hashes nor
+// compares text.
+std::uint32_t StationKey(std::string_view station) {
+    std::uint32_t key = 0;
+    for (const char c : station)
+        key = key << 8 | static_cast<unsigned char>(c);
+    return key;
+}
+
+// The stations asked for that a report may name (those of four characters), as sorted keys.
+class ReportStations {
+public:
+    explicit ReportStations(const std::set<std::string, std::less<>>& stations) {
+        for (const std::string& station : stations)
+            if (station.size() == 4) keys_.push_back(StationKey(station));
+        std::sort(keys_.begin(), keys_.end());
+    }
+    // station is of four characters.
+    bool Contains(std::string_view station) const {
+        return std::binary_search(keys_.begin(), keys_.end(), StationKey(station));
+    }
+
+private:
+    std::vector<std::uint32_t> keys_;
+};
+
 std::string Shortened(std::string_view text) {
     constexpr std::size_t most = 60;
     text = Trimmed(text);
@@ -154,9 +220,10 @@ struct FileReader {
             Reading.Passed.push_back({Input.Name(), line, Shortened(text)});
     }
 
-    bool Wanted(const ReportHead& head) const { return Stations.contains(head.Station); }
+    bool Wanted(const HeadView& head) const { return Stations.contains(head.Station); }
 
-    void Keep(std::size_t line, std::string_view text, ReportHead&& head, std::optional<UtcTime> fileTime) {
+    void Keep(std::size_t line, std::string_view text, const HeadView& head,
+              std::optional<UtcTime> fileTime) {
         if (Rule.At && fileTime) {
             const std::int64_t minutes = UtcMinutes(*fileTime), at = UtcMinutes(*Rule.At);
             if (minutes > at || minutes < at - Rule.WithinMinutes) return;
@@ -166,8 +233,8 @@ struct FileReader {
             Reading.Notes.push_back(Where(line) + ": the report's time " + DayTimeText(*head.Time) +
                                     " is more than a day from the file's " + TimeText(*fileTime) +
                                     "; the file's time is used");
-        Reading.Reports.push_back(DatedReport{std::move(head.Station), std::string(text), fileTime, head.Time,
-                                              Input.Name(), FileIndex, line});
+        Reading.Reports.push_back(DatedReport{std::string(head.Station), std::string(text), fileTime,
+                                              head.Time, Input.Name(), FileIndex, line});
         if (Reading.Reports.size() >= Reading.NextTrim) Trim(Reading);
     }
 
@@ -183,12 +250,12 @@ struct FileReader {
             // A date line gives the date of the report on the next line that is not blank, and only that.
             const std::optional<UtcTime> fileTime = std::exchange(dateLine, std::nullopt);
             const std::string_view text = CleanReport(line);
-            auto head = ReadReportHead(text);
+            const auto head = ReadHead(text);
             if (!head || (!head->Time && !fileTime)) {
                 Pass(Input.LineNumber(), line);
                 continue;
             }
-            if (Wanted(*head)) Keep(Input.LineNumber(), text, std::move(*head), fileTime);
+            if (Wanted(*head)) Keep(Input.LineNumber(), text, *head, fileTime);
         }
     }
 
@@ -215,15 +282,15 @@ struct FileReader {
         rows.CopyOnly(timeColumn ? std::vector<std::size_t>{reportColumn, *timeColumn}
                                  : std::vector<std::size_t>{reportColumn});
         // A report with its own time, of a station not asked for, leaves nothing: neither a report kept
-        // nor a line passed over, nor a note of its time column. Asked of every row, by a hashed set.
-        const std::unordered_set<std::string_view> wanted(Stations.begin(), Stations.end());
+        // nor a line passed over, nor a note of its time column. Asked of every row.
+        const ReportStations wanted(Stations);
         rows.PassOver(reportColumn, [&](std::string_view field) {
-            const auto head = ReadReportHead(CleanReport(field));
-            return head && head->Time && !wanted.contains(head->Station);
+            const auto head = ReadHead(CleanReport(field));
+            return head && head->Time && !wanted.Contains(head->Station);
         });
         while (rows.Next()) {
             const std::string_view text = CleanReport(rows.Field(reportColumn));
-            auto head = ReadReportHead(text);
+            const auto head = ReadHead(text);
             if (!head) {
                 Pass(rows.Line(), text.empty() ? "(no report)" : text);
                 continue;
@@ -233,7 +300,7 @@ struct FileReader {
             if (!head->Time && !fileTime)
                 Pass(rows.Line(), text);
             else if (wanted)
-                Keep(rows.Line(), text, std::move(*head), fileTime);
+                Keep(rows.Line(), text, *head, fileTime);
         }
     }
 
@@ -341,8 +408,7 @@ struct FileReader {
 std::optional<WeatherForm> FormOfLine(std::string_view line) {
     if (IsAloftBulletinHeading(line)) return WeatherForm::AloftBulletins;
     if (ReadDateLine(line)) return WeatherForm::ReportLines;
-    if (const auto head = ReadReportHead(CleanReport(line)); head && head->Time)
-        return WeatherForm::ReportLines;
+    if (const auto head = ReadHead(CleanReport(line)); head && head->Time) return WeatherForm::ReportLines;
     const CsvHeader header(CsvFields(line));
     if (!header.Names().empty() && header.Names().front() == "raw_text") return WeatherForm::CacheCsv;
     if (header.Has({"station", "valid", "metar"})) return WeatherForm::ArchiveCsv;
@@ -396,24 +462,9 @@ std::optional<UtcTime> ReadUtcTime(std::string_view text) {
 }
 
 std::optional<ReportHead> ReadReportHead(std::string_view text) {
-    Words words(text);
-    std::string_view word = words.Next();
-    if (word == "METAR" || word == "SPECI") word = words.Next();
-    // A correction: COR, or CCA to CCZ for the first to the last.
-    if (word == "COR" || (word.size() == 3 && word.starts_with("CC") && IsUpper(word[2])))
-        word = words.Next();
-    if (word.empty()) return std::nullopt;
-    const std::string_view station = word;
-    if (station.size() != 4 || !IsUpper(station[0])) return std::nullopt;
-    for (const char c : station.substr(1))
-        if (!IsUpper(c) && !IsDigit(c)) return std::nullopt;
-    ReportHead head{std::string(station), std::nullopt};
-    if (const std::string_view time = words.Next(); time.size() == 7 && time[6] == 'Z') {
-        const auto day = Digits(time, 0, 2), hour = Digits(time, 2, 2), minute = Digits(time, 4, 2);
-        if (day && hour && minute && *day >= 1 && *day <= 31 && *hour <= 23 && *minute <= 59)
-            head.Time = DayTime{*day, *hour, *minute};
-    }
-    return head;
+    const auto head = ReadHead(text);
+    if (!head) return std::nullopt;
+    return ReportHead{std::string(head->Station), head->Time};
 }
 
 const char* FormName(WeatherForm form) {

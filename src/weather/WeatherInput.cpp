@@ -71,6 +71,7 @@ std::size_t WeatherInput::ReadRaw(unsigned char* into, std::size_t count) {
 // Puts the next decoded bytes into text_; false at the end of the file.
 bool WeatherInput::Fill() {
     textPos_ = textEnd_ = 0;
+    ++fills_;
     if (!inflater_) {
         if (rawEnd_) return false;
         textEnd_ = ReadRaw(text_.data(), text_.size());
@@ -114,6 +115,7 @@ bool WeatherInput::NextLine(std::string_view& line) {
         return true;
     }
     assembled_.clear();
+    lineInText_ = false;
     bool any = false;
     while (true) {
         if (textPos_ == textEnd_ && !Fill()) {
@@ -138,6 +140,7 @@ bool WeatherInput::NextLine(std::string_view& line) {
         // The common case, a line whole in the buffer, is given from the buffer without a copy.
         if (assembled_.empty()) {
             line_ = piece;
+            lineInText_ = true;
         } else {
             assembled_.append(piece);
             line_ = assembled_;
@@ -149,6 +152,28 @@ bool WeatherInput::NextLine(std::string_view& line) {
     if (lineNumber_ == 1 && line_.starts_with("\xEF\xBB\xBF")) line_.remove_prefix(3);
     line = line_;
     return true;
+}
+
+bool WeatherInput::LineHolds(char c) {
+    if (!lineInText_) return line_.find(c) != std::string_view::npos;
+    const char* const text = reinterpret_cast<const char*>(text_.data());
+    const auto from = static_cast<std::size_t>(line_.data() - text);
+    const std::size_t end = from + line_.size();
+    // The places of two characters are kept; a third one asked about takes the place of one of them.
+    Found* kept = &found_[0];
+    if (kept->Char != c) kept = &found_[1];
+    if (kept->Char != c) {
+        kept = &found_[evicted_];
+        evicted_ ^= 1;
+        *kept = {c, 0, 0, 0};
+    }
+    Found& found = *kept;
+    if (found.Fill != fills_ || found.From > from || found.At < from) {
+        const void* at = std::memchr(text + from, c, textEnd_ - from);
+        found = {c, fills_, from,
+                 at != nullptr ? static_cast<std::size_t>(static_cast<const char*>(at) - text) : textEnd_};
+    }
+    return found.At < end;
 }
 
 void WeatherInput::Unread() {

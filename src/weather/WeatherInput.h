@@ -32,6 +32,9 @@ public:
     // The line last given is given once more by the next NextLine: a reader that looked at a line to know
     // the file's form hands it on to the reader of that form.
     void Unread();
+    // Whether the line last given holds c. A reader that asks this of every line of a large file looks at
+    // each buffer once for c, not each line: the place of c's next occurrence in the buffer is kept.
+    bool LineHolds(char c);
     // The number (from 1) of the line last given.
     std::size_t LineNumber() const { return lineNumber_; }
     // The name for messages: the file name as given, "standard input" for "-".
@@ -61,6 +64,17 @@ private:
     std::size_t textPos_ = 0, textEnd_ = 0;
     std::string assembled_; // a line that crossed the end of text_
     std::string_view line_;
+    bool lineInText_ = false; // line_ views text_ as its current fill holds it
+    std::size_t fills_ =
+        1; // the fills of text_ so far, counted from 1, to know that a place found in it holds
+    // For LineHolds: where in text_ the search for a character began, and where it found the next one
+    // (textEnd_ when none), during the fill counted.
+    struct Found {
+        char Char = 0;
+        std::size_t Fill = 0, From = 0, At = 0;
+    };
+    std::array<Found, 2> found_{};
+    std::size_t evicted_ = 0; // the one of them to give up next
     bool unread_ = false;
     std::size_t lineNumber_ = 0;
 };

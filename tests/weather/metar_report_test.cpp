@@ -10,6 +10,27 @@
 #include <vector>
 
 namespace {
+// Blanks of any kind and number between groups read as one: a group of several tokens, the remarks and a
+// trend are given one blank apart, and a closing "=" after a blank is dropped.
+TEST(ParseMetar, ReadsAnyBlanksAsOne) {
+    const std::string single =
+        "KORD 231651Z 22012KT 1 1/2SM FEW008 18/12 A2992 WS ALL RWY TEMPO 4000 RMK AO2";
+    const MetarReport expected = ParseMetar(single);
+    ASSERT_EQ(expected.Ignored.size(), 5u);
+    EXPECT_EQ(expected.Ignored[2], "wind shear WS ALL RWY");
+    for (const std::string blanks : {"  ", "\t", " \n\r\v\f "}) {
+        std::string text = blanks;
+        for (const char c : single)
+            text += c == ' ' ? blanks : std::string(1, c);
+        text += blanks + "=" + blanks;
+        const MetarReport report = ParseMetar(text);
+        EXPECT_EQ(report.Ignored, expected.Ignored);
+        EXPECT_EQ(report.Station, "KORD");
+        EXPECT_EQ(report.AltimeterHundredths, 2992);
+        EXPECT_EQ(report.Clouds.size(), 1u);
+    }
+}
+
 // Everything the translation leaves out is listed, in the report's order, with the group as reported.
 TEST(ParseMetar, ListsWhatIsLeftOut) {
     const MetarReport report =
