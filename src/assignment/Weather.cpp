@@ -15,22 +15,38 @@ WeatherPositions WeatherPositionsOf(std::int32_t block) {
     return at;
 }
 
-Weather ReadWeather(const FileImageBytes& image, std::int32_t block) {
+namespace {
+// The values of a block, each taken by `word` or `byte` from its position in the block.
+template <typename Word, typename Byte>
+Weather WeatherFrom(std::int32_t block, Word word, Byte byte) {
     const WeatherPositions at = WeatherPositionsOf(block);
     Weather weather;
-    weather.Altimeter = ReadWord(image, at.Altimeter);
-    weather.Temperature = ReadByte(image, at.Temperature);
+    weather.Altimeter = word(at.Altimeter);
+    weather.Temperature = byte(at.Temperature);
     for (std::size_t layer = 0; layer < weather.Clouds.size(); ++layer) {
         const CloudLayerPositions& p = at.Clouds[layer];
-        weather.Clouds[layer] = {ReadWord(image, p.Top), ReadWord(image, p.Bottom),
-                                 ReadByte(image, p.Density)};
+        weather.Clouds[layer] = {word(p.Top), word(p.Bottom), byte(p.Density)};
     }
     for (std::size_t layer = 0; layer < weather.Winds.size(); ++layer) {
         const WindLayerPositions& p = at.Winds[layer];
-        weather.Winds[layer] = {ReadWord(image, p.Top), ReadWord(image, p.Bottom),
-                                ReadWord(image, p.Direction), ReadByte(image, p.Speed)};
+        weather.Winds[layer] = {word(p.Top), word(p.Bottom), word(p.Direction), byte(p.Speed)};
     }
     return weather;
+}
+} // namespace
+
+Weather ReadWeather(const FileImageBytes& image, std::int32_t block) {
+    if (!InImage(block, EnvironmentBlockSize))
+        return WeatherFrom(
+            block, [&](std::int32_t p) { return ReadWord(image, p); },
+            [&](std::int32_t p) { return ReadByte(image, p); });
+    // A block within the image, as every located record's are, is copied with one check; its values are
+    // then taken from the copy.
+    std::array<std::uint8_t, EnvironmentBlockSize> bytes;
+    ReadBytes(image, block, bytes.data(), bytes.size());
+    const auto at = [&](std::int32_t p) { return bytes[static_cast<std::size_t>(p - block)]; };
+    return WeatherFrom(
+        block, [&](std::int32_t p) { return static_cast<std::uint16_t>(at(p) | at(p + 1) << 8); }, at);
 }
 
 void WriteWeather(FileImageBytes& image, std::int32_t block, const Weather& weather) {
