@@ -53,10 +53,12 @@ long double AltimeterInches(std::uint16_t word) {
 
 std::string AltimeterText(std::uint16_t word) {
     // A hundredth of an inch is 82 units; the wrapped difference keeps the setting within 25.92..33.92.
+    // The difference lies within -32768..32767, so the hundredths within 2592..3392: always four digits,
+    // two of them after the point, which fill the five columns.
     const long long hundredths = 2992 + DivideRoundHalfEven(AltimeterDifference(word), 82);
-    const long long fraction = hundredths % 100;
-    return RightAligned(
-        std::to_string(hundredths / 100) + (fraction < 10 ? ".0" : ".") + std::to_string(fraction), 5);
+    const auto digit = [&](long long place) { return static_cast<char>('0' + hundredths / place % 10); };
+    const char text[] = {digit(1000), digit(100), '.', digit(10), digit(1)};
+    return std::string(text, sizeof text);
 }
 
 std::optional<std::uint16_t> EncodeAltimeter(long double inches) {
