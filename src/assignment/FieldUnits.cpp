@@ -52,9 +52,8 @@ long double AltimeterInches(std::uint16_t word) {
 }
 
 std::string AltimeterText(std::uint16_t word) {
-    // A hundredth of an inch is 82 units; the wrapped difference keeps the setting within 25.92..33.92.
-    // The difference lies within -32768..32767, so the hundredths within 2592..3392: always four digits,
-    // two of them after the point, which fill the five columns.
+    // A hundredth of an inch is 82 units; the wrapped difference keeps the setting within 25.92..33.92:
+    // always four digits, two of them after the point, which fill the five columns.
     const long long hundredths = 2992 + DivideRoundHalfEven(AltimeterDifference(word), 82);
     const auto digit = [&](long long place) { return static_cast<char>('0' + hundredths / place % 10); };
     const char text[] = {digit(1000), digit(100), '.', digit(10), digit(1)};
@@ -141,7 +140,8 @@ std::optional<long double> ParseDecimalNumber(const std::string& text) {
     const bool negative = i < text.size() && text[i] == '-';
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
     if (start < text.size() && text[start] == '+') ++start; // the converter below takes no plus sign
-    // The digits as one whole number, and how many of them follow the decimal point.
+    // The digits as one whole number (used up to 19 digits only, so a wrap beyond does no harm), and how
+    // many of them follow the decimal point.
     std::uint64_t whole = 0;
     std::size_t digits = 0, fractionDigits = 0;
     for (; i < text.size() && IsDigit(text[i]); ++i, ++digits)
