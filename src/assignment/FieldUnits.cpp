@@ -2,10 +2,28 @@
 
 #include "assignment/Rounding.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 namespace {
+// A whole number of up to 19 digits and a power of ten up to 10^19 are exact in a long double with a
+// 64-bit significand.
+constexpr std::size_t MaxExactDigits = 19;
+constexpr bool ExactDecimals =
+    std::numeric_limits<long double>::digits >= 64 && std::numeric_limits<long double>::radix == 2;
+constexpr auto PowersOfTen = [] {
+    std::array<long double, MaxExactDigits + 1> powers{};
+    long double power = 1;
+    for (long double& p : powers) {
+        p = power;
+        power *= 10;
+    }
+    return powers;
+}();
+
 bool IsDigit(char ch) {
     return ch >= '0' && ch <= '9';
 }
@@ -34,11 +52,12 @@ long double AltimeterInches(std::uint16_t word) {
 }
 
 std::string AltimeterText(std::uint16_t word) {
-    // A hundredth of an inch is 82 units; the wrapped difference keeps the setting within 25.92..33.92.
+    // A hundredth of an inch is 82 units; the wrapped difference keeps the setting within 25.92..33.92:
+    // always four digits, two of them after the point, which fill the five columns.
     const long long hundredths = 2992 + DivideRoundHalfEven(AltimeterDifference(word), 82);
-    const long long fraction = hundredths % 100;
-    return RightAligned(
-        std::to_string(hundredths / 100) + (fraction < 10 ? ".0" : ".") + std::to_string(fraction), 5);
+    const auto digit = [&](long long place) { return static_cast<char>('0' + hundredths / place % 10); };
+    const char text[] = {digit(1000), digit(100), '.', digit(10), digit(1)};
+    return std::string(text, sizeof text);
 }
 
 std::optional<std::uint16_t> EncodeAltimeter(long double inches) {
@@ -118,16 +137,22 @@ std::optional<long double> ParseDecimalNumber(const std::string& text) {
     while (i < text.size() && text[i] == ' ')
         ++i;
     std::size_t start = i;
+    const bool negative = i < text.size() && text[i] == '-';
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
     if (start < text.size() && text[start] == '+') ++start; // the converter below takes no plus sign
-    std::size_t digits = 0;
-    for (; i < text.size() && IsDigit(text[i]); ++i)
-        ++digits;
+    // The digits as one whole number (used up to 19 digits only, so a wrap beyond does no harm), and how
+    // many of them follow the decimal point.
+    std::uint64_t whole = 0;
+    std::size_t digits = 0, fractionDigits = 0;
+    for (; i < text.size() && IsDigit(text[i]); ++i, ++digits)
+        whole = whole * 10 + static_cast<std::uint64_t>(text[i] - '0');
     if (i < text.size() && text[i] == '.')
-        for (++i; i < text.size() && IsDigit(text[i]); ++i)
-            ++digits;
+        for (++i; i < text.size() && IsDigit(text[i]); ++i, ++digits, ++fractionDigits)
+            whole = whole * 10 + static_cast<std::uint64_t>(text[i] - '0');
     if (digits == 0) return std::nullopt; // "", a sign alone, "." alone
+    bool exponent = false;
     if (i < text.size() && (text[i] == 'E' || text[i] == 'e')) {
+        exponent = true;
         ++i;
         if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
         std::size_t exponentDigits = 0;
@@ -137,6 +162,13 @@ std::optional<long double> ParseDecimalNumber(const std::string& text) {
     }
     if (i != text.size()) return std::nullopt;
 
+    // Up to 19 digits without an exponent, as every typed setting is: the whole number and the power of
+    // ten are exact, and their quotient is rounded once, so it is the correctly rounded value that the
+    // converter below gives, at a small part of its cost.
+    if (ExactDecimals && !exponent && digits <= MaxExactDigits) {
+        const long double value = static_cast<long double>(whole) / PowersOfTen[fractionDigits];
+        return negative ? -value : value;
+    }
     // The text is now exactly a number of the decimal form; convert it, correctly rounded and
     // independent of the locale.
     long double value = 0;

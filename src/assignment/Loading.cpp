@@ -33,16 +33,15 @@ std::uint16_t LoadAssignmentFile(FileOps& files, const std::string& name, FileIm
 
 std::vector<DirectoryEntry> ReadDirectory(const FileImageBytes& image) {
     const int entryCount = ReadByte(image, DirectoryCountPos);
-    std::vector<DirectoryEntry> entries;
+    std::vector<DirectoryEntry> entries(static_cast<std::size_t>(entryCount));
     for (int i = 0; i < entryCount; ++i) {
         const std::int32_t entry = DirectoryEntryPos(i);
-        DirectoryEntry read;
+        DirectoryEntry& read = entries[static_cast<std::size_t>(i)];
         read.Index = i;
-        for (int k = 0; k < AssignmentNameLength; ++k)
-            read.Name.push_back(static_cast<char>(ReadByte(image, entry + EntryNameOffset + k)));
+        read.Name.resize(AssignmentNameLength);
+        ReadBytes(image, entry + EntryNameOffset, read.Name.data(), read.Name.size());
         read.RecordOffset = ReadWord(image, entry + EntryRecordOffset);
         read.Offered = static_cast<std::uint8_t>(read.Name[0]) < 0x80;
-        entries.push_back(read);
     }
     return entries;
 }

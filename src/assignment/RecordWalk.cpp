@@ -7,18 +7,16 @@
 namespace {
 // Characters 3 and 4 of an AirportId stand for blanks when they are NUL; 1, 2 and 5 stay as stored.
 std::string AirportIdAt(const FileImageBytes& image, std::int32_t position) {
-    std::string id;
-    for (int i = 0; i < AirportIdLength; ++i)
-        id.push_back(static_cast<char>(ReadByte(image, position + i)));
-    for (int i : {2, 3})
-        if (id[static_cast<std::size_t>(i)] == '\0') id[static_cast<std::size_t>(i)] = ' ';
+    std::string id(AirportIdLength, '\0');
+    ReadBytes(image, position, id.data(), id.size());
+    for (std::size_t i : {2u, 3u})
+        if (id[i] == '\0') id[i] = ' ';
     return id;
 }
 
 std::string NameAt(const FileImageBytes& image, std::int32_t position) {
-    std::string name;
-    for (int i = 0; i < RunwayNameLength; ++i)
-        name.push_back(static_cast<char>(ReadByte(image, position + i)));
+    std::string name(RunwayNameLength, '\0');
+    ReadBytes(image, position, name.data(), name.size());
     return name;
 }
 } // namespace
@@ -33,19 +31,24 @@ WalkedRecord WalkChosenRecord(const FileImageBytes& image, std::int32_t selected
     positions.FlightLevelPos = layout->FlightLevelPos();
     walked.DepartureId = AirportIdAt(image, layout->D);
     positions.DepartureRunwayTablePos = layout->DepartureRunwayTablePos();
+    auto& departures = walked.Runways.DepartureRunwayList;
+    departures.reserve(static_cast<std::size_t>(layout->DepartureRunwayCount));
     for (int k = 0; k < layout->DepartureRunwayCount; ++k)
-        walked.Runways.DepartureRunwayList.push_back(
+        departures.push_back(
             DepartureRunwayNode{static_cast<std::uint8_t>(k),
                                 NameAt(image, DepartureRunwayPos(positions.DepartureRunwayTablePos, k))});
 
     walked.DestinationId = AirportIdAt(image, layout->A);
     positions.ArrivalRunwayTablePos = layout->ArrivalRunwayTablePos();
+    auto& arrivals = walked.Runways.ArrivalRunwayList;
+    arrivals.reserve(static_cast<std::size_t>(layout->ArrivalRunwayCount));
     for (int k = 0; k < layout->ArrivalRunwayCount; ++k) {
         const std::int32_t entry = ArrivalRunwayPos(positions.ArrivalRunwayTablePos, k);
-        ArrivalRunwayNode node{static_cast<std::uint8_t>(k), NameAt(image, entry), {}};
-        for (std::size_t i = 0; i < node.Entry.size(); ++i)
-            node.Entry[i] = ReadByte(image, entry + static_cast<std::int32_t>(i));
-        walked.Runways.ArrivalRunwayList.push_back(node);
+        ArrivalRunwayNode& node = arrivals.emplace_back();
+        node.Index = static_cast<std::uint8_t>(k);
+        ReadBytes(image, entry, node.Entry.data(), node.Entry.size());
+        // The Name is the entry's first bytes.
+        node.Name.assign(reinterpret_cast<const char*>(node.Entry.data()), RunwayNameLength);
     }
     positions.EnvAreaPos = layout->E;
     return walked;

@@ -1,36 +1,38 @@
 #include "assignment/Weather.h"
 
-WeatherPositions WeatherPositionsOf(std::int32_t block) {
-    WeatherPositions at{block + AltimeterOffset, block + TemperatureOffset, {}, {}};
-    for (std::int32_t layer = 0; layer < CloudLayers; ++layer) {
-        const std::int32_t cloud = block + CloudLayerOffset(layer);
-        at.Clouds[static_cast<std::size_t>(layer)] = {cloud + TopOffset, cloud + BottomOffset,
-                                                      cloud + DensityOffset};
-    }
-    for (std::int32_t layer = 0; layer < WindLayers; ++layer) {
-        const std::int32_t wind = block + WindLayerOffset(layer);
-        at.Winds[static_cast<std::size_t>(layer)] = {wind + TopOffset, wind + BottomOffset,
-                                                     wind + DirectionOffset, wind + SpeedOffset};
-    }
-    return at;
-}
+namespace {
+// Where each value lies from the start of a block.
+constexpr WeatherPositions InBlock = WeatherPositionsOf(0);
 
-Weather ReadWeather(const FileImageBytes& image, std::int32_t block) {
-    const WeatherPositions at = WeatherPositionsOf(block);
+// The values of a block, each taken by `word` or `byte` from its place in the block.
+template <typename Word, typename Byte>
+Weather WeatherFrom(Word word, Byte byte) {
     Weather weather;
-    weather.Altimeter = ReadWord(image, at.Altimeter);
-    weather.Temperature = ReadByte(image, at.Temperature);
+    weather.Altimeter = word(InBlock.Altimeter);
+    weather.Temperature = byte(InBlock.Temperature);
     for (std::size_t layer = 0; layer < weather.Clouds.size(); ++layer) {
-        const CloudLayerPositions& p = at.Clouds[layer];
-        weather.Clouds[layer] = {ReadWord(image, p.Top), ReadWord(image, p.Bottom),
-                                 ReadByte(image, p.Density)};
+        const CloudLayerPositions& p = InBlock.Clouds[layer];
+        weather.Clouds[layer] = {word(p.Top), word(p.Bottom), byte(p.Density)};
     }
     for (std::size_t layer = 0; layer < weather.Winds.size(); ++layer) {
-        const WindLayerPositions& p = at.Winds[layer];
-        weather.Winds[layer] = {ReadWord(image, p.Top), ReadWord(image, p.Bottom),
-                                ReadWord(image, p.Direction), ReadByte(image, p.Speed)};
+        const WindLayerPositions& p = InBlock.Winds[layer];
+        weather.Winds[layer] = {word(p.Top), word(p.Bottom), word(p.Direction), byte(p.Speed)};
     }
     return weather;
+}
+} // namespace
+
+Weather ReadWeather(const FileImageBytes& image, std::int32_t block) {
+    if (!InImage(block, EnvironmentBlockSize))
+        return WeatherFrom([&](std::int32_t p) { return ReadWord(image, block + p); },
+                           [&](std::int32_t p) { return ReadByte(image, block + p); });
+    // A block within the image, as every located record's are, is copied with one check; its values are
+    // then taken from the copy.
+    std::array<std::uint8_t, EnvironmentBlockSize> bytes;
+    ReadBytes(image, block, bytes.data(), bytes.size());
+    const auto byte = [&](std::int32_t p) { return bytes[static_cast<std::size_t>(p)]; };
+    return WeatherFrom([&](std::int32_t p) { return static_cast<std::uint16_t>(byte(p) | byte(p + 1) << 8); },
+                       byte);
 }
 
 void WriteWeather(FileImageBytes& image, std::int32_t block, const Weather& weather) {

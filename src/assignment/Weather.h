@@ -43,7 +43,20 @@ struct WeatherPositions {
     std::array<CloudLayerPositions, CloudLayers> Clouds;
     std::array<WindLayerPositions, WindLayers> Winds;
 };
-WeatherPositions WeatherPositionsOf(std::int32_t block);
+constexpr WeatherPositions WeatherPositionsOf(std::int32_t block) {
+    WeatherPositions at{block + AltimeterOffset, block + TemperatureOffset, {}, {}};
+    for (std::int32_t layer = 0; layer < CloudLayers; ++layer) {
+        const std::int32_t cloud = block + CloudLayerOffset(layer);
+        at.Clouds[static_cast<std::size_t>(layer)] = {cloud + TopOffset, cloud + BottomOffset,
+                                                      cloud + DensityOffset};
+    }
+    for (std::int32_t layer = 0; layer < WindLayers; ++layer) {
+        const std::int32_t wind = block + WindLayerOffset(layer);
+        at.Winds[static_cast<std::size_t>(layer)] = {wind + TopOffset, wind + BottomOffset,
+                                                     wind + DirectionOffset, wind + SpeedOffset};
+    }
+    return at;
+}
 
 Weather ReadWeather(const FileImageBytes& image, std::int32_t block);
 void WriteWeather(FileImageBytes& image, std::int32_t block, const Weather& weather);

@@ -16,12 +16,18 @@ RouteLengthFinding RouteOf(const FileImageBytes& image, std::int32_t selectedOff
 } // namespace
 
 RecordRepair RepairRecord(FileImageBytes& image, std::int32_t selectedOffset) {
-    const RouteLengthFinding route = RepairRouteLength(image, selectedOffset);
+    const auto layout = LocateRecord(image, selectedOffset);
+    if (!layout) throw std::logic_error("route length check on a damaged record");
+    const RouteLengthFinding route = RepairRouteLength(image, *layout);
     RecordRepair repair;
     repair.StoredLength = route.Stored;
     repair.ComputedLength = route.Computed;
     repair.RouteRepaired = route.Repair;
-    repair.AltitudesRepaired = RepairWaypointAltitudes(image, selectedOffset);
+    // A new length may be a byte the layout is read from, where the parts overlap; only then is the record
+    // located again for the second check.
+    repair.AltitudesRepaired = route.Computed == route.Stored
+                                   ? RepairWaypointAltitudes(image, *layout)
+                                   : RepairWaypointAltitudes(image, selectedOffset);
     return repair;
 }
 

@@ -36,3 +36,5 @@ RouteLengthFinding InspectRouteLength(const FileImageBytes& image, const RecordL
 bool CheckRouteLength(FileImageBytes& image, std::int32_t selectedOffset);
 // The same check, giving what it found: the stored length before, the computed one written, and Repair.
 RouteLengthFinding RepairRouteLength(FileImageBytes& image, std::int32_t selectedOffset);
+// The same on a record already located.
+RouteLengthFinding RepairRouteLength(FileImageBytes& image, const RecordLayout& layout);

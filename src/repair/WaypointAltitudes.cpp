@@ -43,7 +43,10 @@ std::optional<std::uint8_t> RepairedAltitude(const FileImageBytes& image, const 
 } // namespace
 
 int RepairWaypointAltitudes(FileImageBytes& image, std::int32_t selectedOffset) {
-    const RecordLayout layout = SoundLayout(image, selectedOffset);
+    return RepairWaypointAltitudes(image, SoundLayout(image, selectedOffset));
+}
+
+int RepairWaypointAltitudes(FileImageBytes& image, const RecordLayout& layout) {
     const std::int32_t n = layout.WaypointCount;
     if (NeedsFill(image, layout)) {
         const std::int32_t h = layout.AltitudeTextPos(n + 1);

@@ -2,6 +2,7 @@
 // The waypoint altitude check: each WaypointAltitude against its AltitudeText.
 
 #include "assignment/FileImage.h"
+#include "assignment/RecordLayout.h"
 
 #include <cstdint>
 
@@ -12,6 +13,8 @@ std::int32_t AltitudeTextValue(const FileImageBytes& image, std::int32_t positio
 // Gives how many WaypointAltitude bytes it rewrote. An empty AltitudeText after the last waypoint's is
 // filled from the one after it, without a report. The record at selectedOffset must be sound.
 int RepairWaypointAltitudes(FileImageBytes& image, std::int32_t selectedOffset);
+// The same on a record already located.
+int RepairWaypointAltitudes(FileImageBytes& image, const RecordLayout& layout);
 // True when it rewrote a WaypointAltitude (the record was repaired).
 bool CheckWaypointAltitudes(FileImageBytes& image, std::int32_t selectedOffset);
 // True when the check would write nothing at all: every altitude agrees with its text and the text after

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <random>
+#include <string>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -377,6 +381,26 @@ struct DecimalCase {
     const char* Text;
     std::optional<long double> Value;
 };
+
+TEST(Parsing, DecimalNumbersAreTheCorrectlyRoundedValue) {
+    // Texts of 1 to 22 digits with the point anywhere, against the library's correctly rounded conversion.
+    std::mt19937_64 random(20261226);
+    for (int i = 0; i < 20000; ++i) {
+        const std::size_t digits = 1 + random() % 22;
+        std::string number;
+        for (std::size_t d = 0; d < digits; ++d)
+            number.push_back(static_cast<char>('0' + random() % 10));
+        number.insert(random() % (digits + 1), ".");
+        const std::string text = (i % 3 == 0 ? "-" : "") + number;
+        long double expected = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), expected);
+        ASSERT_EQ(error, std::errc()) << text;
+        const auto value = ParseDecimalNumber(text);
+        ASSERT_TRUE(value) << text;
+        EXPECT_EQ(*value, expected) << text;
+        EXPECT_EQ(std::signbit(*value), std::signbit(expected)) << text;
+    }
+}
 
 TEST(Parsing, DecimalNumbers) {
     const std::vector<DecimalCase> cases = {

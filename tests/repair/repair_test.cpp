@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <random>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -121,6 +123,30 @@ TEST(RoundToReal48, KeepsFortySignificantBits) {
         const long double scaled = std::ldexp(fraction, 40);
         EXPECT_EQ(scaled, std::trunc(scaled)) << static_cast<double>(x);
         EXPECT_LE(std::fabs(RoundToReal48(x) - x), std::ldexp(1.0L, exponent - 41)) << static_cast<double>(x);
+    }
+}
+
+TEST(RoundToReal48, AgreesWithTheFrexpRounding) {
+    // The rounding as first written, through frexp and ldexp, against values of every bit pattern from the
+    // smallest legs to totals beyond any route; the carries and the exact halves are among them.
+    const auto reference = [](long double x) {
+        int exponent = 0;
+        const long double scaled = std::ldexp(std::frexp(std::fabs(x), &exponent), 40);
+        long double kept = std::trunc(scaled);
+        if (scaled - kept >= 0.5L) kept += 1;
+        return std::copysign(std::ldexp(kept, exponent - 40), x);
+    };
+    std::mt19937_64 bits(20261226);
+    for (int i = 0; i < 20000; ++i) {
+        // A 64-bit significand with its leading bit, and now and then the dropped bits all ones or a half.
+        std::uint64_t significand = bits() | std::uint64_t{1} << 63;
+        if (i % 7 == 0) significand |= (std::uint64_t{1} << 24) - 1;
+        if (i % 11 == 0) significand = (significand & ~((std::uint64_t{1} << 24) - 1)) | 1 << 23;
+        if (i % 13 == 0) significand |= ~std::uint64_t{0} << 24;
+        const int exponent = static_cast<int>(bits() % 80) - 30;
+        const long double x = std::ldexp(static_cast<long double>(significand), exponent - 63);
+        EXPECT_EQ(RoundToReal48(x), reference(x)) << static_cast<double>(x);
+        EXPECT_EQ(RoundToReal48(-x), reference(-x)) << static_cast<double>(-x);
     }
 }
 
