@@ -12,6 +12,7 @@
 #include "repair/RecordRepair.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <deque>
 #include <initializer_list>
@@ -380,8 +381,16 @@ struct Importing {
                 Problem(path, "is not a finite number");
                 return std::nullopt;
             }
-            // A number is typed as the document writes it: the shortest text that reads back as it.
-            text = value.dump();
+            // A number is typed as the document writes it: the shortest text that reads back as it, by the
+            // library's own conversion of a double, without a writer made for it.
+            if (value.is_number_float()) {
+                std::array<char, 64> digits{};
+                text.assign(digits.data(),
+                            nlohmann::detail::to_chars(digits.data(), digits.data() + digits.size(),
+                                                       value.get<double>()));
+            } else {
+                text = value.dump();
+            }
         } else {
             if (!value.is_number_integer()) {
                 Problem(path, (value.is_number() ? Shown(value) + " is not a whole number"

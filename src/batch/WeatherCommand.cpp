@@ -76,6 +76,7 @@ constexpr std::size_t MostPassedNoted = 5;
 // The document written out: its members in the order they are written.
 class PrintedDocument {
 public:
+    void Reserve(std::size_t) {}
     void Begin(long long index) { given_ = {{"index", index}}; }
     void Date(const std::string& text) { given_["date"] = text; }
     void Time(const std::string& text) { given_["time"] = text; }
@@ -106,6 +107,7 @@ private:
 // The same document as the import takes it, its values made once and pointed to.
 class ImportedDocument {
 public:
+    void Reserve(std::size_t assignments) { document_.Assignments.reserve(assignments); }
     void Begin(long long index) {
         given_ = {};
         given_.Number = document_.Assignments.size();
@@ -179,8 +181,10 @@ private:
 template <typename Sink>
 class Builder {
 public:
-    Builder(const WeatherReading& reading, const WeatherOptions& options)
-        : reading_(reading), options_(options) {}
+    Builder(const WeatherReading& reading, const WeatherOptions& options, std::size_t assignments)
+        : reading_(reading), options_(options) {
+        document_.Reserve(assignments);
+    }
 
     void Assignment(const ChosenAssignment& chosen) {
         const long long index = chosen.Index;
@@ -429,7 +433,7 @@ template <typename Sink, typename Document>
 BasicWeatherDocument<Document> BuildDocument(const std::string& documentFileName,
                                              const std::vector<ChosenAssignment>& assignments,
                                              const WeatherReading& reading, const WeatherOptions& options) {
-    Builder<Sink> builder(reading, options);
+    Builder<Sink> builder(reading, options, assignments.size());
     for (const ChosenAssignment& assignment : assignments)
         builder.Assignment(assignment);
     BasicWeatherDocument<Document> built;
