@@ -88,8 +88,9 @@ public:
         for (const LevelWind& wind : levels)
             winds.push_back({{"direction_deg", wind.DirectionDeg}, {"speed_kn", wind.SpeedKn}});
     }
-    void EndPhase(const char* member) {
-        if (!phase_.empty()) given_[member] = std::move(phase_);
+    void BeginPhase(const char* member) { member_ = member; }
+    void EndPhase() {
+        if (!phase_.empty()) given_[member_] = std::move(phase_);
         phase_ = nlohmann::ordered_json::object();
     }
     void End() {
@@ -100,6 +101,7 @@ public:
     }
 
 private:
+    const char* member_ = nullptr;
     nlohmann::ordered_json given_, phase_ = nlohmann::ordered_json::object(),
                                    list_ = nlohmann::ordered_json::array();
 };
@@ -109,15 +111,15 @@ class ImportedDocument {
 public:
     void Reserve(std::size_t assignments) { document_.Assignments.reserve(assignments); }
     void Begin(long long index) {
-        given_ = {};
-        given_.Number = document_.Assignments.size();
-        given_.Index = document_.Hold(index);
+        GivenAssignment& given = document_.Assignments.emplace_back();
+        given.Number = document_.Assignments.size() - 1;
+        given.Index = document_.Hold(index);
         any_ = false;
     }
-    void Date(const std::string& text) { given_.Date = Given(text); }
-    void Time(const std::string& text) { given_.Time = Given(text); }
+    void Date(const std::string& text) { Assignment().Date = Given(text); }
+    void Time(const std::string& text) { Assignment().Time = Given(text); }
     void Weather(const ReportWeather& weather) {
-        GivenWeather& given = phase_.Weather.emplace();
+        GivenWeather& given = Phase().Weather.emplace();
         if (weather.AltimeterInHg) given.Altimeter = Given(*weather.AltimeterInHg);
         if (weather.TemperatureC) given.Temperature = Given(*weather.TemperatureC);
         if (!weather.Clouds.empty()) {
@@ -136,9 +138,10 @@ public:
             surface.Speed = Given(weather.Surface->SpeedKn);
         }
     }
-    void Runway(const std::string& name) { phase_.Runway = Given(name); }
+    void Runway(const std::string& name) { Phase().Runway = Given(name); }
     void LevelWinds(const std::array<LevelWind, 3>& levels) {
-        GivenWeather& weather = phase_.Weather ? *phase_.Weather : phase_.Weather.emplace();
+        GivenPhase& phase = Phase();
+        GivenWeather& weather = phase.Weather ? *phase.Weather : phase.Weather.emplace();
         GivenLayers& winds = weather.Winds ? *weather.Winds : weather.Winds.emplace();
         winds.Entries.reserve(1 + levels.size());
         if (winds.Entries.empty()) winds.Entries.emplace_back();
@@ -148,17 +151,17 @@ public:
             layer.Speed = Given(wind.SpeedKn);
         }
     }
-    void EndPhase(const char* member) {
-        if (phase_.Runway || phase_.Weather) {
-            const std::string_view name(member);
-            (name == "departure" ? given_.Departure
-             : name == "enroute" ? given_.EnRoute
-                                 : given_.Destination) = std::move(phase_);
-        }
-        phase_ = {};
+    // The phase the calls after it give to; a phase given nothing stays out of the document.
+    void BeginPhase(const char* member) {
+        const std::string_view name(member);
+        GivenAssignment& given = Assignment();
+        phase_ = name == "departure" ? &given.Departure
+                 : name == "enroute" ? &given.EnRoute
+                                     : &given.Destination;
     }
+    void EndPhase() {}
     void End() {
-        if (any_) document_.Assignments.push_back(std::move(given_));
+        if (!any_) document_.Assignments.pop_back();
     }
     ImportDocument Finish(const std::string& documentFileName) {
         document_.File = document_.Hold(documentFileName);
@@ -166,15 +169,17 @@ public:
     }
 
 private:
+    GivenAssignment& Assignment() { return document_.Assignments.back(); }
+    GivenPhase& Phase() { return *phase_ ? **phase_ : phase_->emplace(); }
+
     template <typename Value>
     GivenValue Given(const Value& value) {
         any_ = true;
         return document_.Hold(value);
     }
 
-    ImportDocument document_;
-    GivenAssignment given_;
-    GivenPhase phase_;
+    ImportDocument document_; // the assignment being made is the last
+    std::optional<GivenPhase>* phase_ = nullptr;
     bool any_ = false; // something besides the index
 };
 
@@ -191,6 +196,7 @@ public:
         document_.Begin(index);
         for (const char* member : {"departure", "enroute", "destination"}) {
             if (std::string_view(member) == "enroute" && !options_.EnRoute) continue;
+            document_.BeginPhase(member);
             const bool departure = std::string_view(member) == "departure";
             const Aloft* aloft = nullptr;
             const ::Weather* present = &chosen.EnRoute;
@@ -212,7 +218,7 @@ public:
                 aloft = &AloftFor(airport, AloftStationOfAirport(airport));
             }
             if (aloft && !aloft->Profile.empty()) LevelWinds(*aloft, *present, Label(index, member));
-            document_.EndPhase(member);
+            document_.EndPhase();
         }
         document_.End();
     }
