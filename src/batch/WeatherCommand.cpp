@@ -288,6 +288,9 @@ private:
     // The winds aloft of a name, found once: the profile of that station, else the bulletin station's
     // forecast from the bulletin the choice takes.
     const Aloft& AloftFor(const std::string& name, const std::optional<std::string>& bulletinStation) {
+        // Files of reports alone: no screen has winds aloft, and none is looked for.
+        static const Aloft none;
+        if (reading_.Profiles.empty() && reading_.Bulletins.empty()) return none;
         const auto [at, added] = aloft_.try_emplace({name, bulletinStation.value_or("")});
         Aloft& aloft = at->second;
         if (!added) return aloft;
