@@ -750,6 +750,7 @@ struct Importing {
         target.Path = pathText;
         target.Entry = *entry;
         target.Walked = WalkChosenRecord(Image, entry->RecordOffset);
+        target.Touched.reserve(64); // the bytes of about three screens' weather: grown once, if at all
         // What the export gives for the members before the phases, made only when one of them is given.
         const bool anyHead = assignment.Date || assignment.Time || assignment.FlightLevel;
         const Json was = anyHead ? ExportHead(Original, *entry, Loaded(target)) : Json();
@@ -800,6 +801,7 @@ struct Importing {
 
     std::vector<Target> Document(const ImportDocument& document) {
         std::vector<Target> targets;
+        targets.reserve(document.Assignments.size());
         File(document.File);
         std::map<int, std::string> seen;
         for (const GivenAssignment& assignment : document.Assignments)
