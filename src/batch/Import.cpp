@@ -176,36 +176,46 @@ GivenValue MemberOf(const Json& object, const char* name) {
     return found == object.end() ? nullptr : &*found;
 }
 
+// A place as text, made only for a problem.
+const std::string& TextOf(const std::string& path) {
+    return path;
+}
+std::string TextOf(const FieldPath& path) {
+    return path.Text();
+}
+
 // Whether a value is an object; when not, its problem is noted.
-bool IsObject(const Json& value, const std::string& path, std::vector<std::string>& problems) {
+template <typename Path>
+bool IsObject(const Json& value, const Path& path, std::vector<std::string>& problems) {
     if (value.is_object()) return true;
-    problems.push_back(Line(path, IsA(value) + ", not an object"));
+    problems.push_back(Line(TextOf(path), IsA(value) + ", not an object"));
     return false;
 }
 
-void UnknownMembers(const Json& object, const std::string& path,
-                    std::initializer_list<std::string_view> known, std::vector<std::string>& problems) {
+template <typename Path>
+void UnknownMembers(const Json& object, const Path& path, std::initializer_list<std::string_view> known,
+                    std::vector<std::string>& problems) {
     for (const auto& [name, value] : object.items()) {
         bool isKnown = false;
         for (const std::string_view member : known)
             isKnown = isKnown || name == member;
-        if (!isKnown) problems.push_back(Line(Member(path, name), "unknown member"));
+        if (!isKnown) problems.push_back(Line(Member(TextOf(path), name), "unknown member"));
     }
 }
 
 GivenLayers LayersFromJson(const Json& list, const FieldPath& weather, bool clouds) {
     GivenLayers given;
     const char* name = clouds ? CloudsMember : WindsMember;
-    const std::string path = weather.With(name).Text();
+    const FieldPath path = weather.With(name);
     if (!list.is_array()) {
-        given.Problems.push_back(Line(path, IsA(list) + ", not an array"));
+        given.Problems.push_back(Line(path.Text(), IsA(list) + ", not an array"));
         return given;
     }
     const std::size_t layers = clouds ? CloudLayers : WindLayers;
     if (list.size() > layers) {
-        given.Problems.push_back(Line(path, "has " + std::to_string(list.size()) +
-                                                " entries, but there are " + std::to_string(layers) +
-                                                (clouds ? " cloud layers" : " wind layers")));
+        given.Problems.push_back(Line(path.Text(), "has " + std::to_string(list.size()) +
+                                                       " entries, but there are " + std::to_string(layers) +
+                                                       (clouds ? " cloud layers" : " wind layers")));
         return given;
     }
     for (std::size_t layer = 0; layer < list.size(); ++layer) {
@@ -214,12 +224,11 @@ GivenLayers LayersFromJson(const Json& list, const FieldPath& weather, bool clou
         at.List = name;
         at.Layer = layer;
         GivenLayer& made = given.Entries.emplace_back();
-        if (!IsObject(entry, at.Text(), made.Problems)) continue;
+        if (!IsObject(entry, at, made.Problems)) continue;
         if (clouds)
-            UnknownMembers(entry, at.Text(), {TopMember.Name, BottomMember.Name, DensityMember.Name},
-                           made.Problems);
+            UnknownMembers(entry, at, {TopMember.Name, BottomMember.Name, DensityMember.Name}, made.Problems);
         else
-            UnknownMembers(entry, at.Text(),
+            UnknownMembers(entry, at,
                            {TopMember.Name, BottomMember.Name, DirectionMember.Name, SpeedMember.Name},
                            made.Problems);
         made.Top = MemberOf(entry, TopMember.Name);
@@ -238,9 +247,9 @@ GivenWeather WeatherFromJson(const Json& weather, const FieldPath& phase) {
     GivenWeather given;
     FieldPath path = phase;
     path.Weather = true;
-    if (!IsObject(weather, path.Text(), given.Problems)) return given;
-    UnknownMembers(weather, path.Text(),
-                   {AltimeterMember.Name, TemperatureMember.Name, CloudsMember, WindsMember}, given.Problems);
+    if (!IsObject(weather, path, given.Problems)) return given;
+    UnknownMembers(weather, path, {AltimeterMember.Name, TemperatureMember.Name, CloudsMember, WindsMember},
+                   given.Problems);
     given.Altimeter = MemberOf(weather, AltimeterMember.Name);
     given.Temperature = MemberOf(weather, TemperatureMember.Name);
     if (const GivenValue clouds = MemberOf(weather, CloudsMember))
@@ -252,11 +261,11 @@ GivenWeather WeatherFromJson(const Json& weather, const FieldPath& phase) {
 
 GivenPhase PhaseFromJson(const Json& phase, const FieldPath& path, bool enRoute) {
     GivenPhase given;
-    if (!IsObject(phase, path.Text(), given.Problems)) return given;
+    if (!IsObject(phase, path, given.Problems)) return given;
     if (enRoute) {
-        UnknownMembers(phase, path.Text(), {"weather"}, given.Problems);
+        UnknownMembers(phase, path, {"weather"}, given.Problems);
     } else {
-        UnknownMembers(phase, path.Text(), {"airport", "elevation_ft", "runway", "runways", "weather"},
+        UnknownMembers(phase, path, {"airport", "elevation_ft", "runway", "runways", "weather"},
                        given.Problems);
         given.Airport = MemberOf(phase, "airport");
         given.Elevation = MemberOf(phase, "elevation_ft");
@@ -272,7 +281,7 @@ GivenPhase PhaseFromJson(const Json& phase, const FieldPath& path, bool enRoute)
 GivenAssignment AssignmentFromJson(const Json& assignment, std::size_t number) {
     GivenAssignment given;
     given.Number = number;
-    UnknownMembers(assignment, Element("assignments", number),
+    UnknownMembers(assignment, FieldPath{number},
                    {"index", "name", "date", "time", "flight_level", "departure", "enroute", "destination"},
                    given.Problems);
     given.Index = MemberOf(assignment, "index");
@@ -782,7 +791,7 @@ struct Importing {
             Problems.push_back("the document: " + IsA(document) + ", not an object");
             return targets;
         }
-        UnknownMembers(document, "", {"file", "assignments"}, Problems);
+        UnknownMembers(document, std::string(), {"file", "assignments"}, Problems);
         File(MemberOf(document, "file"));
         const GivenValue assignments = MemberOf(document, "assignments");
         if (!assignments) return targets;
@@ -793,7 +802,7 @@ struct Importing {
         std::map<int, std::string> seen;
         for (std::size_t number = 0; number < assignments->size(); ++number) {
             const Json& assignment = (*assignments)[number];
-            if (IsObject(assignment, Element("assignments", number), Problems))
+            if (IsObject(assignment, FieldPath{number}, Problems))
                 Assignment(targets, seen, AssignmentFromJson(assignment, number));
         }
         return targets;
