@@ -32,12 +32,29 @@ bool IsClass(char ch) {
     return ch >= 'a' && ch <= 'z';
 }
 
+// A plain form's text, of a size fixed at compile time: the forms are expanded at compile time by every
+// compiler the project builds with, and not all of them take a std::string there.
+struct FormText {
+    static constexpr std::size_t Capacity = 40;
+    std::array<char, Capacity> Chars{};
+    std::size_t Length = 0;
+
+    constexpr std::string_view View() const { return {Chars.data(), Length}; }
+    constexpr std::size_t size() const { return Length; }
+    constexpr FormText& Append(std::string_view text) {
+        if (Length + text.size() > Capacity) throw std::logic_error("a pattern's form is too long");
+        for (const char ch : text)
+            Chars[Length++] = ch;
+        return *this;
+    }
+};
+
 // Every plain form of the sequence from pos up to the next ']', ')' or '|' at this depth (not consumed).
 // Evaluated at compile time for the groups' table, where a pattern's mistake fails the build.
-constexpr std::vector<std::string> ExpandSequence(std::string_view pattern, std::size_t& pos) {
-    std::vector<std::string> forms{""};
+constexpr std::vector<FormText> ExpandSequence(std::string_view pattern, std::size_t& pos) {
+    std::vector<FormText> forms(1);
     while (pos < pattern.size() && pattern[pos] != ']' && pattern[pos] != ')' && pattern[pos] != '|') {
-        std::vector<std::string> item;
+        std::vector<FormText> item;
         if (pattern[pos] == '[') {
             ++pos;
             item = ExpandSequence(pattern, pos);
@@ -48,7 +65,7 @@ constexpr std::vector<std::string> ExpandSequence(std::string_view pattern, std:
         } else if (pattern[pos] == '(') {
             ++pos;
             for (;;) {
-                const std::vector<std::string> choice = ExpandSequence(pattern, pos);
+                const std::vector<FormText> choice = ExpandSequence(pattern, pos);
                 item.insert(item.end(), choice.begin(), choice.end());
                 if (pos < pattern.size() && pattern[pos] == '|') {
                     ++pos;
@@ -60,20 +77,22 @@ constexpr std::vector<std::string> ExpandSequence(std::string_view pattern, std:
                 break;
             }
         } else {
-            item.emplace_back(1, pattern[pos++]);
+            item.emplace_back().Append(pattern.substr(pos++, 1));
         }
-        std::vector<std::string> joined;
-        for (const std::string& head : forms)
-            for (const std::string& tail : item)
-                joined.push_back(head + tail);
+        std::vector<FormText> joined;
+        for (const FormText& head : forms)
+            for (const FormText& tail : item) {
+                FormText both = head;
+                joined.push_back(both.Append(tail.View()));
+            }
         forms = std::move(joined);
     }
     return forms;
 }
 
-constexpr std::vector<std::string> ExpandPattern(std::string_view pattern) {
+constexpr std::vector<FormText> ExpandPattern(std::string_view pattern) {
     std::size_t pos = 0;
-    std::vector<std::string> forms = ExpandSequence(pattern, pos);
+    std::vector<FormText> forms = ExpandSequence(pattern, pos);
     if (pos != pattern.size()) throw std::logic_error("stray ] ) or | in a pattern");
     return forms;
 }
@@ -110,11 +129,11 @@ public:
     explicit Pattern(std::string_view pattern) : forms_(ExpandPattern(pattern)) {}
     bool Matches(std::string_view text, Captures& captures) const {
         return std::any_of(forms_.begin(), forms_.end(),
-                           [&](const std::string& form) { return MatchForm(form, text, captures); });
+                           [&](const FormText& form) { return MatchForm(form.View(), text, captures); });
     }
 
 private:
-    std::vector<std::string> forms_;
+    std::vector<FormText> forms_;
 };
 
 // num / den to the nearest integer, an exact half to the even neighbour; num >= 0, den > 0. In integers,
@@ -382,10 +401,10 @@ constexpr FormCounts CountForms() {
             ++counts.ByHand;
             continue;
         }
-        for (const std::string& form : ExpandPattern(kind.Pattern)) {
+        for (const FormText& form : ExpandPattern(kind.Pattern)) {
             ++counts.Plain;
             counts.Longest = std::max(counts.Longest, form.size());
-            counts.MostTokens = std::max(counts.MostTokens, TokenCount(form));
+            counts.MostTokens = std::max(counts.MostTokens, TokenCount(form.View()));
         }
     }
     return counts;
@@ -430,20 +449,24 @@ constexpr FormIndex BuildFormIndex() {
                 keyed.push_back({ListKey(1, length), form});
             continue;
         }
-        for (const std::string& text : ExpandPattern(Kinds[k].Pattern)) {
-            std::copy(text.begin(), text.end(), form.Chars.begin());
+        for (const FormText& text : ExpandPattern(Kinds[k].Pattern)) {
+            std::copy(text.View().begin(), text.View().end(), form.Chars.begin());
             form.Length = static_cast<unsigned char>(text.size());
-            form.Tokens = static_cast<unsigned char>(TokenCount(text));
+            form.Tokens = static_cast<unsigned char>(TokenCount(text.View()));
             keyed.push_back({ListKey(form.Tokens, form.Length), form});
         }
     }
-    std::size_t at = 0;
-    for (std::size_t list = 0; list < ListCount; ++list) {
-        index.Starts[list] = at;
-        for (const Keyed& entry : keyed)
-            if (entry.List == list) index.Forms[at++] = entry.Entry;
-    }
-    index.Starts[ListCount] = at;
+    // Each list's place from the sizes of those before it, then every form into its list in the table's
+    // order: one pass each, which every compiler evaluates within its limits.
+    for (const Keyed& entry : keyed)
+        ++index.Starts[entry.List + 1];
+    for (std::size_t list = 0; list < ListCount; ++list)
+        index.Starts[list + 1] += index.Starts[list];
+    std::array<std::size_t, ListCount> next{};
+    for (std::size_t list = 0; list < ListCount; ++list)
+        next[list] = index.Starts[list];
+    for (const Keyed& entry : keyed)
+        index.Forms[next[entry.List]++] = entry.Entry;
     return index;
 }
 constexpr FormIndex Forms = BuildFormIndex();
