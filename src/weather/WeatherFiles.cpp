@@ -79,7 +79,7 @@ private:
 };
 
 // The report as it is to be read: without blanks around it, nor a closing "=".
-std::string_view CleanReport(std::string_view text) {
+inline std::string_view CleanReport(std::string_view text) {
     text = Trimmed(text);
     if (text.ends_with('=')) text = Trimmed(text.substr(0, text.size() - 1));
     return text;
@@ -92,29 +92,35 @@ struct HeadView {
     std::optional<DayTime> Time;
 };
 
+// The value of the two digits at text[at]; 100 when either is no digit. Read of the head of every row of
+// a large file.
+inline unsigned DigitPair(std::string_view text, std::size_t at) {
+    const unsigned tens = static_cast<unsigned char>(text[at]) - static_cast<unsigned>('0');
+    const unsigned ones = static_cast<unsigned char>(text[at + 1]) - static_cast<unsigned>('0');
+    return std::max(tens, ones) <= 9 ? tens * 10 + ones : 100;
+}
+
 // The day-time group of a head, when time is one.
-std::optional<DayTime> ReadDayTime(std::string_view time) {
+inline std::optional<DayTime> ReadDayTime(std::string_view time) {
     if (time.size() != 7 || time[6] != 'Z') return std::nullopt;
-    const auto day = Digits(time, 0, 2), hour = Digits(time, 2, 2), minute = Digits(time, 4, 2);
-    if (day && hour && minute && *day >= 1 && *day <= 31 && *hour <= 23 && *minute <= 59)
-        return DayTime{*day, *hour, *minute};
+    const unsigned day = DigitPair(time, 0), hour = DigitPair(time, 2), minute = DigitPair(time, 4);
+    if (day >= 1 && day <= 31 && hour <= 23 && minute <= 59)
+        return DayTime{static_cast<int>(day), static_cast<int>(hour), static_cast<int>(minute)};
     return std::nullopt;
 }
 
-bool IsStation(std::string_view word) {
-    if (word.size() != 4 || !IsUpper(word[0])) return false;
-    return std::all_of(word.begin() + 1, word.end(), [](char c) { return IsUpper(c) || IsDigit(c); });
+inline bool IsUpperOrDigit(char c) {
+    return IsUpper(c) || IsDigit(c);
 }
 
-std::optional<HeadView> ReadHead(std::string_view text) {
-    // Most heads are a station and a day-time group, one blank apart: their words are where they stand.
-    // (A first word of four characters is neither METAR, SPECI nor a correction.)
-    if (text.size() >= 12 && IsBlank(text[4]) && !IsBlank(text[5]) && text[11] == 'Z' &&
-        (text.size() == 12 || IsBlank(text[12])) && !IsBlank(text[0])) {
-        const std::string_view station = text.substr(0, 4);
-        if (!IsStation(station)) return std::nullopt;
-        return HeadView{station, ReadDayTime(text.substr(5, 7))};
-    }
+inline bool IsStation(std::string_view word) {
+    return word.size() == 4 && IsUpper(word[0]) && IsUpperOrDigit(word[1]) && IsUpperOrDigit(word[2]) &&
+           IsUpperOrDigit(word[3]);
+}
+
+// A head of any layout, read word by word: kept out of the reading of the common layout below, which is
+// then small enough to stand in the reader of every row.
+[[gnu::noinline]] std::optional<HeadView> ReadHeadByWords(std::string_view text) {
     Words words(text);
     std::string_view word = words.Next();
     if (word == "METAR" || word == "SPECI") word = words.Next();
@@ -123,6 +129,18 @@ std::optional<HeadView> ReadHead(std::string_view text) {
         word = words.Next();
     if (!IsStation(word)) return std::nullopt;
     return HeadView{word, ReadDayTime(words.Next())};
+}
+
+inline std::optional<HeadView> ReadHead(std::string_view text) {
+    // Most heads are a station and a day-time group, one blank apart: their words are where they stand.
+    // (A first word of four characters is neither METAR, SPECI nor a correction.)
+    if (text.size() >= 12 && IsBlank(text[4]) && !IsBlank(text[5]) && text[11] == 'Z' &&
+        (text.size() == 12 || IsBlank(text[12])) && !IsBlank(text[0])) {
+        const std::string_view station = text.substr(0, 4);
+        if (!IsStation(station)) return std::nullopt;
+        return HeadView{station, ReadDayTime(text.substr(5, 7))};
+    }
+    return ReadHeadByWords(text);
 }
 
 // A station of four characters as one number, for a lookup among many rows that neither hashes nor
