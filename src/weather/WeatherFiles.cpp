@@ -4,9 +4,11 @@
 #include "weather/TextPieces.h"
 
 #include <algorithm>
+#include <bitset>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <utility>
 
@@ -79,7 +81,7 @@ private:
 };
 
 // The report as it is to be read: without blanks around it, nor a closing "=".
-std::string_view CleanReport(std::string_view text) {
+inline std::string_view CleanReport(std::string_view text) {
     text = Trimmed(text);
     if (text.ends_with('=')) text = Trimmed(text.substr(0, text.size() - 1));
     return text;
@@ -92,29 +94,35 @@ struct HeadView {
     std::optional<DayTime> Time;
 };
 
+// The value of the two digits at text[at]; 100 when either is no digit. Read of the head of every row of
+// a large file.
+inline unsigned DigitPair(std::string_view text, std::size_t at) {
+    const unsigned tens = static_cast<unsigned char>(text[at]) - static_cast<unsigned>('0');
+    const unsigned ones = static_cast<unsigned char>(text[at + 1]) - static_cast<unsigned>('0');
+    return std::max(tens, ones) <= 9 ? tens * 10 + ones : 100;
+}
+
 // The day-time group of a head, when time is one.
-std::optional<DayTime> ReadDayTime(std::string_view time) {
+inline std::optional<DayTime> ReadDayTime(std::string_view time) {
     if (time.size() != 7 || time[6] != 'Z') return std::nullopt;
-    const auto day = Digits(time, 0, 2), hour = Digits(time, 2, 2), minute = Digits(time, 4, 2);
-    if (day && hour && minute && *day >= 1 && *day <= 31 && *hour <= 23 && *minute <= 59)
-        return DayTime{*day, *hour, *minute};
+    const unsigned day = DigitPair(time, 0), hour = DigitPair(time, 2), minute = DigitPair(time, 4);
+    if (day >= 1 && day <= 31 && hour <= 23 && minute <= 59)
+        return DayTime{static_cast<int>(day), static_cast<int>(hour), static_cast<int>(minute)};
     return std::nullopt;
 }
 
-bool IsStation(std::string_view word) {
-    if (word.size() != 4 || !IsUpper(word[0])) return false;
-    return std::all_of(word.begin() + 1, word.end(), [](char c) { return IsUpper(c) || IsDigit(c); });
+inline bool IsUpperOrDigit(char c) {
+    return IsUpper(c) || IsDigit(c);
 }
 
-std::optional<HeadView> ReadHead(std::string_view text) {
-    // Most heads are a station and a day-time group, one blank apart: their words are where they stand.
-    // (A first word of four characters is neither METAR, SPECI nor a correction.)
-    if (text.size() >= 12 && IsBlank(text[4]) && !IsBlank(text[5]) && text[11] == 'Z' &&
-        (text.size() == 12 || IsBlank(text[12])) && !IsBlank(text[0])) {
-        const std::string_view station = text.substr(0, 4);
-        if (!IsStation(station)) return std::nullopt;
-        return HeadView{station, ReadDayTime(text.substr(5, 7))};
-    }
+inline bool IsStation(std::string_view word) {
+    return word.size() == 4 && IsUpper(word[0]) && IsUpperOrDigit(word[1]) && IsUpperOrDigit(word[2]) &&
+           IsUpperOrDigit(word[3]);
+}
+
+// A head of any layout, read word by word: kept out of the reading of the common layout below, which is
+// then small enough to stand in the reader of every row.
+[[gnu::noinline]] std::optional<HeadView> ReadHeadByWords(std::string_view text) {
     Words words(text);
     std::string_view word = words.Next();
     if (word == "METAR" || word == "SPECI") word = words.Next();
@@ -125,30 +133,51 @@ std::optional<HeadView> ReadHead(std::string_view text) {
     return HeadView{word, ReadDayTime(words.Next())};
 }
 
-// A station of four characters as one number, for a lookup among many rows that neither hashes nor
-// compares text.
+inline std::optional<HeadView> ReadHead(std::string_view text) {
+    // Most heads are a station and a day-time group, one blank apart: their words are where they stand.
+    // (A first word of four characters is neither METAR, SPECI nor a correction.)
+    if (text.size() >= 12 && IsBlank(text[4]) && !IsBlank(text[5]) && text[11] == 'Z' &&
+        (text.size() == 12 || IsBlank(text[12])) && !IsBlank(text[0])) {
+        const std::string_view station = text.substr(0, 4);
+        if (!IsStation(station)) return std::nullopt;
+        return HeadView{station, ReadDayTime(text.substr(5, 7))};
+    }
+    return ReadHeadByWords(text);
+}
+
+// A station of four characters as one number (its bytes as they lie), for a lookup among many rows that
+// neither hashes text nor compares it.
 std::uint32_t StationKey(std::string_view station) {
     std::uint32_t key = 0;
-    for (const char c : station)
-        key = key << 8 | static_cast<unsigned char>(c);
+    std::memcpy(&key, station.data(), sizeof key);
     return key;
 }
 
-// The stations asked for that a report may name (those of four characters), as sorted keys.
+// The stations asked for that a report may name (those of four characters), as sorted keys. A mark per
+// slot of a small table tells most stations not asked for without the search.
 class ReportStations {
 public:
     explicit ReportStations(const std::set<std::string, std::less<>>& stations) {
         for (const std::string& station : stations)
-            if (station.size() == 4) keys_.push_back(StationKey(station));
+            if (station.size() == 4) {
+                keys_.push_back(StationKey(station));
+                marked_.set(Slot(keys_.back()));
+            }
         std::sort(keys_.begin(), keys_.end());
     }
     // station is of four characters.
     bool Contains(std::string_view station) const {
-        return std::binary_search(keys_.begin(), keys_.end(), StationKey(station));
+        const std::uint32_t key = StationKey(station);
+        return marked_.test(Slot(key)) && std::binary_search(keys_.begin(), keys_.end(), key);
     }
 
 private:
+    static constexpr int SlotBits = 12;
+    // The top bits of a multiplicative hash: stations that differ in any letter spread over the slots.
+    static std::size_t Slot(std::uint32_t key) { return (key * 0x9E3779B1u) >> (32 - SlotBits); }
+
     std::vector<std::uint32_t> keys_;
+    std::bitset<std::size_t{1} << SlotBits> marked_;
 };
 
 std::string Shortened(std::string_view text) {

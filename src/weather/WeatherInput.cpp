@@ -107,7 +107,7 @@ bool WeatherInput::Fill() {
     }
 }
 
-bool WeatherInput::NextLine(std::string_view& line) {
+bool WeatherInput::NextLineAssembled(std::string_view& line) {
     if (unread_) {
         unread_ = false;
         line = line_;
@@ -154,7 +154,7 @@ bool WeatherInput::NextLine(std::string_view& line) {
     return true;
 }
 
-bool WeatherInput::LineHolds(char c) {
+bool WeatherInput::LineHoldsSearched(char c) {
     if (!lineInText_) return line_.find(c) != std::string_view::npos;
     const char* const text = reinterpret_cast<const char*>(text_.data());
     const auto from = static_cast<std::size_t>(line_.data() - text);

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -28,13 +29,36 @@ public:
 
     // The next line, without its LF or CR LF (and without a UTF-8 byte order mark on the first); false at
     // the end. The view holds until the next call. Throws WeatherFileError.
-    bool NextLine(std::string_view& line);
+    bool NextLine(std::string_view& line) {
+        // Most lines are whole in the buffer, after the first: those are found here without a call.
+        if (unread_ || lineNumber_ == 0 || textPos_ == textEnd_) return NextLineAssembled(line);
+        const unsigned char* start = text_.data() + textPos_;
+        const void* end = std::memchr(start, '\n', textEnd_ - textPos_);
+        if (end == nullptr) return NextLineAssembled(line);
+        const auto length = static_cast<std::size_t>(static_cast<const unsigned char*>(end) - start);
+        textPos_ += length + 1;
+        line_ = std::string_view(reinterpret_cast<const char*>(start), length);
+        lineInText_ = true;
+        ++lineNumber_;
+        if (line_.ends_with('\r')) line_.remove_suffix(1);
+        line = line_;
+        return true;
+    }
     // The line last given is given once more by the next NextLine: a reader that looked at a line to know
     // the file's form hands it on to the reader of that form.
     void Unread();
     // Whether the line last given holds c. A reader that asks this of every line of a large file looks at
     // each buffer once for c, not each line: the place of c's next occurrence in the buffer is kept.
-    bool LineHolds(char c);
+    bool LineHolds(char c) {
+        if (lineInText_) {
+            const auto from =
+                static_cast<std::size_t>(line_.data() - reinterpret_cast<const char*>(text_.data()));
+            for (const Found& found : found_)
+                if (found.Char == c && found.Fill == fills_ && found.From <= from && found.At >= from)
+                    return found.At < from + line_.size();
+        }
+        return LineHoldsSearched(c);
+    }
     // The number (from 1) of the line last given.
     std::size_t LineNumber() const { return lineNumber_; }
     // The name for messages: the file name as given, "standard input" for "-".
@@ -49,6 +73,8 @@ public:
 
 private:
     struct Inflater;
+    bool NextLineAssembled(std::string_view& line);
+    bool LineHoldsSearched(char c);
     std::size_t ReadRaw(unsigned char* into, std::size_t count);
     bool Fill();
     [[noreturn]] void Fail(const std::string& why) const;
@@ -60,6 +86,7 @@ private:
     bool rawEnd_ = false;
     std::unique_ptr<Inflater> inflater_;
     static constexpr std::size_t ChunkBytes = 1 << 16;
+    static_assert(ChunkBytes <= MaxLineBytes, "a line whole in the buffer is never too long");
     std::array<unsigned char, ChunkBytes> text_{}; // decoded bytes, textPos_..textEnd_ not yet given
     std::size_t textPos_ = 0, textEnd_ = 0;
     std::string assembled_; // a line that crossed the end of text_
