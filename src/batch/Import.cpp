@@ -328,7 +328,6 @@ private:
 // and which bytes it stored.
 struct Target {
     std::size_t Number = 0; // its place in the document's list
-    std::string Path;
     DirectoryEntry Entry;
     WalkedRecord Walked;                // in the image being changed
     std::optional<WalkedRecord> Loaded; // as loaded, walked when a value is compared with the export's
@@ -733,30 +732,29 @@ struct Importing {
     }
 
     // Every change of one assignment, into Image.
-    void Assignment(std::vector<Target>& targets, std::map<int, std::string>& seen,
+    void Assignment(std::vector<Target>& targets, std::map<int, std::size_t>& seen,
                     const GivenAssignment& assignment) {
         const std::size_t number = assignment.Number;
-        const std::string pathText = Element("assignments", number);
+        const FieldPath path{number};
         Said(assignment.Problems);
         const auto entry = Named(assignment);
         if (!entry) return;
         if (const auto other = seen.find(entry->Index); other != seen.end()) {
-            Problem(pathText, "is the same assignment as " + other->second);
+            Problem(path, "is the same assignment as " + FieldPath{other->second}.Text());
             return;
         }
-        seen.emplace(entry->Index, pathText);
+        seen.emplace(entry->Index, number);
         if (const auto damage = RecordDamage(Original, entry->RecordOffset)) {
-            Problem(pathText, BatchStopText(DamagedRecordMessage) + " (" + *damage + ")");
+            Problem(path, BatchStopText(DamagedRecordMessage) + " (" + *damage + ")");
             return;
         }
         // Records may share bytes; the changes before this one must have left its parts where they were.
         if (!SameLayout(entry->RecordOffset)) {
-            Problem(pathText, "the changes before it move the parts of its record");
+            Problem(path, "the changes before it move the parts of its record");
             return;
         }
         Target target;
         target.Number = number;
-        target.Path = pathText;
         target.Entry = *entry;
         target.Walked = WalkChosenRecord(Image, entry->RecordOffset);
         target.Touched.reserve(64); // the bytes of about three screens' weather: grown once, if at all
@@ -765,7 +763,6 @@ struct Importing {
         const Json was = anyHead ? ExportHead(Original, *entry, Loaded(target)) : Json();
         const std::int32_t area = target.Walked.Positions.EnvAreaPos;
         const auto head = [&](const char* name) { return [&was, name] { return was.at(name); }; };
-        const FieldPath path{number};
         Value(target, assignment.Date, head("date"), path.With("date"), ValueKind::Date, EnvDatePos(area));
         Value(target, assignment.Time, head("time"), path.With("time"), ValueKind::Time, EnvTimePos(area));
         Value(target, assignment.FlightLevel, head("flight_level"), path.With("flight_level"),
@@ -799,7 +796,7 @@ struct Importing {
             Problem("assignments", IsA(*assignments) + ", not an array");
             return targets;
         }
-        std::map<int, std::string> seen;
+        std::map<int, std::size_t> seen; // the document's assignment that named each entry first
         for (std::size_t number = 0; number < assignments->size(); ++number) {
             const Json& assignment = (*assignments)[number];
             if (IsObject(assignment, FieldPath{number}, Problems))
@@ -812,7 +809,7 @@ struct Importing {
         std::vector<Target> targets;
         targets.reserve(document.Assignments.size());
         File(document.File);
-        std::map<int, std::string> seen;
+        std::map<int, std::size_t> seen; // the document's assignment that named each entry first
         for (const GivenAssignment& assignment : document.Assignments)
             Assignment(targets, seen, assignment);
         return targets;
@@ -1067,11 +1064,12 @@ ImportOutcome Apply(FileImageBytes& image, const std::vector<DirectoryEntry>& di
         for (const Target* target : changed) {
             const std::int32_t offset = target->Entry.RecordOffset;
             if (!importing.SameLayout(offset)) {
-                importing.Problem(target->Path, "the changes move the parts of its record");
+                importing.Problem(FieldPath{target->Number}, "the changes move the parts of its record");
                 continue;
             }
             if (const auto damage = RecordDamage(image, offset)) {
-                importing.Problem(target->Path, "the changes leave its record damaged (" + *damage + ")");
+                importing.Problem(FieldPath{target->Number},
+                                  "the changes leave its record damaged (" + *damage + ")");
                 continue;
             }
             const RecordRepair repair = RepairRecord(image, offset);

@@ -24,6 +24,7 @@ ReportWeather ReportWeatherOf(const MetarReport& report, const ScreenWeather& cu
     if (report.AltimeterHundredths) weather.AltimeterInHg = *report.AltimeterHundredths / 100.0;
     if (report.TemperatureC) weather.TemperatureC = std::max(*report.TemperatureC, LowestStoredTemperatureC);
     if (!report.Clouds.empty() || report.AllClear) {
+        weather.Clouds.reserve(current.Block.Clouds.size());
         for (std::size_t layer = 0; layer < current.Block.Clouds.size(); ++layer) {
             ReportWeather::Cloud& cloud = weather.Clouds.emplace_back();
             if (layer >= report.Clouds.size()) continue; // no layer: density 0, the heights stay

@@ -133,7 +133,9 @@ public:
             }
         }
         if (weather.Surface) {
-            GivenLayer& surface = given.Winds.emplace().Entries.emplace_back();
+            std::vector<GivenLayer>& winds = given.Winds.emplace().Entries;
+            winds.reserve(WindLayers); // the levels' winds aloft may follow
+            GivenLayer& surface = winds.emplace_back();
             if (weather.Surface->DirectionDeg) surface.Direction = Given(*weather.Surface->DirectionDeg);
             surface.Speed = Given(weather.Surface->SpeedKn);
         }
