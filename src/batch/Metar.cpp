@@ -41,7 +41,8 @@ ReportWeather ReportWeatherOf(const MetarReport& report, const ScreenWeather& cu
     return weather;
 }
 
-nlohmann::json ReportWeatherObject(const ReportWeather& given) {
+nlohmann::json MetarWeather(const MetarReport& report, const ScreenWeather& current) {
+    const ReportWeather given = ReportWeatherOf(report, current);
     nlohmann::json weather = nlohmann::json::object();
     if (given.AltimeterInHg) weather[AltimeterMember.Name] = *given.AltimeterInHg;
     if (given.TemperatureC) weather[TemperatureMember.Name] = *given.TemperatureC;
@@ -61,10 +62,6 @@ nlohmann::json ReportWeatherObject(const ReportWeather& given) {
         surface[SpeedMember.Name] = given.Surface->SpeedKn;
     }
     return weather;
-}
-
-nlohmann::json MetarWeather(const MetarReport& report, const ScreenWeather& current) {
-    return ReportWeatherObject(ReportWeatherOf(report, current));
 }
 
 std::vector<std::string> MetarStoredNotes(const MetarReport& report) {

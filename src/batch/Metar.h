@@ -32,11 +32,8 @@ struct ReportWeather {
 // screen has no elevation.
 ReportWeather ReportWeatherOf(const MetarReport& report, const ScreenWeather& current);
 
-// The weather object of a document that gives it: altimeter_inhg, temperature_c, clouds and winds (the
+// ReportWeatherOf as the weather object to import: altimeter_inhg, temperature_c, clouds and winds (the
 // surface entry only), each when the report sets it.
-nlohmann::json ReportWeatherObject(const ReportWeather& weather);
-
-// ReportWeatherOf as the weather object to import.
 nlohmann::json MetarWeather(const MetarReport& report, const ScreenWeather& current);
 
 // What MetarWeather stores other than the report says it ("temperature -5 °C stored as 0 °C, ...").

@@ -73,40 +73,7 @@ std::string Label(long long index, const char* member) {
 // The passed-over lines are listed up to this many; a file of many such lines says how many more.
 constexpr std::size_t MostPassedNoted = 5;
 
-// The document written out: its members in the order they are written.
-class PrintedDocument {
-public:
-    void Reserve(std::size_t) {}
-    void Begin(long long index) { given_ = {{"index", index}}; }
-    void Date(const std::string& text) { given_["date"] = text; }
-    void Time(const std::string& text) { given_["time"] = text; }
-    void Weather(const ReportWeather& weather) { phase_["weather"] = ReportWeatherObject(weather); }
-    void Runway(const std::string& name) { phase_["runway"] = name; }
-    void LevelWinds(const std::array<LevelWind, 3>& levels) {
-        nlohmann::ordered_json& winds = phase_["weather"]["winds"];
-        if (winds.empty()) winds.push_back(nlohmann::ordered_json::object());
-        for (const LevelWind& wind : levels)
-            winds.push_back({{"direction_deg", wind.DirectionDeg}, {"speed_kn", wind.SpeedKn}});
-    }
-    void BeginPhase(const char* member) { member_ = member; }
-    void EndPhase() {
-        if (!phase_.empty()) given_[member_] = std::move(phase_);
-        phase_ = nlohmann::ordered_json::object();
-    }
-    void End() {
-        if (given_.size() > 1) list_.push_back(std::move(given_));
-    }
-    nlohmann::ordered_json Finish(const std::string& documentFileName) {
-        return {{"file", documentFileName}, {"assignments", std::move(list_)}};
-    }
-
-private:
-    const char* member_ = nullptr;
-    nlohmann::ordered_json given_, phase_ = nlohmann::ordered_json::object(),
-                                   list_ = nlohmann::ordered_json::array();
-};
-
-// The same document as the import takes it, its values made once and pointed to.
+// The document as the import takes it, its values made once and pointed to.
 class ImportedDocument {
 public:
     void Reserve(std::size_t assignments) { document_.Assignments.reserve(assignments); }
@@ -161,7 +128,6 @@ public:
                  : name == "enroute" ? &given.EnRoute
                                      : &given.Destination;
     }
-    void EndPhase() {}
     void End() {
         if (!any_) document_.Assignments.pop_back();
     }
@@ -185,7 +151,6 @@ private:
     bool any_ = false; // something besides the index
 };
 
-template <typename Sink>
 class Builder {
 public:
     Builder(const WeatherReading& reading, const WeatherOptions& options, std::size_t assignments)
@@ -220,13 +185,11 @@ public:
                 aloft = &AloftFor(airport, AloftStationOfAirport(airport));
             }
             if (aloft && !aloft->Profile.empty()) LevelWinds(*aloft, *present, Label(index, member));
-            document_.EndPhase();
         }
         document_.End();
     }
 
-    template <typename Made>
-    void Finish(const std::string& documentFileName, BasicWeatherDocument<Made>& built) {
+    void Finish(const std::string& documentFileName, WeatherDocument& built) {
         built.Document = document_.Finish(documentFileName);
         built.AnyApplied = !used_.empty() || !aloftLines_.empty();
         for (const Used& used : used_)
@@ -409,7 +372,7 @@ private:
 
     const WeatherReading& reading_;
     const WeatherOptions& options_;
-    Sink document_;
+    ImportedDocument document_;
     std::map<std::string, Choice, std::less<>> choices_;
     std::map<std::pair<std::string, std::string>, Aloft> aloft_; // by name and bulletin station
     std::vector<std::string> aloftLines_;
@@ -440,21 +403,8 @@ std::set<std::string, std::less<>> WeatherStations(const std::vector<ChosenAssig
 }
 
 namespace {
-template <typename Sink, typename Document>
-BasicWeatherDocument<Document> BuildDocument(const std::string& documentFileName,
-                                             const std::vector<ChosenAssignment>& assignments,
-                                             const WeatherReading& reading, const WeatherOptions& options) {
-    Builder<Sink> builder(reading, options, assignments.size());
-    for (const ChosenAssignment& assignment : assignments)
-        builder.Assignment(assignment);
-    BasicWeatherDocument<Document> built;
-    builder.Finish(documentFileName, built);
-    return built;
-}
-
 // Says what the document holds, before it is printed or imported; false when it applies to nothing (said).
-template <typename Document>
-bool Tell(const BasicWeatherDocument<Document>& built, bool print, std::ostream& out, std::ostream& err) {
+bool Tell(const WeatherDocument& built, bool print, std::ostream& out, std::ostream& err) {
     // Hundreds of lines for a whole file: each stream's put together first, then written at once.
     std::string notes, lines;
     for (const std::string& note : built.Notes)
@@ -473,23 +423,63 @@ bool Tell(const BasicWeatherDocument<Document>& built, bool print, std::ostream&
 WeatherDocument BuildWeatherDocument(const std::string& documentFileName,
                                      const std::vector<ChosenAssignment>& assignments,
                                      const WeatherReading& reading, const WeatherOptions& options) {
-    return BuildDocument<PrintedDocument, nlohmann::ordered_json>(documentFileName, assignments, reading,
-                                                                  options);
+    Builder builder(reading, options, assignments.size());
+    for (const ChosenAssignment& assignment : assignments)
+        builder.Assignment(assignment);
+    WeatherDocument built;
+    builder.Finish(documentFileName, built);
+    return built;
 }
 
-BasicWeatherDocument<ImportDocument> BuildWeatherImport(const std::string& documentFileName,
-                                                        const std::vector<ChosenAssignment>& assignments,
-                                                        const WeatherReading& reading,
-                                                        const WeatherOptions& options) {
-    return BuildDocument<ImportedDocument, ImportDocument>(documentFileName, assignments, reading, options);
+nlohmann::ordered_json WrittenDocument(const ImportDocument& document) {
+    using Ordered = nlohmann::ordered_json;
+    const auto put = [](Ordered& object, const char* name, GivenValue value) {
+        if (value) object[name] = *value;
+    };
+    const auto layers = [&put](const GivenLayers& given) {
+        Ordered list = Ordered::array();
+        for (const GivenLayer& layer : given.Entries) {
+            Ordered& entry = list.emplace_back(Ordered::object());
+            put(entry, BottomMember.Name, layer.Bottom);
+            put(entry, DensityMember.Name, layer.Density);
+            put(entry, DirectionMember.Name, layer.Direction);
+            put(entry, SpeedMember.Name, layer.Speed);
+            put(entry, TopMember.Name, layer.Top);
+        }
+        return list;
+    };
+    Ordered assignments = Ordered::array();
+    for (const GivenAssignment& assignment : document.Assignments) {
+        Ordered& given = assignments.emplace_back(Ordered::object());
+        put(given, "index", assignment.Index);
+        put(given, "date", assignment.Date);
+        put(given, "time", assignment.Time);
+        for (const auto& [name, phase] :
+             {std::pair{"departure", &assignment.Departure}, std::pair{"enroute", &assignment.EnRoute},
+              std::pair{"destination", &assignment.Destination}}) {
+            if (!*phase) continue;
+            Ordered& written = given[name] = Ordered::object();
+            if (const auto& weather = (*phase)->Weather) {
+                Ordered& values = written["weather"] = Ordered::object();
+                put(values, AltimeterMember.Name, weather->Altimeter);
+                if (weather->Clouds) values[CloudsMember] = layers(*weather->Clouds);
+                put(values, TemperatureMember.Name, weather->Temperature);
+                if (weather->Winds) values[WindsMember] = layers(*weather->Winds);
+            }
+            put(written, "runway", (*phase)->Runway);
+        }
+    }
+    Ordered written = Ordered::object();
+    put(written, "file", document.File);
+    written["assignments"] = std::move(assignments);
+    return written;
 }
 
 int RunWeather(const WeatherRequest& request, std::ostream& out, std::ostream& err, FileOps& files,
                std::optional<SaveNames>* saved) {
     // One open, one lock and one load: the document is made from the image the import then changes. Only
     // printing leaves the file as it is, and takes a file that can only be read.
-    std::optional<WeatherDocument> printed;
-    std::optional<BasicWeatherDocument<ImportDocument>> imported;
+    std::optional<WeatherDocument> built;
     std::optional<FileLock> lock;
     std::optional<OfferedFile> opened;
     const int made = WithRuntimeErrors(err, [&] {
@@ -548,20 +538,17 @@ int RunWeather(const WeatherRequest& request, std::ostream& out, std::ostream& e
             return BatchTrouble;
         }
         const std::string name = DocumentFileName(state.FileName);
-        if (request.Print)
-            printed = BuildWeatherDocument(name, assignments, reading, request.Options);
-        else
-            imported = BuildWeatherImport(name, assignments, reading, request.Options);
+        built = BuildWeatherDocument(name, assignments, reading, request.Options);
         return BatchAllWell;
     });
     if (made != BatchAllWell) return made;
 
     if (request.Print) {
-        if (!Tell(*printed, true, out, err)) return BatchFinding;
-        out << printed->Document.dump(2) << '\n';
+        if (!Tell(*built, true, out, err)) return BatchFinding;
+        out << WrittenDocument(built->Document).dump(2) << '\n';
         return BatchAllWell;
     }
-    if (!Tell(*imported, false, out, err)) return BatchFinding;
-    return ImportOpened(*opened, imported->Document, request.DryRun ? ImportMode::DryRun : ImportMode::Save,
-                        out, err, files, saved);
+    if (!Tell(*built, false, out, err)) return BatchFinding;
+    return ImportOpened(*opened, built->Document, request.DryRun ? ImportMode::DryRun : ImportMode::Save, out,
+                        err, files, saved);
 }

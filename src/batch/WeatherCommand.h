@@ -29,12 +29,9 @@ struct WeatherOptions {
     std::optional<std::string> EnRoute;
 };
 
-// What the document is built from and what it tells. Document is nlohmann::ordered_json for a document to
-// write, its members in the order they are written, or the ImportDocument of the same for the import
-// (Made).
-template <typename Made>
-struct BasicWeatherDocument {
-    Made Document; // {"file", "assignments": [only those given something]}
+// What the document is built from and what it tells.
+struct WeatherDocument {
+    ImportDocument Document; // {"file", "assignments": [only those given something]}, as the import takes it
     // For standard output: each report used, once ("KJFK 2026-12-24 17:51 17Z.TXT:4: assignments 0, 3"),
     // then each screen given winds aloft, with where they came from and the wind at each level's middle,
     // then each airport without a report ("no report for KMIA: assignments 4, 7").
@@ -43,7 +40,6 @@ struct BasicWeatherDocument {
     std::vector<std::string> Notes;
     bool AnyApplied = false; // some chosen screen was given a report or winds aloft
 };
-using WeatherDocument = BasicWeatherDocument<nlohmann::ordered_json>;
 
 // One assignment chosen, as loaded: its index; its airports' names as the screens show them, which name
 // the stations; the typed weather of its two airport screens, which the reports' translation works on; the
@@ -68,11 +64,11 @@ std::set<std::string, std::less<>> WeatherStations(const std::vector<ChosenAssig
 WeatherDocument BuildWeatherDocument(const std::string& documentFileName,
                                      const std::vector<ChosenAssignment>& assignments,
                                      const WeatherReading& reading, const WeatherOptions& options);
-// The same document as the import takes it, made so rather than turned into it.
-BasicWeatherDocument<ImportDocument> BuildWeatherImport(const std::string& documentFileName,
-                                                        const std::vector<ChosenAssignment>& assignments,
-                                                        const WeatherReading& reading,
-                                                        const WeatherOptions& options);
+
+// The document as --print writes it: an assignment's members and a phase's in the order the command gives
+// them (the index, the date and time, the phases; a phase's weather, then its runway), a weather object's and
+// a layer's in the order of their names.
+nlohmann::ordered_json WrittenDocument(const ImportDocument& document);
 
 struct WeatherRequest {
     std::string FileArg;

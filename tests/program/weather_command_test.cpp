@@ -357,9 +357,10 @@ TEST_P(WeatherRunway, FacesIntoTheWind) {
     destinationWeather.Kind = ScreenKind::Destination;
     const std::vector<ChosenAssignment> chosen{
         {5, "KBOS", "KJFK", departureWeather, destinationWeather, {}, other, screen}};
-    const WeatherDocument built = BuildWeatherDocument("TEST.FAL", chosen, reading, options);
-    ASSERT_EQ(built.Document.at("assignments").size(), 1u);
-    const auto& destination = built.Document.at("assignments")[0].at("destination");
+    const nlohmann::ordered_json written =
+        WrittenDocument(BuildWeatherDocument("TEST.FAL", chosen, reading, options).Document);
+    ASSERT_EQ(written.at("assignments").size(), 1u);
+    const auto& destination = written.at("assignments")[0].at("destination");
     if (c.Chosen)
         EXPECT_EQ(destination.at("runway"), *c.Chosen);
     else
