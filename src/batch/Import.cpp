@@ -203,6 +203,14 @@ void UnknownMembers(const Json& object, const Path& path, std::initializer_list<
     }
 }
 
+// A list of more layers than a block has, or nothing.
+std::optional<std::string> TooManyLayers(std::size_t given, bool clouds) {
+    const std::size_t layers = clouds ? CloudLayers : WindLayers;
+    if (given <= layers) return std::nullopt;
+    return "has " + std::to_string(given) + " entries, but there are " + std::to_string(layers) +
+           (clouds ? " cloud layers" : " wind layers");
+}
+
 GivenLayers LayersFromJson(const Json& list, const FieldPath& weather, bool clouds) {
     GivenLayers given;
     const char* name = clouds ? CloudsMember : WindsMember;
@@ -211,11 +219,9 @@ GivenLayers LayersFromJson(const Json& list, const FieldPath& weather, bool clou
         given.Problems.push_back(Line(path.Text(), IsA(list) + ", not an array"));
         return given;
     }
-    const std::size_t layers = clouds ? CloudLayers : WindLayers;
-    if (list.size() > layers) {
-        given.Problems.push_back(Line(path.Text(), "has " + std::to_string(list.size()) +
-                                                       " entries, but there are " + std::to_string(layers) +
-                                                       (clouds ? " cloud layers" : " wind layers")));
+    // Refused before any entry is taken: a long list is not copied.
+    if (const auto tooMany = TooManyLayers(list.size(), clouds)) {
+        given.Problems.push_back(Line(path.Text(), *tooMany));
         return given;
     }
     for (std::size_t layer = 0; layer < list.size(); ++layer) {
@@ -546,11 +552,9 @@ struct Importing {
                 const WeatherPositions& at, bool clouds, const FieldPath& weather) {
         if (!given) return;
         Said(given->Problems);
-        const std::size_t layers = clouds ? at.Clouds.size() : at.Winds.size();
-        if (given->Entries.size() > layers) {
-            Problem(weather.With(clouds ? CloudsMember : WindsMember),
-                    "has " + std::to_string(given->Entries.size()) + " entries, but there are " +
-                        std::to_string(layers) + (clouds ? " cloud layers" : " wind layers"));
+        // A command's document is not read, so its lists are held to the block here.
+        if (const auto tooMany = TooManyLayers(given->Entries.size(), clouds)) {
+            Problem(weather.With(clouds ? CloudsMember : WindsMember), *tooMany);
             return;
         }
         for (std::size_t layer = 0; layer < given->Entries.size(); ++layer) {
