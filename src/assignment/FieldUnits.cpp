@@ -67,19 +67,19 @@ std::optional<std::uint16_t> EncodeAltimeter(long double inches) {
     // (29.9225) is a true tie, going to the even word.
     const long double word = RoundHalfEven(8200.0L * inches - 229600.0L);
     if (!(word >= 0 && word <= 65535)) return std::nullopt; // also refuses NaN
-    return static_cast<std::uint16_t>(word);
+    return static_cast<std::uint16_t>(RoundHalfEvenToInteger(word));
 }
 
 long long HeightFeet(std::uint16_t word) {
-    return static_cast<long long>(RoundHalfEven(word / HeightScale));
+    return RoundHalfEvenToInteger(word / HeightScale);
 }
 
 long long DirectionOnScreen(std::uint16_t word) {
-    return static_cast<long long>(RoundHalfEven(45.0L * word / 8192.0L));
+    return RoundHalfEvenToInteger(45.0L * word / 8192.0L);
 }
 
 long long ScaledWordInEditor(std::uint16_t word, long double scale) {
-    return static_cast<long long>(RoundHalfEven(word / scale));
+    return RoundHalfEvenToInteger(word / scale);
 }
 
 std::optional<std::uint16_t> EncodeScaledWord(long long typed, long double scale) {
@@ -88,7 +88,7 @@ std::optional<std::uint16_t> EncodeScaledWord(long long typed, long double scale
     if (scale == DirectionScale && typed == 360) return 65535;
     const long double word = RoundHalfDown(static_cast<long double>(typed) * scale);
     if (!(word >= 0 && word <= 65535)) return std::nullopt;
-    return static_cast<std::uint16_t>(word);
+    return static_cast<std::uint16_t>(RoundHalfEvenToInteger(word));
 }
 
 std::string RightAligned(const std::string& text, int width) {

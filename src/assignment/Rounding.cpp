@@ -1,13 +1,8 @@
 #include "assignment/Rounding.h"
 
-#include <cmath>
-
-long double RoundHalfEven(long double x) {
-    // The default rounding mode is to nearest, ties to even; nothing in the program changes it.
-    return std::nearbyintl(x);
-}
-
 long double RoundHalfDown(long double x) {
-    const long double below = std::floor(x);
+    // The floor from the nearest whole number, which needs no change of rounding mode as floor does.
+    const long double nearest = RoundHalfEven(x);
+    const long double below = nearest > x ? nearest - 1 : nearest;
     return x - below > 0.5L ? below + 1 : below;
 }

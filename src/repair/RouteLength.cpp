@@ -94,7 +94,7 @@ long double RouteTotal(const FileImageBytes& image, const RecordLayout& layout) 
 }
 
 std::int64_t LengthOfTotal(long double total) {
-    return static_cast<std::int64_t>(RoundHalfEven(total));
+    return RoundHalfEvenToInteger(total);
 }
 
 std::int64_t ComputeRouteLength(const FileImageBytes& image, const RecordLayout& layout) {

@@ -46,9 +46,12 @@ TEST(Rounding, NearestWithTheirOwnTieRules) {
         {-2.6L, -3, -3},    {-0.3048L, 0, 0},
         {7, 7, 7},          {190.5L, 190, 190},
         {191.5L, 192, 191}, {22755.5L, 22756, 22755},
+        {-0.75L, -1, -1},   {0x1p62L + 0.5L, 0x1p62L, 0x1p62L},
     };
     for (const RoundCase& c : cases) {
         EXPECT_EQ(RoundHalfEven(c.X), c.HalfEven) << static_cast<double>(c.X);
+        EXPECT_EQ(RoundHalfEvenToInteger(c.X), static_cast<long long>(c.HalfEven))
+            << static_cast<double>(c.X);
         EXPECT_EQ(RoundHalfDown(c.X), c.HalfDown) << static_cast<double>(c.X);
     }
 }
