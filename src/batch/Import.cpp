@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <deque>
 #include <initializer_list>
@@ -412,8 +413,13 @@ struct Importing {
                 return std::nullopt;
             }
             // As the document writes a whole number: its decimal digits, after a '-' when below 0.
-            text = value.is_number_unsigned() ? std::to_string(value.get<std::uint64_t>())
-                                              : std::to_string(value.get<std::int64_t>());
+            std::array<char, 24> digits{};
+            const auto unsignedValue = value.get_ptr<const Json::number_unsigned_t*>();
+            char* end = unsignedValue ? std::to_chars(digits.begin(), digits.end(), *unsignedValue).ptr
+                                      : std::to_chars(digits.begin(), digits.end(),
+                                                      *value.get_ptr<const Json::number_integer_t*>())
+                                            .ptr;
+            text.assign(digits.data(), static_cast<std::size_t>(end - digits.data()));
             // Longer than the field's line input: no whole number of that length fits any field.
             if (text.size() > static_cast<std::size_t>(TypedTextLength)) {
                 Problem(path, text + " does not fit (" + RangeOf(kind) + ")");

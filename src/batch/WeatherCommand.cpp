@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <map>
 #include <ostream>
+#include <unordered_set>
 #include <utility>
 
 namespace {
@@ -322,7 +323,11 @@ private:
         const auto [at, added] = choices_.try_emplace(station);
         Choice& choice = at->second;
         if (!added) return choice;
-        const ReportCandidates candidates = CandidatesFor(reading_.Reports, station, options_.Rule);
+        // The reports are put under their stations once, at the first station looked for.
+        if (!byStation_) byStation_ = ReportsByStation(reading_.Reports);
+        const auto own = byStation_->find(station);
+        if (own == byStation_->end()) return choice;
+        const ReportCandidates candidates = CandidatesAmong(own->second, options_.Rule);
         undated_ += candidates.Undated;
         for (const DatedReport* report : candidates.InOrder) {
             try {
@@ -374,6 +379,7 @@ private:
     const WeatherOptions& options_;
     ImportedDocument document_;
     std::map<std::string, Choice, std::less<>> choices_;
+    std::optional<StationReports> byStation_;
     std::map<std::pair<std::string, std::string>, Aloft> aloft_; // by name and bulletin station
     std::vector<std::string> aloftLines_;
     std::map<const DatedReport*, std::size_t> usedIndex_;
@@ -389,15 +395,19 @@ private:
 
 std::set<std::string, std::less<>> WeatherStations(const std::vector<ChosenAssignment>& assignments,
                                                    const WeatherOptions& options) {
+    // Most airports are the departure or destination of many assignments: each is looked at once.
     std::set<std::string, std::less<>> stations;
-    for (const ChosenAssignment& assignment : assignments)
-        for (const char* member : {"departure", "destination"}) {
-            const std::string& airport = std::string_view(member) == "departure"
-                                             ? assignment.DepartureAirport
-                                             : assignment.DestinationAirport;
-            if (auto station = AloftStationOfAirport(airport)) stations.insert(std::move(*station));
-            stations.insert(airport);
-        }
+    std::unordered_set<std::string_view> seen;
+    seen.reserve(2 * assignments.size());
+    const auto add = [&](const std::string& airport) {
+        if (!seen.insert(airport).second) return;
+        if (auto station = AloftStationOfAirport(airport)) stations.insert(std::move(*station));
+        stations.insert(airport);
+    };
+    for (const ChosenAssignment& assignment : assignments) {
+        add(assignment.DepartureAirport);
+        add(assignment.DestinationAirport);
+    }
     if (options.EnRoute) stations.insert(*options.EnRoute);
     return stations;
 }

@@ -20,10 +20,20 @@ void SortLatestFirst(std::vector<Keyed>& keyed) {
 
 ReportCandidates CandidatesFor(const std::vector<DatedReport>& reports, std::string_view station,
                                const ChoiceRule& rule) {
-    // The station's reports are found in one pass; what follows looks at them alone.
     std::vector<const DatedReport*> own;
     for (const DatedReport& report : reports)
         if (report.Station == station) own.push_back(&report);
+    return CandidatesAmong(own, rule);
+}
+
+StationReports ReportsByStation(const std::vector<DatedReport>& reports) {
+    StationReports byStation;
+    for (const DatedReport& report : reports)
+        byStation[report.Station].push_back(&report);
+    return byStation;
+}
+
+ReportCandidates CandidatesAmong(const std::vector<const DatedReport*>& own, const ChoiceRule& rule) {
     ReportCandidates candidates;
     std::vector<Keyed> keyed;
     keyed.reserve(own.size());

@@ -4,6 +4,8 @@
 #include "weather/WeatherFiles.h"
 
 #include <cstddef>
+#include <functional>
+#include <map>
 #include <string_view>
 #include <vector>
 
@@ -22,3 +24,11 @@ struct ReportCandidates {
 // The pointers point into reports.
 ReportCandidates CandidatesFor(const std::vector<DatedReport>& reports, std::string_view station,
                                const ChoiceRule& rule);
+
+// The reports of each station, each station's in the order of reports, found in one pass; the keys and
+// pointers point into reports.
+using StationReports = std::map<std::string_view, std::vector<const DatedReport*>, std::less<>>;
+StationReports ReportsByStation(const std::vector<DatedReport>& reports);
+
+// CandidatesFor on one station's reports, as ReportsByStation gives them.
+ReportCandidates CandidatesAmong(const std::vector<const DatedReport*>& own, const ChoiceRule& rule);

@@ -32,6 +32,14 @@ TEST(CandidatesFor, LatestAmongAllFilesFirst) {
     EXPECT_EQ(Order(CandidatesFor(reports, "KJFK", {})), (std::vector<std::string>{"f0:2", "f1:2", "f1:4"}));
     EXPECT_EQ(Order(CandidatesFor(reports, "KORD", {})), (std::vector<std::string>{"f0:5"}));
     EXPECT_TRUE(CandidatesFor(reports, "KMIA", {}).InOrder.empty());
+
+    // The same from the reports put under their stations once.
+    const StationReports byStation = ReportsByStation(reports);
+    ASSERT_EQ(byStation.size(), 2u);
+    EXPECT_EQ(byStation.at("KJFK"), (std::vector<const DatedReport*>{&reports[0], &reports[2], &reports[3]}));
+    EXPECT_EQ(Order(CandidatesAmong(byStation.at("KJFK"), {})),
+              (std::vector<std::string>{"f0:2", "f1:2", "f1:4"}));
+    EXPECT_EQ(Order(CandidatesAmong(byStation.at("KORD"), {})), (std::vector<std::string>{"f0:5"}));
 }
 
 // Equal times: the later file, then the later line, comes first (a correction after what it corrects).
