@@ -319,15 +319,17 @@ class Writes {
 public:
     // The write of byte p, that one added when it is the first.
     std::pair<Write*, bool> Add(std::int64_t p, const Write& write) {
-        std::uint32_t& at = at_.at(static_cast<std::size_t>(p));
+        std::uint16_t& at = at_.at(static_cast<std::size_t>(p));
         if (at != 0) return {&writes_[at - 1], false};
         writes_.push_back(write);
-        at = static_cast<std::uint32_t>(writes_.size());
+        at = static_cast<std::uint16_t>(writes_.size());
         return {&writes_.back(), true};
     }
 
 private:
-    std::vector<std::uint32_t> at_ = std::vector<std::uint32_t>(FileImageSize); // 1 + index, 0: none
+    // 1 + index, 0: none. One write at most for each byte, so that the index fits in 16 bits.
+    static_assert(FileImageSize < 0xFFFF);
+    std::vector<std::uint16_t> at_ = std::vector<std::uint16_t>(FileImageSize);
     std::deque<Write> writes_; // a deque, so that a write stays where it is while others are added
 };
 

@@ -101,9 +101,8 @@ public:
             }
         }
         if (weather.Surface) {
-            std::vector<GivenLayer>& winds = given.Winds.emplace().Entries;
-            winds.reserve(WindLayers); // the levels' winds aloft may follow
-            GivenLayer& surface = winds.emplace_back();
+            // Room for the surface wind alone: winds aloft, when a file gives them, make room for theirs.
+            GivenLayer& surface = given.Winds.emplace().Entries.emplace_back();
             if (weather.Surface->DirectionDeg) surface.Direction = Given(*weather.Surface->DirectionDeg);
             surface.Speed = Given(weather.Surface->SpeedKn);
         }
@@ -513,6 +512,7 @@ int RunWeather(const WeatherRequest& request, std::ostream& out, std::ostream& e
             }
         }
         std::vector<ChosenAssignment> assignments;
+        assignments.reserve(chosen.size());
         for (const DirectoryEntry& entry : chosen) {
             if (const auto damage = RecordDamage(state.FileImage, entry.RecordOffset)) {
                 // One named is refused as --metar refuses it; of all the offered ones, it is left out.
