@@ -24,6 +24,9 @@ constexpr auto PowersOfTen = [] {
     return powers;
 }();
 
+// Beyond 2^31 a whole number no longer fits the signed 32-bit range that the fields read.
+constexpr long long WholeNumberLimit = 2147483648LL;
+
 bool IsDigit(char ch) {
     return ch >= '0' && ch <= '9';
 }
@@ -120,16 +123,19 @@ std::optional<long long> ParseWholeNumber(const std::string& text) {
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
     if (i == text.size()) return std::nullopt;
-    // Accumulated as a magnitude; beyond 2^31 it can no longer come back into range.
-    constexpr long long Limit = 2147483648LL;
+    // Accumulated as a magnitude; beyond the limit it can no longer come back into range.
     long long magnitude = 0;
     for (; i < text.size(); ++i) {
         if (!IsDigit(text[i])) return std::nullopt;
         magnitude = magnitude * 10 + (text[i] - '0');
-        if (magnitude > Limit) return std::nullopt;
+        if (magnitude > WholeNumberLimit) return std::nullopt;
     }
-    if (!negative && magnitude == Limit) return std::nullopt;
-    return negative ? -magnitude : magnitude;
+    return WholeNumberAsTyped(negative ? -magnitude : magnitude);
+}
+
+std::optional<long long> WholeNumberAsTyped(long long value) {
+    if (value < -WholeNumberLimit || value >= WholeNumberLimit) return std::nullopt;
+    return value;
 }
 
 std::optional<long double> ParseDecimalNumber(const std::string& text) {

@@ -45,6 +45,9 @@ std::string TwoNumbersText(std::uint8_t first, char separator, std::uint8_t seco
 // A whole number as typed: leading blanks, an optional sign, decimal digits and nothing after, within the
 // signed 32-bit range.
 std::optional<long long> ParseWholeNumber(const std::string& text);
+// What ParseWholeNumber reads from the decimal digits of value (after a '-' below 0): the value itself,
+// or nothing outside that range.
+std::optional<long long> WholeNumberAsTyped(long long value);
 // A decimal number as typed for the altimeter: leading blanks, an optional sign, digits with an optional
 // decimal point and fraction ("30." and ".5" are numbers, "." is not), an optional exponent (E or e, an
 // optional sign, digits) and nothing after. Nothing for a value beyond the range of long double.

@@ -1,7 +1,7 @@
 #include "assignment/TypedValues.h"
 
-#include "assignment/RecordLayout.h"
 #include "assignment/FieldUnits.h"
+#include "assignment/RecordLayout.h"
 
 #include <algorithm>
 #include <utility>
@@ -24,7 +24,10 @@ std::optional<std::pair<std::string, std::string>> SplitTwoNumbers(const std::st
 } // namespace
 
 Typed<std::uint16_t> TypedScaledWord(const std::string& text, long double scale) {
-    const auto number = ParseWholeNumber(text);
+    return TypedScaledWord(ParseWholeNumber(text), scale);
+}
+
+Typed<std::uint16_t> TypedScaledWord(std::optional<long long> number, long double scale) {
     if (!number) return {Verdict::NotANumber, std::uint16_t{0}};
     if (const auto stored = EncodeScaledWord(*number, scale)) return {Verdict::Taken, *stored};
     return {Verdict::DoesNotFit, std::nullopt};
@@ -38,7 +41,10 @@ Typed<std::uint16_t> TypedAltimeter(const std::string& text) {
 }
 
 Typed<std::uint8_t> TypedByte(const std::string& text) {
-    const auto number = ParseWholeNumber(text);
+    return TypedByte(ParseWholeNumber(text));
+}
+
+Typed<std::uint8_t> TypedByte(std::optional<long long> number) {
     if (!number) return {Verdict::NotANumber, std::uint8_t{0}};
     if (FitsByte(number)) return {Verdict::Taken, static_cast<std::uint8_t>(*number)};
     return {Verdict::DoesNotFit, std::nullopt};

@@ -34,10 +34,13 @@ struct Typed {
 // A word edited through a scale factor (the flight level, heights, directions): a whole number times the
 // scale, nearest, an exact half down; 360 degrees is stored as 65535. Not a number: 0 is stored.
 Typed<std::uint16_t> TypedScaledWord(const std::string& text, long double scale);
+// The same for the number such a text reads as (ParseWholeNumber); nothing: it reads as no number.
+Typed<std::uint16_t> TypedScaledWord(std::optional<long long> number, long double scale);
 // Inches of mercury as a decimal number; not a number: nothing is stored.
 Typed<std::uint16_t> TypedAltimeter(const std::string& text);
 // The temperature or a wind speed, 0..255. Not a number: 0 is stored.
 Typed<std::uint8_t> TypedByte(const std::string& text);
+Typed<std::uint8_t> TypedByte(std::optional<long long> number);
 // The date ('/') or the time (':'): split where the separator stands as the second or third character
 // (the third wins), each part at most two characters, each a number 0..255. A part that is not a number
 // stores 0 beside the other part; a part that does not fit refuses the whole text.

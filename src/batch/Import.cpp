@@ -379,7 +379,8 @@ struct Importing {
             Problem(path.With(name), Shown(*given) + " does not match the file's " + Shown(was.at(name)));
     }
 
-    // The text a value would be typed as, or nothing after its problem was noted.
+    // The text a date, a time or an altimeter setting would be typed as, or nothing after its problem was
+    // noted.
     std::optional<std::string> TypedText(const Json& value, ValueKind kind, const FieldPath& path) {
         std::string text;
         if (kind == ValueKind::Date || kind == ValueKind::Time) {
@@ -389,7 +390,7 @@ struct Importing {
                 return std::nullopt;
             }
             text = value.get<std::string>();
-        } else if (kind == ValueKind::Altimeter) {
+        } else { // the altimeter
             if (!value.is_number()) {
                 Problem(path, IsA(value) + ", not a number");
                 return std::nullopt;
@@ -408,25 +409,6 @@ struct Importing {
             } else {
                 text = value.dump();
             }
-        } else {
-            if (!value.is_number_integer()) {
-                Problem(path, (value.is_number() ? Shown(value) + " is not a whole number"
-                                                 : IsA(value) + ", not a number"));
-                return std::nullopt;
-            }
-            // As the document writes a whole number: its decimal digits, after a '-' when below 0.
-            std::array<char, 24> digits{};
-            const auto unsignedValue = value.get_ptr<const Json::number_unsigned_t*>();
-            char* end = unsignedValue ? std::to_chars(digits.begin(), digits.end(), *unsignedValue).ptr
-                                      : std::to_chars(digits.begin(), digits.end(),
-                                                      *value.get_ptr<const Json::number_integer_t*>())
-                                            .ptr;
-            text.assign(digits.data(), static_cast<std::size_t>(end - digits.data()));
-            // Longer than the field's line input: no whole number of that length fits any field.
-            if (text.size() > static_cast<std::size_t>(TypedTextLength)) {
-                Problem(path, text + " does not fit (" + RangeOf(kind) + ")");
-                return std::nullopt;
-            }
         }
         if (text.size() > static_cast<std::size_t>(TypedTextLength)) {
             Problem(path, Shown(value) + " has more than the " + std::to_string(TypedTextLength) +
@@ -434,6 +416,34 @@ struct Importing {
             return std::nullopt;
         }
         return text;
+    }
+
+    // What a whole number given for a field that takes one reads as when typed (nothing: as no number), or
+    // no value after its problem was noted. Typed as the document writes it: its decimal digits, after a
+    // '-' when below 0; read back, those digits are the number itself within the line input's range.
+    struct WholeNumber {
+        std::optional<long long> Read;
+    };
+    std::optional<WholeNumber> TypedWholeNumber(const Json& value, ValueKind kind, const FieldPath& path) {
+        if (!value.is_number_integer()) {
+            Problem(path, (value.is_number() ? Shown(value) + " is not a whole number"
+                                             : IsA(value) + ", not a number"));
+            return std::nullopt;
+        }
+        std::array<char, 24> digits{};
+        const auto unsignedValue = value.get_ptr<const Json::number_unsigned_t*>();
+        const auto signedValue = value.get_ptr<const Json::number_integer_t*>();
+        const char* end = unsignedValue ? std::to_chars(digits.begin(), digits.end(), *unsignedValue).ptr
+                                        : std::to_chars(digits.begin(), digits.end(), *signedValue).ptr;
+        const std::size_t length = static_cast<std::size_t>(end - digits.data());
+        // Longer than the field's line input: no whole number of that length fits any field.
+        if (length > static_cast<std::size_t>(TypedTextLength)) {
+            Problem(path, std::string(digits.data(), length) + " does not fit (" + RangeOf(kind) + ")");
+            return std::nullopt;
+        }
+        // Ten digits at most: within the range of a signed value either way.
+        return WholeNumber{WholeNumberAsTyped(unsignedValue ? static_cast<long long>(*unsignedValue)
+                                                            : static_cast<long long>(*signedValue))};
     }
 
     // A value given for a field: left alone when it is what the export gives for the bytes as loaded
@@ -448,8 +458,15 @@ struct Importing {
                   false);
             return;
         }
-        const auto text = TypedText(*given, kind, path);
-        if (!text) return;
+        // A whole number is judged as the number its digits read as; the other values as their text.
+        const bool whole = kind != ValueKind::Date && kind != ValueKind::Time && kind != ValueKind::Altimeter;
+        std::optional<WholeNumber> number;
+        std::optional<std::string> text;
+        if (whole)
+            number = TypedWholeNumber(*given, kind, path);
+        else
+            text = TypedText(*given, kind, path);
+        if (whole ? !number : !text) return;
         if (kind == ValueKind::Date || kind == ValueKind::Time) {
             // The line input would keep what the two parts take and lose the rest: a value cut short is
             // not the value given.
@@ -484,20 +501,20 @@ struct Importing {
             break;
         }
         case ValueKind::FlightLevel:
-            word(TypedScaledWord(*text, FlightLevelScale));
+            word(TypedScaledWord(number->Read, FlightLevelScale));
             break;
         case ValueKind::Height:
-            word(TypedScaledWord(*text, HeightScale));
+            word(TypedScaledWord(number->Read, HeightScale));
             break;
         case ValueKind::Direction:
-            word(TypedScaledWord(*text, DirectionScale));
+            word(TypedScaledWord(number->Read, DirectionScale));
             break;
         case ValueKind::Altimeter:
             word(TypedAltimeter(*text));
             break;
         case ValueKind::Temperature:
         case ValueKind::Speed: {
-            const auto typed = TypedByte(*text);
+            const auto typed = TypedByte(number->Read);
             verdict = typed.Judged;
             if (typed.Store) {
                 bytes = {*typed.Store, 0};

@@ -380,6 +380,12 @@ TEST(Parsing, WholeNumbers) {
         EXPECT_EQ(ParseWholeNumber(c.Text), c.Value) << '"' << c.Text << '"';
 }
 
+TEST(Parsing, AWholeNumberReadsAsItsOwnDigitsRead) {
+    for (const long long value : {0LL, 7LL, -7LL, 2147483647LL, 2147483648LL, -2147483648LL, -2147483649LL,
+                                  9999999999LL, -999999999LL, 1LL << 62})
+        EXPECT_EQ(WholeNumberAsTyped(value), ParseWholeNumber(std::to_string(value))) << value;
+}
+
 struct DecimalCase {
     const char* Text;
     std::optional<long double> Value;

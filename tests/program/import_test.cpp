@@ -4,8 +4,8 @@
 #include "AssignmentBuilder.h"
 #include "assignment/RecordLayout.h"
 #include "batch/Batch.h"
-#include "program/CommandLine.h"
 #include "batch/Import.h"
+#include "program/CommandLine.h"
 #include "support/CaseName.h"
 #include "support/FaultyFileOps.h"
 #include "support/LoadedFile.h"
@@ -493,6 +493,14 @@ INSTANTIATE_TEST_SUITE_P(
             "envedit: assignments[0].departure.weather.winds[1].density_tenths: unknown member\n"
             "envedit: assignments[0].departure.weather.winds[1].top_ft: 215012 does not fit (0 to "
             "215011)\n"},
+        // Ten digits at most, but beyond what a field's line input reads as a number.
+        RefusedCase{
+            R"({"assignments": [{"index": 2, "departure": {"weather": {
+                        "winds": [{"top_ft": 2147483648, "speed_kn": -999999999}]}}}]})",
+            "envedit: assignments[0].departure.weather.winds[0].top_ft: 2147483648 does not fit (0 to "
+            "215011)\n"
+            "envedit: assignments[0].departure.weather.winds[0].speed_kn: -999999999 does not fit (0 to "
+            "255)\n"},
         RefusedCase{
             R"({"assignments": [{"index": 2, "date": "ab/05", "time": "7:3x",
                         "departure": {"weather": {"altimeter_inhg": 29.9200000001,
