@@ -433,8 +433,9 @@ struct Importing {
         std::array<char, 24> digits{};
         const auto unsignedValue = value.get_ptr<const Json::number_unsigned_t*>();
         const auto signedValue = value.get_ptr<const Json::number_integer_t*>();
-        const char* end = unsignedValue ? std::to_chars(digits.begin(), digits.end(), *unsignedValue).ptr
-                                        : std::to_chars(digits.begin(), digits.end(), *signedValue).ptr;
+        const char* end =
+            unsignedValue ? std::to_chars(digits.data(), digits.data() + digits.size(), *unsignedValue).ptr
+                          : std::to_chars(digits.data(), digits.data() + digits.size(), *signedValue).ptr;
         const std::size_t length = static_cast<std::size_t>(end - digits.data());
         // Longer than the field's line input: no whole number of that length fits any field.
         if (length > static_cast<std::size_t>(TypedTextLength)) {
