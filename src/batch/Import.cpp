@@ -152,6 +152,19 @@ struct FieldPath {
         path.Member = member;
         return path;
     }
+    // The phase's "weather".
+    FieldPath InWeather() const {
+        FieldPath path = *this;
+        path.Weather = true;
+        return path;
+    }
+    // An entry of the weather's "clouds" or "winds".
+    FieldPath InList(const char* list, std::size_t layer) const {
+        FieldPath path = *this;
+        path.List = list;
+        path.Layer = layer;
+        return path;
+    }
 
     std::string Text() const {
         std::string text = Element("assignments", Assignment);
@@ -227,9 +240,7 @@ GivenLayers LayersFromJson(const Json& list, const FieldPath& weather, bool clou
     }
     for (std::size_t layer = 0; layer < list.size(); ++layer) {
         const Json& entry = list[layer];
-        FieldPath at = weather;
-        at.List = name;
-        at.Layer = layer;
+        const FieldPath at = weather.InList(name, layer);
         GivenLayer& made = given.Entries.emplace_back();
         if (!IsObject(entry, at, made.Problems)) continue;
         if (clouds)
@@ -252,8 +263,7 @@ GivenLayers LayersFromJson(const Json& list, const FieldPath& weather, bool clou
 
 GivenWeather WeatherFromJson(const Json& weather, const FieldPath& phase) {
     GivenWeather given;
-    FieldPath path = phase;
-    path.Weather = true;
+    const FieldPath path = phase.InWeather();
     if (!IsObject(weather, path, given.Problems)) return given;
     UnknownMembers(weather, path, {AltimeterMember.Name, TemperatureMember.Name, CloudsMember, WindsMember},
                    given.Problems);
@@ -586,9 +596,7 @@ struct Importing {
         for (std::size_t layer = 0; layer < given->Entries.size(); ++layer) {
             const GivenLayer& entry = given->Entries[layer];
             Said(entry.Problems);
-            FieldPath path = weather;
-            path.List = clouds ? CloudsMember : WindsMember;
-            path.Layer = layer;
+            const FieldPath path = weather.InList(clouds ? CloudsMember : WindsMember, layer);
             // What the export gives for a member of the layer as loaded.
             const auto exported = [](const WeatherMember& member, std::uint16_t stored) {
                 return [&member, stored] { return ExportedWeatherValue(member, stored); };
@@ -620,8 +628,7 @@ struct Importing {
                  const FieldPath& phase) {
         if (!given) return;
         Said(given->Problems);
-        FieldPath path = phase;
-        path.Weather = true;
+        const FieldPath path = phase.InWeather();
         // The parts of the record stay where they were: the block lies where it lay as loaded.
         const std::int32_t block = EnvironmentBlockPos(target.Walked.Positions.EnvAreaPos, kind);
         // The values as loaded, each turned into what the export gives for it only when it is given.

@@ -8,17 +8,21 @@
 #include <stdexcept>
 
 namespace {
-RouteLengthFinding RouteOf(const FileImageBytes& image, std::int32_t selectedOffset) {
+// The checks run on sound records only.
+RecordLayout SoundRecord(const FileImageBytes& image, std::int32_t selectedOffset) {
     const auto layout = LocateRecord(image, selectedOffset);
     if (!layout) throw std::logic_error("a check on a damaged record");
-    return InspectRouteLength(image, *layout);
+    return *layout;
+}
+
+RouteLengthFinding RouteOf(const FileImageBytes& image, std::int32_t selectedOffset) {
+    return InspectRouteLength(image, SoundRecord(image, selectedOffset));
 }
 } // namespace
 
 RecordRepair RepairRecord(FileImageBytes& image, std::int32_t selectedOffset) {
-    const auto layout = LocateRecord(image, selectedOffset);
-    if (!layout) throw std::logic_error("route length check on a damaged record");
-    const RouteLengthFinding route = RepairRouteLength(image, *layout);
+    const RecordLayout layout = SoundRecord(image, selectedOffset);
+    const RouteLengthFinding route = RepairRouteLength(image, layout);
     RecordRepair repair;
     repair.StoredLength = route.Stored;
     repair.ComputedLength = route.Computed;
@@ -26,7 +30,7 @@ RecordRepair RepairRecord(FileImageBytes& image, std::int32_t selectedOffset) {
     // A new length may be a byte the layout is read from, where the parts overlap; only then is the record
     // located again for the second check.
     repair.AltitudesRepaired = route.Computed == route.Stored
-                                   ? RepairWaypointAltitudes(image, *layout)
+                                   ? RepairWaypointAltitudes(image, layout)
                                    : RepairWaypointAltitudes(image, selectedOffset);
     return repair;
 }

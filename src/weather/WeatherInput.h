@@ -92,8 +92,8 @@ private:
     std::string assembled_; // a line that crossed the end of text_
     std::string_view line_;
     bool lineInText_ = false; // line_ views text_ as its current fill holds it
-    std::size_t fills_ =
-        1; // the fills of text_ so far, counted from 1, to know that a place found in it holds
+    // The fills of text_ so far, counted from 1, to know that a place found in it holds.
+    std::size_t fills_ = 1;
     // For LineHolds: where in text_ the search for a character began, and where it found the next one
     // (textEnd_ when none), during the fill counted.
     struct Found {
