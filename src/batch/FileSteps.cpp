@@ -3,11 +3,11 @@
 #include "assignment/Loading.h"
 #include "assignment/RecordLayout.h"
 #include "repair/RouteLength.h"
+#include "system/ErrorText.h"
 #include "system/FileLookup.h"
 #include "system/ProgramStop.h"
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 
 std::string UpperCased(std::string text) {
@@ -32,7 +32,7 @@ FileProbe FindAssignmentFile(OpenedFile& state) {
 }
 
 std::string ReadOnlyReason(const FileProbe& probe) {
-    return std::string(std::strerror(probe.WriteError)) + " (it can be read, not written)";
+    return ErrorText(probe.WriteError) + " (it can be read, not written)";
 }
 
 bool AssignmentFileTooLarge(const OpenedFile& state) {

@@ -5,6 +5,7 @@
 #include "batch/Import.h"
 #include "batch/MetarCommand.h"
 #include "batch/WeatherCommand.h"
+#include "system/ErrorText.h"
 #include "system/Version.h"
 
 #include <algorithm>
@@ -110,7 +111,7 @@ int ImportCommand(const CommandLine& command, const CommandIo& io) {
         return BatchTrouble;
     }
     if (error != 0) {
-        io.Err << "envedit: cannot read " << source << ": " << std::strerror(error) << '\n';
+        io.Err << "envedit: cannot read " << source << ": " << ErrorText(error) << '\n';
         return BatchTrouble;
     }
     const auto document = ReadDocument(text, source, io.Err);
@@ -592,14 +593,14 @@ std::optional<std::string> NamedFile(const CommandLine& command) {
 
 void SetLocaleFor(CommandKind kind) {
     if (kind == CommandKind::Help || kind == CommandKind::Version) return;
-    // Loading every category took near half the system calls of a batch command's start. Their output is
-    // built by this program's own code; only the system's error texts (strerror) follow the locale.
-    if (kind != CommandKind::Edit && OneLocaleNamed()) {
-        std::setlocale(LC_CTYPE, "");
-        std::setlocale(LC_MESSAGES, "");
+    if (kind == CommandKind::Edit) {
+        std::setlocale(LC_ALL, "");
         return;
     }
-    std::setlocale(LC_ALL, "");
+    // A batch command's output is built by this program's own code; only the system's error texts follow
+    // the locale, and most runs need none. Loading every category took near half the system calls of the
+    // start, the two the texts need still a third of a millisecond.
+    SetLocaleOnFirstErrorText(!OneLocaleNamed());
 }
 
 int RunCommand(const CommandLine& command, std::istream& in, std::ostream& out, std::ostream& err,

@@ -1,15 +1,15 @@
 #include "system/ProgramStop.h"
 
-#include <cstring>
+#include "system/ErrorText.h"
 
 void RuntimeError(int errorNumber, const std::string& what) {
     throw ProgramStop{errorNumber, "Runtime error " + std::to_string(errorNumber) + ": " + what + ": " +
-                                       std::strerror(errorNumber)};
+                                       ErrorText(errorNumber)};
 }
 
 void RuntimeError(int errorNumber, const std::string& what, const std::string& keptIn) {
     throw ProgramStop{errorNumber, "Runtime error " + std::to_string(errorNumber) + ": " + what + ": " +
-                                       std::strerror(errorNumber) + "; the new content is kept in " + keptIn};
+                                       ErrorText(errorNumber) + "; the new content is kept in " + keptIn};
 }
 
 std::string StopText(std::string_view message, std::string_view strip) {

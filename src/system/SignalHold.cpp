@@ -1,9 +1,10 @@
 #include "system/SignalHold.h"
 
+#include "system/ErrorText.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -20,7 +21,7 @@ SignalHold::SignalHold() {
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
     if (::sigemptyset(&ignore.sa_mask) != 0 || ::sigaction(SIGXFSZ, &ignore, &previousFileSize_) != 0)
-        throw std::runtime_error(std::string("cannot ignore SIGXFSZ: ") + std::strerror(errno));
+        throw std::runtime_error(std::string("cannot ignore SIGXFSZ: ") + ErrorText(errno));
     // SIGXFSZ must not be held on top: a held signal is kept pending even while it is ignored, and would
     // be delivered once the hold ends.
     bool built = ::sigprocmask(SIG_BLOCK, nullptr, &previous_) == 0;
@@ -31,7 +32,7 @@ SignalHold::SignalHold() {
     if (!built || ::sigprocmask(SIG_SETMASK, &held, nullptr) != 0) {
         const int error = errno;
         static_cast<void>(::sigaction(SIGXFSZ, &previousFileSize_, nullptr));
-        throw std::runtime_error(std::string("cannot hold signals: ") + std::strerror(error));
+        throw std::runtime_error(std::string("cannot hold signals: ") + ErrorText(error));
     }
 }
 

@@ -1,5 +1,7 @@
 #include "weather/WeatherInput.h"
 
+#include "system/ErrorText.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -19,7 +21,7 @@ WeatherInput::WeatherInput(const std::string& name, FileOps& ops)
         fd_ = 0;
     } else {
         fd_ = ops_.Open(name, O_RDONLY | O_CLOEXEC);
-        if (fd_ < 0) Fail(std::string("cannot be opened: ") + std::strerror(errno));
+        if (fd_ < 0) Fail(std::string("cannot be opened: ") + ErrorText(errno));
         ownsFd_ = true;
     }
     // Two bytes tell gzip from text; a pipe may hand them over one at a time.
@@ -53,7 +55,7 @@ void WeatherInput::Close() {
     if (!ownsFd_ || fd_ < 0) return;
     const int fd = fd_;
     fd_ = -1;
-    if (ops_.Close(fd) != 0) Fail(std::string("cannot be closed: ") + std::strerror(errno));
+    if (ops_.Close(fd) != 0) Fail(std::string("cannot be closed: ") + ErrorText(errno));
 }
 
 void WeatherInput::Fail(const std::string& why) const {
@@ -64,7 +66,7 @@ std::size_t WeatherInput::ReadRaw(unsigned char* into, std::size_t count) {
     while (true) {
         const ssize_t n = ops_.Read(fd_, into, count);
         if (n >= 0) return static_cast<std::size_t>(n);
-        if (errno != EINTR) Fail(std::string("cannot be read: ") + std::strerror(errno));
+        if (errno != EINTR) Fail(std::string("cannot be read: ") + ErrorText(errno));
     }
 }
 

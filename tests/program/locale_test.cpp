@@ -1,10 +1,11 @@
 // The locale a command sets from the environment: the system's error texts, which the reports quote, in
-// the user's language for the interactive run and the batch commands, just as when the whole locale is
-// set; help and version set none. The cases need the C.UTF-8 locale and the system's German and French
-// error texts, and are skipped where they are missing.
+// the user's language for the interactive run and the batch commands (these set it on the first text),
+// just as when the whole locale is set; help and version set none. The cases need the C.UTF-8 locale and the
+// system's German and French error texts, and are skipped where they are missing.
 
 #include "program/CommandLine.h"
 #include "support/CaseName.h"
+#include "system/ErrorText.h"
 
 #include <gtest/gtest.h>
 
@@ -94,7 +95,11 @@ TEST_P(CommandLocale, SetsWhatTheTextsNeed) {
     Set({{"LANGUAGE", c.Language}});
     const auto [wholeName, wholeText] = WholeLocale(c.Error);
     SetLocaleFor(c.Kind);
-    const std::string text = std::strerror(c.Error);
+    // A batch command loads no locale before its first error text, if it ever needs one.
+    if (c.Kind != CommandKind::Edit) {
+        EXPECT_STREQ(std::setlocale(LC_ALL, nullptr), "C");
+    }
+    const std::string text = ErrorText(c.Error);
     if (c.Texts == Expect::ProgramsOwn) {
         EXPECT_EQ(text, untranslated);
         EXPECT_STREQ(std::setlocale(LC_ALL, nullptr), "C");
