@@ -4,7 +4,9 @@
 // the other: one that reads the weather file to /dev/null (inflating it when compressed, inflate_null.c)
 // and one that makes a durable copy of the assignment file (durable_copy.c); side by side in one run.
 //   weather_measure ENVEDIT [RUNS]
-// Prints the median of RUNS runs (15 by default) for each and the ratio to the floor of the same form.
+// Prints the median of RUNS runs (15 by default) for each and the ratio to the floor of the same form, and,
+// outside the ratio, what any run of the command costs before its work: a process of ours that does
+// nothing (envedit --version) and the least a save with its backup does (durable_copy --save).
 
 #include "BenchFiles.h"
 #include "ProcessRun.h"
@@ -37,7 +39,8 @@ int main(int argc, char** argv) {
     const auto [envedit, runs] = ReadMeasureArguments("weather_measure", argc, argv);
     const std::string dir = FreshFolder("weather-measure");
     const std::string file = dir + "/LARGEST.FAL", backup = dir + "/LARGEST.OLD", plain = dir + "/cache.csv",
-                      gzip = dir + "/cache.csv.gz", listing = dir + "/listing.txt";
+                      gzip = dir + "/cache.csv.gz", listing = dir + "/listing.txt",
+                      saved = dir + "/SAVED.FAL";
     const std::vector<std::uint8_t> largest = LargestBenchFile(CacheAirports()).Bytes;
     WriteBenchCache(plain, false);
     WriteBenchCache(gzip, true);
@@ -61,7 +64,12 @@ int main(int argc, char** argv) {
         std::vector<double> Inflate, Copy, Floor, Command, DryRun;
     };
     std::vector<Form> forms{{"plain", plain, {}, {}, {}, {}, {}}, {"gzip", gzip, {}, {}, {}, {}, {}}};
-    for (int run = 0; run < runs; ++run)
+    std::vector<double> start, save;
+    for (int run = 0; run < runs; ++run) {
+        start.push_back(RunProcess({envedit, "--version"}, 0).Microseconds);
+        WriteFile(saved, largest);
+        save.push_back(
+            RunProcess({DurableCopy, "--save", "SAVED.FAL"}, 0, "/dev/null", dir.c_str()).Microseconds);
         for (Form& form : forms) {
             // Each real run saves: it gets the file as it was, with no backup beside it.
             WriteFile(file, largest);
@@ -76,6 +84,7 @@ int main(int argc, char** argv) {
             form.DryRun.push_back(
                 RunProcess({envedit, "--weather", file, form.Path, "--dry-run"}, 0).Microseconds);
         }
+    }
 
     std::printf("%-58s %10s %8s\n", "largest file (255 assignments), cache of 5,000 reports", "median",
                 "ratio");
@@ -91,10 +100,15 @@ int main(int argc, char** argv) {
         row("  envedit --weather FILE WEATHER", form.Command);
         row("  envedit --weather FILE WEATHER --dry-run", form.DryRun);
     }
+    std::printf("every run of the command, whatever its work (not in the ratios):\n");
+    std::printf("%-58s %8.0f us\n", "  envedit --version: a process of ours that does nothing",
+                Median(start));
+    std::printf("%-58s %8.0f us\n", "  save with a backup by a minimal program (folder fsync)", Median(save));
     std::printf("(%d runs, each program run as a whole process, the forms in turn; target: at most 1.50x)\n",
                 runs);
 
-    for (const std::string& name : {file, backup, file + ".COPY", plain, gzip, listing})
+    for (const std::string& name :
+         {file, backup, file + ".COPY", plain, gzip, listing, saved, dir + "/SAVED.FAL.OLD"})
         if (::unlink(name.c_str()) != 0 && errno != ENOENT) Fail("unlink " + name);
     if (::rmdir(dir.c_str()) != 0) Fail("rmdir " + dir);
     return 0;
