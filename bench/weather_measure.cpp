@@ -6,14 +6,19 @@
 //   weather_measure ENVEDIT [RUNS]
 // Prints the median of RUNS runs (15 by default) for each and the ratio to the floor of the same form, and,
 // outside the ratio, what any run of the command costs before its work: a process of ours that does
-// nothing (envedit --version) and the least a save with its backup does (durable_copy --save).
+// nothing (envedit --version) and the least a save with its backup does (durable_copy --save). The same
+// work as the floor's by the standard tools, gzip -dcf and dd conv=fsync, is measured beside it.
 
 #include "BenchFiles.h"
 #include "ProcessRun.h"
 #include "WeatherBenchFiles.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <string_view>
+#include <unistd.h>
 
 namespace {
 // The floor's programs, built beside this one.
@@ -24,6 +29,19 @@ std::vector<std::uint8_t> ReadBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) Fail("open " + path);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A standard tool's path, found as a shell finds it.
+std::string ToolPath(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::string_view folders = path != nullptr ? path : "/usr/bin:/bin";
+    while (!folders.empty()) {
+        const std::size_t colon = std::min(folders.find(':'), folders.size());
+        const std::string candidate = std::string(folders.substr(0, colon)) + "/" + name;
+        if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+        folders.remove_prefix(std::min(colon + 1, folders.size()));
+    }
+    Fail("no " + name + " on PATH");
 }
 
 // The departure and the destination of each of the 60 routes: stations the cache has a report for.
@@ -61,9 +79,10 @@ int main(int argc, char** argv) {
     struct Form {
         const char* Name;
         std::string Path;
-        std::vector<double> Inflate, Copy, Floor, Command, DryRun;
+        std::vector<double> Inflate, Copy, Floor, Command, DryRun, Tools;
     };
-    std::vector<Form> forms{{"plain", plain, {}, {}, {}, {}, {}}, {"gzip", gzip, {}, {}, {}, {}, {}}};
+    std::vector<Form> forms{{"plain", plain, {}, {}, {}, {}, {}, {}}, {"gzip", gzip, {}, {}, {}, {}, {}, {}}};
+    const std::string gzipTool = ToolPath("gzip"), ddTool = ToolPath("dd");
     std::vector<double> start, save;
     for (int run = 0; run < runs; ++run) {
         start.push_back(RunProcess({envedit, "--version"}, 0).Microseconds);
@@ -83,6 +102,10 @@ int main(int argc, char** argv) {
             WriteFile(file, largest);
             form.DryRun.push_back(
                 RunProcess({envedit, "--weather", file, form.Path, "--dry-run"}, 0).Microseconds);
+            form.Tools.push_back(
+                RunProcess({gzipTool, "-dcf", form.Path}, 0).Microseconds +
+                RunProcess({ddTool, "if=" + file, "of=" + file + ".COPY", "conv=fsync", "status=none"}, 0)
+                    .Microseconds);
         }
     }
 
@@ -99,6 +122,9 @@ int main(int argc, char** argv) {
         row("  the floor: the two, one after the other", form.Floor);
         row("  envedit --weather FILE WEATHER", form.Command);
         row("  envedit --weather FILE WEATHER --dry-run", form.DryRun);
+        row("  the floor's work by gzip -dcf and dd conv=fsync", form.Tools);
+        std::printf("%-58s %19.2fx\n", "  envedit --weather FILE WEATHER against these tools",
+                    Median(form.Command) / Median(form.Tools));
     }
     std::printf("every run of the command, whatever its work (not in the ratios):\n");
     std::printf("%-58s %8.0f us\n", "  envedit --version: a process of ours that does nothing",
