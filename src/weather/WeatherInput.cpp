@@ -170,7 +170,7 @@ bool WeatherInput::LineHoldsSearched(char c) {
         *kept = {c, 0, 0, 0};
     }
     Found& found = *kept;
-    if (found.Fill != fills_ || found.From > from || found.At < from) {
+    if (!found.Answers(c, fills_, from)) {
         const void* at = std::memchr(text + from, c, textEnd_ - from);
         found = {c, fills_, from,
                  at != nullptr ? static_cast<std::size_t>(static_cast<const char*>(at) - text) : textEnd_};

@@ -54,8 +54,7 @@ public:
             const auto from =
                 static_cast<std::size_t>(line_.data() - reinterpret_cast<const char*>(text_.data()));
             for (const Found& found : found_)
-                if (found.Char == c && found.Fill == fills_ && found.From <= from && found.At >= from)
-                    return found.At < from + line_.size();
+                if (found.Answers(c, fills_, from)) return found.At < from + line_.size();
         }
         return LineHoldsSearched(c);
     }
@@ -99,6 +98,10 @@ private:
     struct Found {
         char Char = 0;
         std::size_t Fill = 0, From = 0, At = 0;
+        // Whether it tells where the next c lies from place `from` of that fill.
+        bool Answers(char c, std::size_t fill, std::size_t from) const {
+            return Char == c && Fill == fill && From <= from && At >= from;
+        }
     };
     std::array<Found, 2> found_{};
     std::size_t evicted_ = 0; // the one of them to give up next
