@@ -68,9 +68,15 @@ for target in "${targets[@]}"; do
         options+=(-fork="$jobs")
     fi
     echo "fuzz: $target for $time s" >&2
+    # In fork mode libFuzzer ends with 0 after a time-out or a memory limit in a job; what it leaves in
+    # the findings folder counts as well.
+    before=$(find "$findings" -type f | wc -l)
     status=0
     TMPDIR="$scratch" LSAN_OPTIONS="suppressions=$PWD/fuzz/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}" \
         "$build/fuzz/${target}_fuzz" "${options[@]}" "$corpus" "$seeds/$target" || status=$?
+    if [ "$status" -eq 0 ] && [ "$(find "$findings" -type f | wc -l)" -ne "$before" ]; then
+        status=1
+    fi
     if [ "$status" -ne 0 ]; then
         echo "fuzz: $target: finding (exit $status); inputs in $findings:" >&2
         ls -l "$findings" >&2

@@ -223,13 +223,18 @@ public:
         if (codes_.GetDouble(handle_, key, &value) != CODES_SUCCESS) return std::nullopt;
         return value;
     }
-    // The decoded values, in the order the message holds them.
-    bool Values(std::vector<double>& values) const {
+    // The number of values the message declares; it sizes nothing before it is checked.
+    std::optional<std::size_t> DeclaredValues() const {
         std::size_t size = 0;
-        if (codes_.GetSize(handle_, "values", &size) != CODES_SUCCESS) return false;
-        values.resize(size);
+        if (codes_.GetSize(handle_, "values", &size) != CODES_SUCCESS) return std::nullopt;
+        return size;
+    }
+    // The decoded values, in the order the message holds them: as many as the grid has points.
+    bool Values(std::vector<double>& values, std::size_t points) const {
+        values.resize(points);
+        std::size_t size = points;
         return codes_.GetDoubleArray(handle_, "values", values.data(), &size) == CODES_SUCCESS &&
-               size == values.size();
+               size == points;
     }
 
 private:
@@ -318,6 +323,10 @@ struct Grid {
     }
 };
 
+// The largest grid read: the model's global grid of 0.25 degrees has about one million points, the finest
+// global grids in use under seven million. A message's values are held as doubles, 8 bytes each.
+constexpr long MaxGridPoints = 16L << 20;
+
 std::string MessageLabel(std::size_t number, const std::string& shortName, long level) {
     return "message " + std::to_string(number) + " (" + shortName + " at " + std::to_string(level) + " hPa)";
 }
@@ -334,9 +343,12 @@ Grid GridOf(const EcCodes& codes, const Message& message, const GribBytes& bytes
     Grid grid;
     grid.Ni = need(message.Long("Ni"), "Ni");
     grid.Nj = need(message.Long("Nj"), "Nj");
-    if (grid.Ni < 2 || grid.Nj < 2 || grid.Ni > 100000 || grid.Nj > 100000)
+    if (grid.Ni < 2 || grid.Nj < 2)
         bytes.Fail(label + " has a grid of " + std::to_string(grid.Ni) + " x " + std::to_string(grid.Nj) +
                    " points; at least 2 x 2 are needed");
+    if (grid.Ni > MaxGridPoints / grid.Nj)
+        bytes.Fail(label + " has a grid of " + std::to_string(grid.Ni) + " x " + std::to_string(grid.Nj) +
+                   " points; at most " + std::to_string(MaxGridPoints) + " are read");
     const long double lat1 =
         need(message.Double("latitudeOfFirstGridPointInDegrees"), "latitudeOfFirstGridPoint");
     const long double lat2 =
@@ -564,6 +576,12 @@ private:
         if (variable == std::end(VariableNames) || message.String("typeOfLevel") != "isobaricInhPa") return;
         const long level = message.Long("level").value_or(-1);
         const std::string label = MessageLabel(number, shortName, level);
+        // ecCodes works out the validity time of a forecast time in a unit its code table does not define
+        // by a search that takes minutes or more: such a message is refused before it is asked.
+        const long unit = message.Long("indicatorOfUnitOfTimeRange").value_or(0);
+        if (!((unit >= 0 && unit <= 7) || (unit >= 10 && unit <= 13)))
+            bytes.Fail(label + " gives its forecast time in unit " + std::to_string(unit) +
+                       ", which is no unit of time");
         const std::optional<UtcTime> valid =
             TimeOfKeys(message.Long("validityDate"), message.Long("validityTime"));
         if (!valid) bytes.Fail(label + " has no validity time");
@@ -583,10 +601,15 @@ private:
                 corners_.push_back(CornersAt(grid, position));
             cornersGrid_ = grid;
         }
-        if (!message.Values(values_)) bytes.Fail(label + ": ecCodes cannot decode its values");
-        if (values_.size() != static_cast<std::size_t>(grid.Ni) * static_cast<std::size_t>(grid.Nj))
-            bytes.Fail(label + " has " + std::to_string(values_.size()) + " values for a grid of " +
+        // A message declares how many values it holds apart from its grid: a count that is not the grid's
+        // is refused before anything is sized by it.
+        const std::size_t points = static_cast<std::size_t>(grid.Ni) * static_cast<std::size_t>(grid.Nj);
+        const std::optional<std::size_t> declared = message.DeclaredValues();
+        if (!declared) bytes.Fail(label + ": ecCodes cannot decode its values");
+        if (*declared != points)
+            bytes.Fail(label + " has " + std::to_string(*declared) + " values for a grid of " +
                        std::to_string(grid.Ni) + " x " + std::to_string(grid.Nj));
+        if (!message.Values(values_, points)) bytes.Fail(label + ": ecCodes cannot decode its values");
         ++messagesDecoded_;
         const bool bitmap = message.Long("bitmapPresent").value_or(0) != 0;
         const double missing = message.Double("missingValue").value_or(9999);

@@ -9,6 +9,8 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -458,6 +460,54 @@ TEST(GribGrid, FileCutShortOrNotGribIsRefused) {
     EXPECT_EQ(ErrorOf({old}), old + ": message 1 at byte 0 is GRIB edition 1; only edition 2 is read");
     const std::string missing = folder / "missing.grb2";
     EXPECT_NE(ErrorOf({missing}).find(missing + ": cannot be opened"), std::string::npos);
+}
+
+// Where section `number` of a one-message GRIB2 file begins.
+std::size_t SectionAt(const std::string& message, int number) {
+    std::size_t at = 16;
+    while (at + 5 <= message.size()) {
+        if (message[at + 4] == number) return at;
+        std::size_t length = 0;
+        for (std::size_t k = 0; k < 4; ++k)
+            length = length << 8 | static_cast<unsigned char>(message[at + k]);
+        at += length;
+    }
+    throw std::runtime_error("no section " + std::to_string(number));
+}
+
+void PutNumber(std::string& message, std::size_t at, std::uint64_t value, std::size_t octets) {
+    for (std::size_t k = 0; k < octets; ++k)
+        message.at(at + k) = static_cast<char>(value >> 8 * (octets - 1 - k) & 0xff);
+}
+
+// A small message that declares more than it holds is refused before anything is sized or searched by
+// what it declares.
+TEST(GribGrid, MessageDeclaringWhatItDoesNotHoldIsRefusedFirst) {
+    const std::string whole = GribMessage({});
+    struct Case {
+        const char* What;
+        int Section;
+        std::size_t Octet, Octets; // as GRIB2 counts them, from 1
+        std::uint64_t Value;
+        std::string Error;
+    };
+    const Case cases[] = {
+        {"values beyond its grid's", 5, 6, 4, 335675392,
+         "message 1 (u at 850 hPa) has 335675392 values for a grid of 5 x 4"},
+        {"a grid too large to hold", 3, 31, 4, 40000,
+         "message 1 (u at 850 hPa) has a grid of 40000 x 4000 points; at most 16777216 are read"},
+        {"a time in no unit", 4, 18, 1, 98,
+         "message 1 (u at 850 hPa) gives its forecast time in unit 98, which is no unit of time"},
+    };
+    TempFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        std::string bytes = whole;
+        PutNumber(bytes, SectionAt(bytes, c.Section) + c.Octet - 1, c.Value, c.Octets);
+        if (c.Section == 3) PutNumber(bytes, SectionAt(bytes, 3) + 34, 4000, 4); // Nj
+        const std::string path = WriteGrid(folder, "declared.grb2", bytes);
+        EXPECT_EQ(ErrorOf({path}), path + ": " + c.Error);
+    }
 }
 
 TEST(GribGrid, GzipCompressedFileReadsAsPlain) {
