@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <istream>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -192,7 +193,14 @@ WeatherReading ReadWeatherSources(const std::vector<std::string>& names, const S
             reading.GridFiles.push_back(names[i]);
             continue;
         }
-        WeatherInput input(names[i], ops);
+        // On the heap, so that standard input's reader can be kept for a grid read later.
+        auto held = std::make_shared<WeatherInput>(names[i], ops);
+        WeatherInput& input = *held;
+        if (names[i] == "-" && BeginsAsGrib(input.PeekBytes())) {
+            reading.GridFiles.push_back(names[i]);
+            reading.GridStandardInput = std::move(held);
+            continue;
+        }
         if (IsPointForecast(input.PeekBytes())) {
             // Read when the time to take is known, by its name: what was read of standard input could
             // not be read again.

@@ -1211,7 +1211,8 @@ std::optional<GridWinds> ReadGrid(const WeatherReading& reading,
     grid.Positions = GridPositions(assignments, options, reading.Stations);
     try {
         grid.Reading = ReadGribFiles(reading.GridFiles, grid.Positions,
-                                     GridTimeRule{options.Rule.At, options.Rule.WithinMinutes}, files);
+                                     GridTimeRule{options.Rule.At, options.Rule.WithinMinutes}, files,
+                                     reading.GridStandardInput.get());
     } catch (const GribFileError& error) {
         err << "envedit: " << Printable(error.what()) << '\n';
         return std::nullopt;

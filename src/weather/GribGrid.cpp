@@ -13,6 +13,7 @@
 #include <eccodes.h>
 #include <fcntl.h>
 #include <map>
+#include <memory>
 #include <optional>
 #include <zlib.h>
 
@@ -83,17 +84,33 @@ const EcCodes& LoadEcCodes(const std::string& file) {
 // ---------------------------------------------------------------------------------------------------
 // A grid file's bytes, plain or gzip-compressed, read in chunks through the file seam.
 
+// The errors of a weather reader used for a grid's bytes, as the grid's own.
+template <typename Work>
+auto AsGribError(Work work) {
+    try {
+        return work();
+    } catch (const WeatherFileError& error) {
+        throw GribFileError(error.what());
+    }
+}
+
 class GribBytes {
 public:
-    GribBytes(const std::string& name, FileOps& ops)
+    GribBytes(const std::string& name, FileOps& ops, WeatherInput* standardInput = nullptr)
         : ops_(ops), name_(name == "-" ? "standard input" : name) {
         if (name == "-") {
-            fd_ = 0;
-        } else {
-            fd_ = ops_.Open(name, O_RDONLY | O_CLOEXEC);
-            if (fd_ < 0) Fail(std::string("cannot be opened: ") + ErrorText(errno));
-            ownsFd_ = true;
+            // Standard input cannot be read twice: it is read through the reader that told its form from
+            // its first bytes, which that reader still holds, and decompressed as it decompresses.
+            if (standardInput == nullptr) {
+                ownedInput_ = AsGribError([&] { return std::make_unique<WeatherInput>(name, ops); });
+                standardInput = ownedInput_.get();
+            }
+            input_ = standardInput;
+            return;
         }
+        fd_ = ops_.Open(name, O_RDONLY | O_CLOEXEC);
+        if (fd_ < 0) Fail(std::string("cannot be opened: ") + ErrorText(errno));
+        ownsFd_ = true;
         while (rawEnd_ - rawPos_ < 2 && !eof_)
             ReadRaw();
         if (rawEnd_ - rawPos_ >= 2 && raw_[0] == 0x1f && raw_[1] == 0x8b) {
@@ -118,8 +135,9 @@ public:
     std::size_t Read(unsigned char* into, std::size_t count) {
         std::size_t got = 0;
         while (got < count) {
-            const std::size_t n =
-                inflating_ ? Inflate(into + got, count - got) : Copy(into + got, count - got);
+            const std::size_t n = input_ != nullptr ? FromInput(into + got, count - got)
+                                  : inflating_      ? Inflate(into + got, count - got)
+                                                    : Copy(into + got, count - got);
             if (n == 0) break;
             got += n;
         }
@@ -128,6 +146,7 @@ public:
     }
 
     void Close() {
+        if (ownedInput_) AsGribError([&] { ownedInput_->Close(); });
         if (!ownsFd_ || fd_ < 0) return;
         const int fd = fd_;
         fd_ = -1;
@@ -151,6 +170,13 @@ private:
             }
             if (errno != EINTR) Fail(std::string("cannot be read: ") + ErrorText(errno));
         }
+    }
+    std::size_t FromInput(unsigned char* into, std::size_t count) {
+        if (pending_.empty() && !AsGribError([&] { return input_->NextBytes(pending_); })) return 0;
+        const std::size_t n = std::min(count, pending_.size());
+        std::memcpy(into, pending_.data(), n);
+        pending_.remove_prefix(n);
+        return n;
     }
     std::size_t Copy(unsigned char* into, std::size_t count) {
         if (rawPos_ == rawEnd_ && !eof_) ReadRaw();
@@ -190,6 +216,9 @@ private:
     std::string name_;
     int fd_ = -1;
     bool ownsFd_ = false, eof_ = false;
+    std::unique_ptr<WeatherInput> ownedInput_;
+    WeatherInput* input_ = nullptr; // standard input's reader
+    std::string_view pending_;      // what it gave that is not yet read
     std::array<unsigned char, 1 << 16> raw_{};
     std::size_t rawPos_ = 0, rawEnd_ = 0;
     bool inflating_ = false, zStarted_ = false, memberEnded_ = false;
@@ -469,8 +498,8 @@ public:
     Reader(const std::vector<GridPosition>& positions, const GridTimeRule& rule)
         : positions_(positions), choice_(rule, "the grid files", true) {}
 
-    void ReadFile(const std::string& name, FileOps& ops) {
-        GribBytes bytes(name, ops);
+    void ReadFile(const std::string& name, FileOps& ops, WeatherInput* standardInput) {
+        GribBytes bytes(name, ops, standardInput);
         const EcCodes& codes = LoadEcCodes(bytes.Name());
         std::size_t number = 0;
         while (true) {
@@ -562,18 +591,23 @@ private:
         if (handle == nullptr)
             bytes.Fail(where + " is refused by ecCodes" + (EcCodesLog().empty() ? "" : ": " + EcCodesLog()));
         const Message message(codes, handle);
-        // Working out a message's shortName takes ecCodes longer than decoding a small field: the
-        // messages that cannot be u, v or gh by their parameter's numbers (discipline 0, category 2 number 2
-        // or 3, category 3 number 5) are passed over without it.
+        // u, v and gh are told by their parameter's numbers in the WMO's table, which is what their
+        // shortNames stand for (discipline 0, category 2 number 2 and 3, category 3 number 5), and only at a
+        // point in time (product template 0, or 1 for an ensemble member; the others are statistics over a
+        // time). ecCodes is not asked for the shortName itself: its first answer costs it the parsing of
+        // its whole table of parameters, about a fifth of the work of decoding a subset's 60 fields.
         const long discipline = message.Long("discipline").value_or(-1);
         const long category = message.Long("parameterCategory").value_or(-1);
         const long parameter = message.Long("parameterNumber").value_or(-1);
-        if (discipline != 0 ||
-            !((category == 2 && (parameter == 2 || parameter == 3)) || (category == 3 && parameter == 5)))
-            return;
-        const std::string shortName = message.String("shortName").value_or("");
-        const auto variable = std::find(std::begin(VariableNames), std::end(VariableNames), shortName);
-        if (variable == std::end(VariableNames) || message.String("typeOfLevel") != "isobaricInhPa") return;
+        const long product = message.Long("productDefinitionTemplateNumber").value_or(-1);
+        const std::optional<Variable> chosen = discipline != 0 || (product != 0 && product != 1)
+                                                   ? std::nullopt
+                                               : category == 2 && parameter == 2 ? std::optional(U)
+                                               : category == 2 && parameter == 3 ? std::optional(V)
+                                               : category == 3 && parameter == 5 ? std::optional(Gh)
+                                                                                 : std::nullopt;
+        if (!chosen || message.String("typeOfLevel") != "isobaricInhPa") return;
+        const std::string shortName = VariableNames[*chosen];
         const long level = message.Long("level").value_or(-1);
         const std::string label = MessageLabel(number, shortName, level);
         // ecCodes works out the validity time of a forecast time in a unit its code table does not define
@@ -631,8 +665,7 @@ private:
         }
         TimeFields& fields = fields_[minutes];
         if (fields.Run.empty()) fields.Run = RunText(message, *valid);
-        fields.Levels[level][static_cast<std::size_t>(variable - std::begin(VariableNames))] =
-            std::move(samples);
+        fields.Levels[level][static_cast<std::size_t>(*chosen)] = std::move(samples);
     }
 
     const std::vector<GridPosition>& positions_;
@@ -656,11 +689,15 @@ bool IsGribFile(const std::string& name, FileOps& ops) {
     return grib;
 }
 
+bool BeginsAsGrib(std::string_view firstBytes) {
+    return firstBytes.starts_with("GRIB");
+}
+
 GridReading ReadGribFiles(const std::vector<std::string>& names, const std::vector<GridPosition>& positions,
-                          const GridTimeRule& rule, FileOps& ops) {
+                          const GridTimeRule& rule, FileOps& ops, WeatherInput* standardInput) {
     Reader reader(positions, rule);
     for (const std::string& name : names)
-        reader.ReadFile(name, ops);
+        reader.ReadFile(name, ops, standardInput);
     return reader.Result();
 }
 

@@ -16,6 +16,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // A grid file that cannot be read: cut short, not GRIB2, a chosen message on a grid type not read, or
@@ -25,9 +26,13 @@ struct GribFileError : WeatherFileError {
 };
 
 // Whether a weather file is a grid file: its bytes, decompressed when it is gzip-compressed, begin with
-// "GRIB". Reads at most its first chunk. Standard input ("-") is not looked at (what was read of it could
-// not be read again): false. Throws GribFileError for a file that cannot be opened or read.
+// "GRIB". Reads at most its first chunk. Standard input ("-") is not looked at here (what was read of it
+// could not be read again): false; its reader's first bytes tell it (BeginsAsGrib), and that reader is
+// handed to ReadGribFiles. Throws GribFileError for a file that cannot be opened or read.
 bool IsGribFile(const std::string& name, FileOps& ops = SystemFileOps());
+
+// Whether a file's first decoded bytes (WeatherInput::PeekBytes) are those of a grid file.
+bool BeginsAsGrib(std::string_view firstBytes);
 
 struct GridPosition {
     long double LatitudeDeg = 0;  // north positive
@@ -59,14 +64,16 @@ struct GridReading {
     std::size_t MessagesRead = 0, MessagesDecoded = 0;
 };
 
-// Reads the grid files in the order given ("-" is standard input), walking their messages one at a time:
+// Reads the grid files in the order given ("-" is standard input: read from standardInput when given, the
+// reader that looked at its first bytes, which are read again from it), walking their messages one at a time:
 // only u, v and gh on isobaricInhPa levels are chosen, by their keys, and only the chosen ones of a time
 // the rule may take are decoded, and taken at the positions at once; so memory holds about one message.
 // Grids regular_ll and regular_gg, any scanning mode, longitudes 0..360 or -180..180. A message of another
 // grid type is refused with its name. A later file's field replaces an earlier one of the same level,
 // variable and time. Throws GribFileError naming the file, GridTimeError.
 GridReading ReadGribFiles(const std::vector<std::string>& names, const std::vector<GridPosition>& positions,
-                          const GridTimeRule& rule, FileOps& ops = SystemFileOps());
+                          const GridTimeRule& rule, FileOps& ops = SystemFileOps(),
+                          WeatherInput* standardInput = nullptr);
 
 // The wind of a level whose bottom and top are given in feet above sea level, from a position's column, as
 // a bulletin's profile gives it (WindAtLevel: at the level's middle, components interpolated linearly in

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -79,6 +80,9 @@ struct WeatherReading {
     // with the others, as a grid is read at the places of the screens that take it (GribGrid.h), which
     // the other files help to find.
     std::vector<std::string> GridFiles;
+    // Standard input's reader when standard input is among GridFiles: it told the form from the first
+    // bytes, which it still holds, and the grid is read through it later.
+    std::shared_ptr<WeatherInput> GridStandardInput;
     // The point forecasts among the files (a forecast model's winds at a point as JSON), in their order,
     // put aside as the grid files are: they are decoded where the program reads JSON.
     std::vector<std::string> PointFiles;

@@ -13,7 +13,10 @@
 #include <nlohmann/json.hpp>
 
 #include <array>
+#include <fcntl.h>
 #include <sstream>
+#include <stdexcept>
+#include <unistd.h>
 
 namespace {
 bool Has(const std::string& text, const std::string& part) {
@@ -290,6 +293,47 @@ TEST(WeatherGrid, AnUnreadableGridFileWritesNothing) {
         EXPECT_EQ(output.Out, "");
         EXPECT_EQ(ReadBytesFromFile("TEST.FAL"), bytes);
     }
+}
+
+// Runs the command with standard input read from a file put in its place, as a pipe would give it.
+Output WithStandardInput(const std::string& file, const std::vector<std::string>& words) {
+    const int saved = ::dup(0);
+    const int in = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (saved < 0 || in < 0 || ::dup2(in, 0) != 0 || ::close(in) != 0) throw std::runtime_error("no stdin");
+    const Output output = Envedit(words);
+    if (::dup2(saved, 0) != 0 || ::close(saved) != 0) throw std::runtime_error("stdin not restored");
+    return output;
+}
+
+// A grid file on standard input, told by its first bytes, plain or compressed, is read as the same file
+// named: the same listing and the same bytes saved; one cut short is refused as standard input.
+TEST(WeatherGrid, ReadsAGridFileOnStandardInput) {
+    TempFolder folder;
+    const std::vector<std::uint8_t> original = WriteFile();
+    WriteBytes("airports.csv", Airports);
+    WriteBytes("17Z.TXT", Reports);
+    const std::string grid = GridFile();
+    WriteBytes("gfs.grb2", grid);
+    const Output named = Envedit({"--weather", "TEST.FAL", "airports.csv", "17Z.TXT", "gfs.grb2"});
+    ASSERT_EQ(named.Status, 0) << named.Err;
+    ASSERT_TRUE(Has(named.Out, "assignment 0 departure: grid GFS")) << named.Out;
+    const std::vector<std::uint8_t> saved = ReadBytesFromFile("TEST.FAL");
+    for (const Encoding encoding : {Encoding::Plain, Encoding::Gzip, Encoding::Xz}) {
+        SCOPED_TRACE(static_cast<int>(encoding));
+        WriteBytesToFile("TEST.FAL", original);
+        WriteBytes("in", Encoded(grid, encoding));
+        const Output piped =
+            WithStandardInput("in", {"--weather", "TEST.FAL", "airports.csv", "17Z.TXT", "-"});
+        ASSERT_EQ(piped.Status, 0) << piped.Err;
+        EXPECT_EQ(piped.Out, named.Out);
+        EXPECT_EQ(ReadBytesFromFile("TEST.FAL"), saved);
+    }
+    WriteBytesToFile("TEST.FAL", original);
+    WriteBytes("in", Gzipped(grid.substr(0, grid.size() - 100)));
+    const Output cut = WithStandardInput("in", {"--weather", "TEST.FAL", "airports.csv", "-"});
+    EXPECT_EQ(cut.Status, 2);
+    EXPECT_TRUE(cut.Err.starts_with("envedit: standard input: the file ends within message ")) << cut.Err;
+    EXPECT_EQ(ReadBytesFromFile("TEST.FAL"), original);
 }
 } // namespace
 

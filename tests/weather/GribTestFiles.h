@@ -24,6 +24,7 @@ struct TestField {
     bool INegative = false, JPositive = true, JConsecutive = false;
     bool AlternateRows = false; // every other row scanned the other way (boustrophedon)
     long Date = 20261224, Time = 1200, StepHours = 6;
+    long ProductTemplate = 0; // 8: a statistic (an average) over a time before the step
     std::function<double(double lat, double lon)> Value = [](double, double) { return 0.0; };
     // Points (their place among the values) that the field leaves out, by a bitmap.
     std::vector<std::size_t> Missing;
@@ -57,6 +58,7 @@ inline std::string GribMessage(const TestField& field) {
     setLong("generatingProcessIdentifier", 96);
     setLong("dataDate", field.Date);
     setLong("dataTime", field.Time);
+    if (field.ProductTemplate != 0) setLong("productDefinitionTemplateNumber", field.ProductTemplate);
     setLong("stepUnits", 1);
     setLong("forecastTime", field.StepHours);
     setString("typeOfLevel", field.TypeOfLevel);

@@ -334,6 +334,11 @@ TEST(GribGrid, OtherMessagesArePassedOverUndecoded) {
     other.TypeOfLevel = "heightAboveGround";
     other.Level = 10;
     bytes += GribMessage(other);
+    // u at a level read, but averaged over a time: no wind at the time.
+    other.TypeOfLevel = "isobaricInhPa";
+    other.Level = 850;
+    other.ProductTemplate = 8;
+    bytes += GribMessage(other);
     // A field on a grid not read is passed over too, when it is not one of those chosen.
     TestField polar;
     polar.Sample = "polar_stereographic_pl_grib2";
@@ -342,7 +347,7 @@ TEST(GribGrid, OtherMessagesArePassedOverUndecoded) {
     TempFolder folder;
     const std::string path = WriteGrid(folder, "mixed.grb2", bytes + LevelFields(850) + LevelFields(700));
     const GridReading reading = ReadGribFiles({path}, {{41, 352}}, {});
-    EXPECT_EQ(reading.MessagesRead, 9u);
+    EXPECT_EQ(reading.MessagesRead, 10u);
     EXPECT_EQ(reading.MessagesDecoded, 6u);
     ASSERT_TRUE(reading.Columns[0].has_value());
     EXPECT_EQ(reading.Columns[0]->size(), 2u);
