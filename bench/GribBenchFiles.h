@@ -31,7 +31,7 @@ inline void BenchCheck(int result, const char* what) {
 
 // One field: u, v and gh as a jet stream rising with height and heights falling to the north; any other
 // shortName (t, r) as a smooth field of its own.
-inline std::string BenchGribMessage(const char* name, long level, const BenchGrid& grid) {
+inline std::string BenchGribMessage(const char* name, long level, const BenchGrid& grid, long bits = 16) {
     codes_handle* h = codes_grib_handle_new_from_samples(nullptr, "GRIB2");
     if (h == nullptr) throw std::runtime_error("no GRIB2 sample");
     const auto setString = [&](const char* key, const char* value) {
@@ -70,7 +70,7 @@ inline std::string BenchGribMessage(const char* name, long level, const BenchGri
             if (field == "gh") value = 8000 * height - 20 * (lat - 40) + 30 * std::sin(lon / 13);
             values.push_back(value);
         }
-    BenchCheck(codes_set_long(h, "bitsPerValue", 16), "bits");
+    BenchCheck(codes_set_long(h, "bitsPerValue", bits), "bits");
     BenchCheck(codes_set_double_array(h, "values", values.data(), values.size()), "values");
     // Packed as the model's files are, once the values are there to pack.
     setString("packingType", "grid_complex_spatial_differencing");
@@ -112,4 +112,45 @@ inline std::vector<GridPosition> BenchGridPositions(const BenchGrid& grid) {
         positions.push_back({lat, lon});
     }
     return positions;
+}
+
+// A message the reader passes over: `base` (a packed field) with its parameter and level changed, so that
+// the hundreds of such messages of a full file are made without packing each anew.
+inline std::string BenchOtherMessage(const std::string& base, long category, long number,
+                                     const char* typeOfLevel, long level) {
+    codes_handle* h = codes_handle_new_from_message_copy(nullptr, base.data(), base.size());
+    if (h == nullptr) throw std::runtime_error("cannot copy a message");
+    BenchCheck(codes_set_long(h, "parameterCategory", category), "category");
+    BenchCheck(codes_set_long(h, "parameterNumber", number), "number");
+    std::size_t length = std::strlen(typeOfLevel);
+    BenchCheck(codes_set_string(h, "typeOfLevel", typeOfLevel, &length), "typeOfLevel");
+    BenchCheck(codes_set_long(h, "level", level), "level");
+    const void* bytes = nullptr;
+    BenchCheck(codes_get_message(h, &bytes, &length), "message");
+    std::string message(static_cast<const char*>(bytes), length);
+    codes_handle_delete(h);
+    return message;
+}
+
+// A full file as the model's are laid out, level by level: the 60 messages the reader takes (`needed`, u,
+// v and gh at each of the 20 levels in turn) and after each level's three `others` messages passed over:
+// the wind at a height above ground (u and v: the same parameters on another type of level), then fields
+// of temperature, moisture and momentum (discipline 0, categories 0, 1 and 2, none of them u, v or gh).
+inline void WriteBenchFullGribFile(const std::string& path, const std::vector<std::string>& needed,
+                                   const std::string& base, int others) {
+    if (needed.size() != 3 * std::size(BenchLevels)) throw std::runtime_error("not the 60 messages");
+    std::ofstream out(path, std::ios::binary);
+    for (std::size_t k = 0; k < std::size(BenchLevels); ++k) {
+        for (std::size_t n = 0; n < 3; ++n)
+            out << needed[3 * k + n];
+        for (int j = 0; j < others; ++j) {
+            if (j < 2) {
+                out << BenchOtherMessage(base, 2, 2 + j, "heightAboveGround", 10 * static_cast<long>(k + 1));
+                continue;
+            }
+            const long category = (j - 2) / 10 % 3, number = (j - 2) % 10 + (category == 2 ? 8 : 0);
+            out << BenchOtherMessage(base, category, number, "isobaricInhPa", BenchLevels[k]);
+        }
+    }
+    if (!out.flush()) throw std::runtime_error("cannot write " + path);
 }

@@ -34,6 +34,7 @@ inline void WriteFile(const std::string& path, const std::vector<std::uint8_t>& 
 struct ProcessRun {
     double Microseconds = 0;
     double PeakResidentMegabytes = 0; // the child's own, from wait4
+    double CpuMicroseconds = 0;       // its user and system time, from wait4
 };
 
 // Runs the program to its end with standard output to `output` (or /dev/null), standard input from and
@@ -65,8 +66,11 @@ inline ProcessRun RunProcess(const std::vector<std::string>& argv, int status,
                      argv.size() > 1 ? argv[1].c_str() : "", WIFEXITED(got) ? WEXITSTATUS(got) : -1, status);
         std::exit(1);
     }
+    const auto micros = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_usec);
+    };
     return {std::chrono::duration<double, std::micro>(end - start).count(),
-            static_cast<double>(usage.ru_maxrss) / 1024.0};
+            static_cast<double>(usage.ru_maxrss) / 1024.0, micros(usage.ru_utime) + micros(usage.ru_stime)};
 }
 
 // What a whole-process measurement is told: `NAME ENVEDIT [RUNS]`, the program made absolute (the runs
