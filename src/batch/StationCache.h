@@ -28,7 +28,8 @@ StationForm ReadStationFile(const std::string& name, const StationIds& wanted, S
                             std::vector<std::string>& notes, FileOps& ops = SystemFileOps());
 
 // Reads the weather files in the order given, telling the station tables, the grid files and the point
-// forecasts (put in GridFiles and PointFiles unread; not on standard input) among them by their content: a
+// forecasts (put in GridFiles and PointFiles unread; a point forecast not on standard input, a grid there
+// with its reader in GridStandardInput) among them by their content: a
 // table is read after the weather files (a table on standard input where it stands, with what is known by
 // then), keeping only the stations wanted: those asked for, those of the reports kept and those of the
 // bulletins kept. The stations go into the reading's Stations, after the places the weather cache CSV
