@@ -350,6 +350,13 @@ void WeatherInput::Unread() {
 std::string_view WeatherInput::PeekBytes() {
     if (lineNumber_ != 0 || unread_) throw std::logic_error("PeekBytes after NextLine");
     if (textPos_ == textEnd_) Fill();
+    // A pipe, or a stream decoded a little at a time, may give a few bytes at first: the buffer is topped
+    // up until it or the file ends, so that how the bytes come never changes the form they are told as.
+    while (textEnd_ < text_.size()) {
+        const std::size_t more = Decoded(textEnd_);
+        if (more == 0) break;
+        textEnd_ += more;
+    }
     return {reinterpret_cast<const char*>(text_.data()) + textPos_, textEnd_ - textPos_};
 }
 

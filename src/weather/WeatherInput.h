@@ -64,7 +64,8 @@ public:
     // the file's form hands it on to the reader of that form.
     void Unread();
     // For a file that is no lines of text (a JSON document may be one line of megabytes): the decoded bytes
-    // as they come, before any line is read. PeekBytes gives the first of them and leaves them to be read;
+    // as they come, before any line is read. PeekBytes gives the first of them (a buffer full, or the whole
+    // file when it is shorter) and leaves them to be read;
     // NextBytes gives the bytes not yet given, a buffer at a time, false at the end. Neither may follow
     // NextLine. Throws WeatherFileError.
     std::string_view PeekBytes();

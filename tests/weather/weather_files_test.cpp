@@ -598,7 +598,8 @@ TEST(WeatherFile, IsReadInChunks) {
 }
 
 // How the bytes come (a pipe may give a few at a time) never changes the lines: a file whose lines end in a
-// carriage return alone is read so however small its reads, even when the first read ends on that return.
+// carriage return alone is read so however small its reads, even when the first read ends on that return;
+// nor the first bytes that a file's form is told by.
 TEST(WeatherFile, LineEndsAreToldWhateverTheReadsGive) {
     class FewBytesAtATime final : public PassingFileOps {
     public:
@@ -623,6 +624,9 @@ TEST(WeatherFile, LineEndsAreToldWhateverTheReadsGive) {
             while (input.NextLine(line))
                 lines.emplace_back(line);
             EXPECT_EQ(lines, (std::vector<std::string>{"first line", "second", "third, the last"}));
+            FewBytesAtATime peeking(most);
+            WeatherInput peeked(folder / "w", peeking);
+            EXPECT_EQ(peeked.PeekBytes(), text);
         }
     }
 }
