@@ -3,8 +3,15 @@
 #include "weather/TextPieces.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <csv.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 // A parser with fields apart by delimiter; libcsv takes no delimiter for a blank, so an empty field between
@@ -139,10 +146,13 @@ bool CsvRows::Next() {
                 continue;
             }
         }
-        const bool quoted = line.find('"') != std::string_view::npos;
-        // In a file whose lines end in a carriage return alone, a line feed inside a line is the one.
+        // In a file whose lines end in a carriage return alone, a line feed inside a line is the one (none
+        // of its lines holds a carriage return).
         const char inside = input_.OtherLineEnd();
         const bool endInside = line.find(inside) != std::string_view::npos;
+        if (passOverLine_ && !rest && betweenRows_ && rowBytes_ == 0 && !endInside && passOverLine_(line))
+            continue;
+        const bool quoted = line.find('"') != std::string_view::npos;
         // Between rows, a line without a quote or a carriage return is one whole row. One passed over
         // leaves what its parse and its end would have left.
         if (passOver_ && !rest && betweenRows_ && !quoted && rowBytes_ + line.size() + 1 <= MaxRowBytes &&
@@ -151,9 +161,6 @@ bool CsvRows::Next() {
             rowBytes_ = 0;
             continue;
         }
-        if (passOverLine_ && betweenRows_ && rowBytes_ == 0 && line.find('\r') == std::string_view::npos &&
-            passOverLine_(line))
-            continue;
         if (rowStart_ == 0 && line.find_first_not_of(" \t") != std::string_view::npos)
             rowStart_ = input_.LineNumber();
         rowBytes_ += line.size() + 1;
@@ -188,58 +195,107 @@ std::vector<std::string> CsvRows::Fields() const {
     return {fields_.begin(), fields_.begin() + static_cast<std::ptrdiff_t>(count_)};
 }
 
-bool QuotedLineFields(std::string_view line, std::size_t count, std::vector<std::string_view>& fields) {
-    fields.clear();
-    const std::size_t n = line.size();
-    std::size_t at = 0;
-    // The first fields byte by byte: they are short, and a call to find each one's end costs more than
-    // its bytes.
-    while (fields.size() < count) {
-        if (at < n && line[at] == '"') {
-            const std::size_t start = ++at;
-            while (true) {
-                while (at < n && line[at] != '"')
-                    ++at;
-                if (at == n) return false;
-                if (at + 1 < n && line[at + 1] == '"') {
-                    at += 2;
-                    continue;
+namespace {
+// The bytes of one block of a line, a bit for each: bit i stands for byte i.
+constexpr std::size_t BlockBytes = 64;
+struct BlockMarks {
+    std::uint64_t Quotes = 0, Commas = 0;
+};
+
+// The quotes and commas of a block of BlockBytes bytes, found sixteen bytes at a compare where the machine
+// has them, else byte by byte.
+BlockMarks MarksOf(const char* block) {
+    BlockMarks marks;
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi8('"'), comma = _mm_set1_epi8(',');
+    for (std::size_t at = 0; at < BlockBytes; at += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + at));
+        const auto bits = [&](__m128i equal) {
+            return std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(equal))} << at;
+        };
+        marks.Quotes |= bits(_mm_cmpeq_epi8(bytes, quote));
+        marks.Commas |= bits(_mm_cmpeq_epi8(bytes, comma));
+    }
+#else
+    for (std::size_t at = 0; at < BlockBytes; ++at) {
+        marks.Quotes |= std::uint64_t{block[at] == '"'} << at;
+        marks.Commas |= std::uint64_t{block[at] == ','} << at;
+    }
+#endif
+    return marks;
+}
+
+// A bit for each byte after an odd number of quotes, counting its own: the bytes inside quotes, an opening
+// quote among them and a closing one not.
+std::uint64_t InsideQuotes(std::uint64_t quotes, bool insideBefore) {
+    std::uint64_t inside = quotes;
+    inside ^= inside << 1;
+    inside ^= inside << 2;
+    inside ^= inside << 4;
+    inside ^= inside << 8;
+    inside ^= inside << 16;
+    inside ^= inside << 32;
+    return insideBefore ? ~inside : inside;
+}
+
+// A field as libcsv gives it, its quotes taken off (and a doubled one inside left doubled), or the blanks
+// around it when unquoted.
+std::string_view FieldText(std::string_view field) {
+    if (field.starts_with('"')) return field.substr(1, field.size() - 2);
+    return TrimmedBy(field, IsCsvBlank);
+}
+} // namespace
+
+bool QuotedLineFields(std::string_view line, std::span<const std::size_t> columns,
+                      std::vector<std::string_view>& fields) {
+    fields.assign(columns.size(), std::string_view()); // empty for the columns the row has not
+    std::size_t next = 0;                              // of columns, the next to be given
+    std::size_t column = 0;                            // of the field that begins at fieldStart
+    std::size_t wanted = columns.empty() ? 0 : columns[0];
+    // The line is looked at a block at a time: where its quotes are tells which commas are inside quotes
+    // and which part fields, and whether each quote stands where libcsv takes it as this reading does.
+    bool inside = false;            // the blocks before ended inside quotes
+    std::uint64_t fieldBefore = 1;  // bit 0: the next block begins a field (the line's start does)
+    std::uint64_t closedBefore = 0; // bit 0: the block before ended with a closing quote
+    std::size_t fieldStart = 0;
+    for (std::size_t block = 0; block < line.size(); block += BlockBytes) {
+        const std::size_t length = std::min(BlockBytes, line.size() - block);
+        const char* bytes = line.data() + block;
+        std::array<char, BlockBytes> last{};
+        if (length < BlockBytes) {
+            std::memcpy(last.data(), bytes, length);
+            bytes = last.data();
+        }
+        const BlockMarks marks = MarksOf(bytes);
+        const std::uint64_t in = InsideQuotes(marks.Quotes, inside);
+        const std::uint64_t delimiters = marks.Commas & ~in;
+        const std::uint64_t opening = marks.Quotes & in, closing = marks.Quotes & ~in;
+        // A quote opens only a field (after the line's start or a delimiter), or doubled inside one (after a
+        // closing quote); one closes only before a delimiter, the line's end or the quote doubling it. Any
+        // other (a blank or text beside a quote, a quote inside an unquoted field) is for libcsv to read.
+        const std::uint64_t boundaries = delimiters | marks.Quotes;
+        const std::uint64_t inLine =
+            length == BlockBytes ? ~std::uint64_t{0} : (std::uint64_t{1} << length) - 1;
+        if ((opening & ~((boundaries << 1) | fieldBefore)) != 0 ||
+            (((closing << 1) | closedBefore) & ~boundaries & inLine) != 0)
+            return false;
+        fieldBefore = boundaries >> 63;
+        closedBefore = closing >> 63;
+        inside = (in >> 63) != 0;
+        if (next < columns.size())
+            for (std::uint64_t ends = delimiters; ends != 0; ends &= ends - 1) {
+                const std::size_t end = block + static_cast<std::size_t>(std::countr_zero(ends));
+                if (column++ == wanted) {
+                    fields[next] = FieldText(line.substr(fieldStart, end - fieldStart));
+                    if (++next == columns.size()) break;
+                    wanted = columns[next];
                 }
-                break;
+                fieldStart = end + 1;
             }
-            fields.push_back(line.substr(start, at - start));
-            if (++at == n) return true;
-            if (line[at++] != ',') return false;
-            continue;
-        }
-        const std::size_t start = at;
-        while (at < n && line[at] != ',' && line[at] != '"')
-            ++at;
-        if (at < n && line[at] == '"') return false;
-        fields.push_back(TrimmedBy(line.substr(start, at - start), IsCsvBlank));
-        if (at++ == n) return true;
     }
-    // The rest only for its quotes: each one opening a field (at its start) closes it (before a comma or
-    // the line's end), with doubled ones inside.
-    while (true) {
-        const void* found = std::memchr(line.data() + at, '"', n - at);
-        if (found == nullptr) return true;
-        std::size_t quote = static_cast<std::size_t>(static_cast<const char*>(found) - line.data());
-        if (quote > 0 && line[quote - 1] != ',') return false;
-        while (true) {
-            found = std::memchr(line.data() + quote + 1, '"', n - quote - 1);
-            if (found == nullptr) return false;
-            quote = static_cast<std::size_t>(static_cast<const char*>(found) - line.data());
-            if (quote + 1 < n && line[quote + 1] == '"') {
-                ++quote;
-                continue;
-            }
-            break;
-        }
-        at = quote + 1;
-        if (at == n) return true;
-        if (line[at] != ',') return false;
-    }
+    if (inside) return false;
+    if (next < columns.size() && column == columns[next]) fields[next] = FieldText(line.substr(fieldStart));
+    return true;
 }
 
 namespace {

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,8 +46,9 @@ public:
 
     // From the next row on, a line that begins a row and that passOverLine says may be passed over is not
     // parsed and not given by Next: for a file whose rows are quoted, where PassOver is never asked. It is
-    // asked only of a line without a carriage return, and must say so only of a line it knows to be one
-    // whole row, every quote it opens closed on it (QuotedLineFields tells).
+    // asked only of a line with no line end inside it (a carriage return, or a line feed in a file whose
+    // lines end in carriage returns), and must say so only of a line it knows to be one whole row, every
+    // quote it opens closed on it (QuotedLineFields tells).
     void PassOverLines(std::function<bool(std::string_view line)> passOverLine);
 
     // A row may run over lines inside quotes; one that grows past this is a quote that never closes.
@@ -84,11 +86,13 @@ private:
 // inside it makes two rows.
 std::optional<std::vector<std::string>> CsvFields(std::string_view line, char delimiter = ',');
 
-// The first count fields of a line that is one whole row, as libcsv gives them (fewer when the row has
-// fewer), found without libcsv for a line asked about in every row of a large file; false for a line it
-// cannot be sure of, which is then to be parsed: a quote that does not close on the line, or any quote but
-// one around a whole field. A field with a doubled quote inside is given as it stands, the quotes doubled.
-bool QuotedLineFields(std::string_view line, std::size_t count, std::vector<std::string_view>& fields);
+// The fields of some columns (ascending, none twice) of a line that is one whole row, as libcsv gives them
+// (fields[i] is that of columns[i], empty when the row has fewer), found without libcsv for a line asked
+// about in every row of a large file; false for a line it cannot be sure of, which is then to be parsed: a
+// quote that does not close on the line, or any quote but one around a whole field. A field with a doubled
+// quote inside is given as it stands, the quotes doubled.
+bool QuotedLineFields(std::string_view line, std::span<const std::size_t> columns,
+                      std::vector<std::string_view>& fields);
 
 // A header row: the column of a name.
 class CsvHeader {

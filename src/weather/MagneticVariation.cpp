@@ -161,6 +161,13 @@ std::optional<long double> MagneticDeclinationDeg(const GeoPosition& place, long
 
     const Epoch c = At(year);
     const long double lon = place.LonDeg * Radians;
+    // The cosine and sine of each order's multiple of the longitude, worked out once for all degrees: long
+    // double sines and cosines are most of the time a declination takes.
+    std::array<long double, MaxDegree + 1> cosines{}, sines{};
+    for (std::size_t m = 0; m <= MaxDegree; ++m) {
+        cosines[m] = std::cos(static_cast<long double>(m) * lon);
+        sines[m] = std::sin(static_cast<long double>(m) * lon);
+    }
     long double x = 0, y = 0, z = 0; // north, east, down, geocentric
     long double ratio = ReferenceRadiusKm / r;
     ratio *= ratio; // (a/r)^(n+2) from n = 1 on, below
@@ -168,7 +175,7 @@ std::optional<long double> MagneticDeclinationDeg(const GeoPosition& place, long
         ratio *= ReferenceRadiusKm / r;
         for (std::size_t m = 0; m <= n; ++m) {
             const long double order = static_cast<long double>(m);
-            const long double cm = std::cos(order * lon), sm = std::sin(order * lon);
+            const long double cm = cosines[m], sm = sines[m];
             const long double cosine = c.G[n][m] * cm + c.H[n][m] * sm;
             x += ratio * cosine * dp[n][m];
             y += ratio * order * (c.G[n][m] * sm - c.H[n][m] * cm) * p[n][m] / st;

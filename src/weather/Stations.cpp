@@ -191,17 +191,18 @@ void ReadAirportTable(WeatherInput& input, const StationIds& wanted, StationTabl
         return ids;
     };
     // Most rows are of stations not asked for: those are told by a look at the line, without the parse.
+    std::vector<std::size_t> idColumns = icaoColumns;
+    idColumns.insert(idColumns.end(), bulletinColumns.begin(), bulletinColumns.end());
+    std::sort(idColumns.begin(), idColumns.end());
+    idColumns.erase(std::unique(idColumns.begin(), idColumns.end()), idColumns.end());
+    std::vector<std::size_t> slot(idColumns.back() + 1); // of each of those columns, in idColumns
+    for (std::size_t at = 0; at < idColumns.size(); ++at)
+        slot[idColumns[at]] = at;
     std::vector<std::string_view> quick;
-    const std::size_t lookedAt =
-        1 + std::max(*std::max_element(icaoColumns.begin(), icaoColumns.end()),
-                     bulletinColumns.empty()
-                         ? 0
-                         : *std::max_element(bulletinColumns.begin(), bulletinColumns.end()));
     const IdKeys keys(wanted);
     rows.PassOverLines([&](std::string_view line) {
-        if (!QuotedLineFields(line, lookedAt, quick)) return false;
-        const auto [icao, bulletin] = identifiers(
-            [&](std::size_t column) { return column < quick.size() ? quick[column] : std::string_view(); });
+        if (!QuotedLineFields(line, idColumns, quick)) return false;
+        const auto [icao, bulletin] = identifiers([&](std::size_t column) { return quick[slot[column]]; });
         return !keys.Contains(icao) && !keys.Contains(bulletin);
     });
 

@@ -182,7 +182,8 @@ TEST(CsvRows, PassesOverLinesThatBeginARowWhenAsked) {
     std::vector<std::string_view> fields;
     rows.PassOverLines([&](std::string_view line) {
         asked.emplace_back(line);
-        return QuotedLineFields(line, 2, fields) && fields.size() == 2 && fields[1] == "skip";
+        const std::size_t columns[] = {1};
+        return QuotedLineFields(line, columns, fields) && fields[0] == "skip";
     });
     std::vector<std::pair<std::size_t, std::vector<std::string>>> read;
     while (rows.Next())
@@ -202,46 +203,58 @@ TEST(CsvRows, PassesOverLinesThatBeginARowWhenAsked) {
 // sure, it declines.
 TEST(QuotedLineFields, GivesLibcsvsFieldsOrDeclines) {
     struct Case {
-        const char* Line;
-        std::size_t Count;
+        std::string Line;
+        std::vector<std::size_t> Columns;
         bool Sure;
     };
-    const Case cases[] = {
-        {"a,b,c", 3, true},
-        {"a,b,c", 1, true},
-        {"a,b,c", 9, true},
-        {" a , b ,c ", 3, true},
-        {"\"a, b\",\"\",c", 3, true},
-        {"\"say \"\"hi\"\"\",x", 2, true},
-        {"1,\"KJFK\",\"x\",,\"JFK\"", 5, true},
-        {"1,\"KJFK\",\"x\",,\"JFK\"", 2, true},
-        {"a,b,", 3, true},
-        {"a,\"b", 2, false},              // a quote left open
-        {"a,\"b", 1, false},              // ... after the fields asked for, too
-        {"a,b\"c\",d", 3, false},         // a quote inside an unquoted field
-        {"a,x,b\"c,\"d", 1, false},       // ... after the fields asked for
-        {"a, \"b\",c", 3, false},         // a blank before a quote
-        {"a,\"b\" ,c", 3, false},         // a blank after one
-        {"a,\"b\"c,d", 2, false},         // text after a closing quote
-        {"a,b,\"c\"\"\",\"d\"", 1, true}, // the rest's quotes all closed
+    std::vector<Case> cases{
+        {"a,b,c", {0, 1, 2}, true},
+        {"a,b,c", {0}, true},
+        {"a,b,c", {1, 4, 8}, true}, // columns the row has not are empty
+        {" a , b ,c ", {0, 1, 2}, true},
+        {"\"a, b\",\"\",c", {0, 1, 2}, true},
+        {"\"say \"\"hi\"\"\",x", {0, 1}, true},
+        {"1,\"KJFK\",\"x\",,\"JFK\"", {0, 1, 2, 3, 4}, true},
+        {"1,\"KJFK\",\"x\",,\"JFK\"", {1, 4}, true},
+        {"a,b,", {0, 1, 2}, true},
+        {"a,\"b", {0, 1}, false},           // a quote left open
+        {"a,\"b", {0}, false},              // ... after the fields asked for, too
+        {"a,b\"c\",d", {0, 1, 2}, false},   // a quote inside an unquoted field
+        {"a,x,b\"c,\"d", {0}, false},       // ... after the fields asked for
+        {"a, \"b\",c", {0, 1, 2}, false},   // a blank before a quote
+        {"a,\"b\" ,c", {0, 1, 2}, false},   // a blank after one
+        {"a,\"b\"c,d", {0, 1}, false},      // text after a closing quote
+        {"a,b,\"c\"\"\",\"d\"", {0}, true}, // the rest's quotes all closed
+        {"a,\"b\"\",c", {0}, false},        // a doubled quote that leaves the field open
     };
+    // The line is looked at in blocks of 64 bytes: each of these stands with its quote, its delimiter or a
+    // quoted comma at every place around the first two blocks' ends.
+    for (std::size_t pad = 50; pad < 140; ++pad) {
+        const std::string text(pad, 'x');
+        cases.push_back({text + ",\"KJFK\",\"a,b\",\"\"\"\"", {0, 1, 2, 3}, true});
+        cases.push_back({"\"" + text + "\",KJFK,\"say \"\"hi\"\"\",end", {0, 1, 2, 3}, true});
+        cases.push_back({"\"" + text + "\"x,KJFK", {0, 1}, false});
+        cases.push_back({text + "\",KJFK", {1}, false});
+        cases.push_back({"\"" + text + ",KJFK", {0}, false});
+        cases.push_back({"a,\"" + text + "\"\"\",b", {0, 1, 2}, true});
+    }
     for (const Case& c : cases) {
         std::vector<std::string_view> fields;
-        const bool sure = QuotedLineFields(c.Line, c.Count, fields);
+        const bool sure = QuotedLineFields(c.Line, c.Columns, fields);
         EXPECT_EQ(sure, c.Sure) << c.Line;
         if (!sure) continue;
         const auto row = CsvFields(c.Line);
         ASSERT_TRUE(row.has_value()) << c.Line;
-        std::vector<std::string> parsed = *row;
-        if (parsed.size() > c.Count) parsed.resize(c.Count);
-        ASSERT_EQ(fields.size(), parsed.size()) << c.Line;
+        ASSERT_EQ(fields.size(), c.Columns.size()) << c.Line;
         for (std::size_t i = 0; i < fields.size(); ++i) {
             std::string collapsed;
             for (std::size_t k = 0; k < fields[i].size(); ++k) {
                 collapsed += fields[i][k];
                 if (fields[i][k] == '"') ++k; // a doubled quote stands for one
             }
-            EXPECT_EQ(collapsed, parsed[i]) << c.Line << " field " << i;
+            const std::size_t column = c.Columns[i];
+            EXPECT_EQ(collapsed, column < row->size() ? (*row)[column] : "")
+                << c.Line << " column " << column;
         }
     }
 }

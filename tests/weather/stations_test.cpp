@@ -236,6 +236,22 @@ TEST(ReadAirportTable, SaysAWantedRowWithoutAPosition) {
     EXPECT_EQ(table.Places().size(), 3u);
 }
 
+// In a file whose lines end in carriage returns, a line feed inside a line ends a row as libcsv reads it:
+// the row after it is found though the line as a whole looks like a row of another station.
+TEST(ReadAirportTable, ALineFeedInsideALineOfACarriageReturnFileEndsARow) {
+    TempFolder folder;
+    WriteBytes(folder / "airports.csv", "\"ident\",\"latitude_deg\",\"longitude_deg\"\r"
+                                        "EGLL,51.47,-0.46\nKJFK,40.64,-73.78\r"
+                                        "\"PHNL\",\"21.32\",\"-157.92\"\r");
+    std::vector<std::string> notes;
+    const StationTable table = ReadTable(folder / "airports.csv", notes);
+    EXPECT_TRUE(notes.empty());
+    ASSERT_TRUE(table.Find("KJFK"));
+    EXPECT_NEAR(table.Find("KJFK")->Position.LatDeg, 40.64L, 1e-9L);
+    EXPECT_TRUE(table.Find("PHNL"));
+    EXPECT_EQ(table.Places().size(), 2u);
+}
+
 TEST(StationTable, TheLaterTableWinsAndSaysSoWhenItDisagreesByMoreThanAMile) {
     StationTable table;
     std::vector<std::string> notes;
