@@ -16,7 +16,6 @@
 #include "weather/WindsAloft.h"
 
 #include <charconv>
-#include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -832,14 +831,12 @@ private:
             return aloft;
         }
         if (bulletinStation) {
-            std::optional<std::chrono::sys_seconds> when;
-            if (options_.Rule.At)
-                when = std::chrono::sys_seconds(std::chrono::minutes(UtcMinutes(*options_.Rule.At)));
             // An airport's letters name its station in its own region's bulletins alone; a station a table
             // gives it is its own, whatever its letters.
-            const auto choice = AloftStationOfAirport(name) == bulletinStation
-                                    ? ChooseAloftBulletinForAirport(reading_.Bulletins, name, when)
-                                    : ChooseAloftBulletin(reading_.Bulletins, *bulletinStation, when);
+            const auto choice =
+                AloftStationOfAirport(name) == bulletinStation
+                    ? ChooseAloftBulletinForAirport(reading_.Bulletins, name, options_.Rule.At)
+                    : ChooseAloftBulletin(reading_.Bulletins, *bulletinStation, options_.Rule.At);
             if (choice) {
                 const AloftBulletin& bulletin = *choice->Bulletin;
                 const std::size_t which =

@@ -581,7 +581,7 @@ void ReadHeader(Reading& reading, const ReportTokens& tokens, std::size_t& i) {
     reading.Report.Station = station;
     ++i;
     const std::string_view time = next("day and time group");
-    const std::optional<MetarDayTime> dayTime = ReadDayTimeGroup(time);
+    const std::optional<DayTime> dayTime = ReadDayTimeGroup(time);
     if (!dayTime) Refuse(Quoted(time) + " is not a day and time group");
     reading.Report.Day = dayTime->Day;
     reading.Report.Hour = dayTime->Hour;
@@ -828,13 +828,4 @@ bool IsMetarCorrection(std::string_view word) {
 bool IsStationIdentifier(std::string_view word) {
     const auto letterOrDigit = [](char c) { return IsUpper(c) || IsDigit(c); };
     return word.size() == 4 && IsUpper(word[0]) && std::all_of(word.begin() + 1, word.end(), letterOrDigit);
-}
-
-std::optional<MetarDayTime> ReadDayTimeGroup(std::string_view word) {
-    if (word.size() != 7 || word[6] != 'Z' || !std::all_of(word.begin(), word.end() - 1, IsDigit))
-        return std::nullopt;
-    const auto pair = [&](std::size_t at) { return (word[at] - '0') * 10 + (word[at + 1] - '0'); };
-    const MetarDayTime time{pair(0), pair(2), pair(4)};
-    if (time.Day < 1 || time.Day > 31 || time.Hour > 23 || time.Minute > 59) return std::nullopt;
-    return time;
 }

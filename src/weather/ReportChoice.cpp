@@ -69,8 +69,8 @@ ReportCandidates CandidatesAmong(const std::vector<const DatedReport*>& own, con
             if (report->FileTime) {
                 if (!latestDated || *report->FileTime > *latestDated) latestDated = report->FileTime;
             } else if (report->ReportTime) {
-                lateDay = lateDay || report->ReportTime->Day >= 28;
-                earlyDay = earlyDay || report->ReportTime->Day <= 3;
+                lateDay = lateDay || MonthPartOf(*report->ReportTime) == MonthPart::End;
+                earlyDay = earlyDay || MonthPartOf(*report->ReportTime) == MonthPart::Start;
             }
         }
         const bool monthTurned = lateDay && earlyDay;
@@ -83,9 +83,7 @@ ReportCandidates CandidatesAmong(const std::vector<const DatedReport*>& own, con
             } else if (latestDated) {
                 minutes = DayTimeNear(*report->ReportTime, *latestDated);
             } else {
-                const DayTime& t = *report->ReportTime;
-                const int day = t.Day + (monthTurned && t.Day <= 3 ? 31 : 0);
-                minutes = (static_cast<std::int64_t>(day) * 24 + t.Hour) * 60 + t.Minute;
+                minutes = DayTimeInMonth(*report->ReportTime, monthTurned);
             }
             keyed.push_back({minutes, report});
         }

@@ -6,7 +6,6 @@
 #include "weather/TextPieces.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <map>
@@ -15,13 +14,6 @@
 namespace {
 std::string_view Trimmed(std::string_view text) {
     return TrimmedBy(text, IsLineBlank);
-}
-
-bool IsDate(int year, int month, int day) {
-    return std::chrono::year_month_day(std::chrono::year(year),
-                                       std::chrono::month(static_cast<unsigned>(month)),
-                                       std::chrono::day(static_cast<unsigned>(day)))
-        .ok();
 }
 
 // The date and time of text laid out as "YYYY?MM?DD?HH:MM" with the separators given; the length read is
@@ -83,10 +75,7 @@ std::optional<HeadView> ReadHead(std::string_view text) {
     if (word == "METAR" || word == "SPECI") word = words.Next();
     if (IsMetarCorrection(word)) word = words.Next();
     if (!IsStationIdentifier(word)) return std::nullopt;
-    std::optional<DayTime> time;
-    if (const auto group = ReadDayTimeGroup(words.Next()))
-        time = DayTime{group->Day, group->Hour, group->Minute};
-    return HeadView{word, time};
+    return HeadView{word, ReadDayTimeGroup(words.Next())};
 }
 
 std::string TwoDigits(int value) {
@@ -359,9 +348,7 @@ struct FileReader {
         bulletin.Line = firstLine;
         for (AloftStation& station : bulletin.Stations)
             station.Line += firstLine;
-        std::optional<std::chrono::sys_seconds> at;
-        if (Rule.At) at = std::chrono::sys_seconds(std::chrono::minutes(UtcMinutes(*Rule.At)));
-        DropOutrankedAloftStations(Reading.Bulletins, bulletin, at);
+        DropOutrankedAloftStations(Reading.Bulletins, bulletin, Rule.At);
         std::size_t kept = 0;
         for (std::size_t i = 0; i < Reading.Bulletins.size(); ++i)
             if (!Reading.Bulletins[i].Stations.empty()) {
@@ -587,28 +574,6 @@ std::optional<FormStart> FormOfLine(std::string_view line) {
     return start;
 }
 } // namespace
-
-std::int64_t UtcMinutes(const UtcTime& time) {
-    using namespace std::chrono;
-    const sys_days day{year_month_day(year(time.Year), month(static_cast<unsigned>(time.Month)),
-                                      std::chrono::day(static_cast<unsigned>(time.Day)))};
-    return static_cast<std::int64_t>(day.time_since_epoch().count()) * 24 * 60 + time.Hour * 60 + time.Minute;
-}
-
-std::int64_t DayTimeNear(const DayTime& time, const UtcTime& reference) {
-    const std::int64_t referenceMinutes = UtcMinutes(reference);
-    std::optional<std::int64_t> best;
-    for (int shift = -1; shift <= 1; ++shift) {
-        int year = reference.Year, month = reference.Month + shift;
-        if (month == 0) month = 12, --year;
-        if (month == 13) month = 1, ++year;
-        if (!IsDate(year, month, time.Day)) continue;
-        const std::int64_t minutes = UtcMinutes({year, month, time.Day, time.Hour, time.Minute});
-        if (!best || std::abs(minutes - referenceMinutes) < std::abs(*best - referenceMinutes))
-            best = minutes;
-    }
-    return *best; // each day 1 to 31 is in one of any three months in a row
-}
 
 std::optional<UtcTime> ReadUtcTime(std::string_view text) {
     text = Trimmed(text);
