@@ -8,11 +8,13 @@
 #include "batch/Import.h"
 #include "batch/Metar.h"
 #include "batch/StationCache.h"
+#include "system/Rounding.h"
 #include "weather/MagneticVariation.h"
 #include "weather/MetarReport.h"
 #include "weather/ReportChoice.h"
 #include "weather/StationLookup.h"
 #include "weather/TafChoice.h"
+#include "weather/TextPieces.h"
 #include "weather/WindsAloft.h"
 
 #include <charconv>
@@ -31,25 +33,9 @@
 #include <utility>
 
 namespace {
-std::string TwoDigits(int value) {
-    return (value < 10 ? "0" : "") + std::to_string(value);
-}
-
-// "241651Z": a report's or a bulletin's day-time group.
-template <typename DayHourMinute>
-std::string DayTimeText(const DayHourMinute& t) {
-    return TwoDigits(t.Day) + TwoDigits(t.Hour) + TwoDigits(t.Minute) + "Z";
-}
-
-// "2026-12-24 17:51".
-std::string UtcText(const UtcTime& t) {
-    return std::to_string(t.Year) + "-" + TwoDigits(t.Month) + "-" + TwoDigits(t.Day) + " " +
-           TwoDigits(t.Hour) + ":" + TwoDigits(t.Minute);
-}
-
 // A report's time as its file gives it, or its own day-time group when the file gives none.
 std::string ReportTimeText(const DatedReport& report) {
-    if (report.FileTime) return UtcText(*report.FileTime);
+    if (report.FileTime) return UtcTimeText(*report.FileTime);
     if (report.ReportTime) return DayTimeText(*report.ReportTime);
     return "(no time)";
 }
@@ -128,7 +114,7 @@ std::string Where(const StoredForecast& forecast) {
 
 // A distance in whole nautical miles, rounded as every rounding here is.
 std::string NmText(long double nm) {
-    return std::to_string(static_cast<long long>(std::nearbyint(nm)));
+    return std::to_string(RoundHalfEvenToInteger(nm));
 }
 
 // A speed as given, without the zeros std::to_string adds: "250", "180.5".
@@ -583,8 +569,8 @@ private:
         else if (!report.FileTime)
             why = "its report gives no year";
         else if (!(declination = DeclinationAt(*place, static_cast<int>(elevationFt), report)))
-            why =
-                "no magnetic variation for " + UtcText(*report.FileTime) + " (the model covers 1900 to 2030)";
+            why = "no magnetic variation for " + UtcTimeText(*report.FileTime) +
+                  " (the model covers 1900 to 2030)";
         if (declination) return MagneticDirection(trueDeg, *declination);
         if (magneticSaid_.insert(airport).second)
             Note("--runway " + Printable(airport) + ": " + why + "; the runway is chosen by the true wind");
@@ -694,9 +680,10 @@ private:
             return std::nullopt;
         }
         const UtcTime arrival = UtcTimeOfMinutes(UtcMinutes(departure) + static_cast<std::int64_t>(minutes));
-        arrivalLines_.push_back("assignment " + std::to_string(index) + " arrives " + UtcText(arrival) +
-                                ": left " + UtcText(departure) + ", " + Printable(chosen.DepartureAirport) +
-                                " to " + Printable(chosen.DestinationAirport) + " " + flight);
+        arrivalLines_.push_back("assignment " + std::to_string(index) + " arrives " + UtcTimeText(arrival) +
+                                ": left " + UtcTimeText(departure) + ", " +
+                                Printable(chosen.DepartureAirport) + " to " +
+                                Printable(chosen.DestinationAirport) + " " + flight);
         return arrival;
     }
 
@@ -761,7 +748,7 @@ private:
         built.Lines.insert(built.Lines.end(), arrivalLines_.begin(), arrivalLines_.end());
         for (const ForecastUse& use : forecastsUsed_) {
             const TafReport& taf = use.Forecast->Taf;
-            std::string line = Printable(taf.Station) + " TAF " + UtcText(UtcTimeOfMinutes(taf.Issued)) +
+            std::string line = Printable(taf.Station) + " TAF " + UtcTimeText(UtcTimeOfMinutes(taf.Issued)) +
                                " " + Where(*use.Forecast) + " at " + ClockText(use.Arrival) + " (" +
                                Printable(AppliedText(use.At)) + ")";
             if (use.At.TemperatureGroup) line += ", temperature from " + Printable(*use.At.TemperatureGroup);
@@ -1078,9 +1065,9 @@ private:
         if (nearest == reading_.NearestOutside.end()) return;
         const int within = options_.Rule.WithinMinutes;
         Remark(
-            Printable(station) + ": no report at " + UtcText(*options_.Rule.At) + " or in the " +
+            Printable(station) + ": no report at " + UtcTimeText(*options_.Rule.At) + " or in the " +
             (within % 60 == 0 ? Plural(within / 60, "hour", "hours") : Plural(within, "minute", "minutes")) +
-            " before; its nearest in the files is of " + UtcText(nearest->second));
+            " before; its nearest in the files is of " + UtcTimeText(nearest->second));
     }
 
     // A report used that is more than a day older than the newest report read, or than now, is said with

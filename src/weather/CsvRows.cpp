@@ -58,10 +58,6 @@ void CsvRows::PassOverLines(std::function<bool(std::string_view line)> passOverL
 }
 
 namespace {
-bool IsCsvBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
 // Field column of a line without quotes, as libcsv gives it: between delimiters, without the blanks
 // (spaces and tabs, of which a tab delimiter leaves none in a field) around it; empty when the line has
 // fewer fields.
@@ -71,7 +67,7 @@ std::string_view PlainField(std::string_view line, std::size_t column, char deli
         if (end == std::string_view::npos) return "";
         line.remove_prefix(end + 1);
     }
-    return TrimmedBy(line.substr(0, line.find(delimiter)), IsCsvBlank);
+    return TrimmedBy(line.substr(0, line.find(delimiter)), IsLineBlank);
 }
 } // namespace
 
@@ -216,7 +212,7 @@ bool QuotedLineFields(std::string_view line, std::size_t count, std::vector<std:
         while (at < n && line[at] != ',' && line[at] != '"')
             ++at;
         if (at < n && line[at] == '"') return false;
-        fields.push_back(TrimmedBy(line.substr(start, at - start), IsCsvBlank));
+        fields.push_back(TrimmedBy(line.substr(start, at - start), IsLineBlank));
         if (at++ == n) return true;
     }
     // The rest only for its quotes: each one opening a field (at its start) closes it (before a comma or

@@ -31,6 +31,15 @@ UtcTime UtcTimeOfMinutes(std::int64_t minutes) {
             static_cast<int>(rest % 60)};
 }
 
+std::string UtcTimeText(const UtcTime& t) {
+    return std::to_string(t.Year) + "-" + TwoDigits(t.Month) + "-" + TwoDigits(t.Day) + " " +
+           TwoDigits(t.Hour) + ":" + TwoDigits(t.Minute);
+}
+
+std::string DayTimeText(const DayTime& t) {
+    return TwoDigits(t.Day) + TwoDigits(t.Hour) + TwoDigits(t.Minute) + "Z";
+}
+
 std::int64_t DayTimeNear(const DayTime& time, const UtcTime& reference) {
     const std::int64_t referenceMinutes = UtcMinutes(reference);
     std::optional<std::int64_t> best;

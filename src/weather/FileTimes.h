@@ -26,6 +26,9 @@ std::int64_t UtcMinutes(const UtcTime& time);
 // Minutes as UtcMinutes counts them, as a time again.
 UtcTime UtcTimeOfMinutes(std::int64_t minutes);
 
+// "2026-10-22 14:30", as the program writes a time.
+std::string UtcTimeText(const UtcTime& time);
+
 // "2026-10-22T14:30", "2026-10-22T14:30:00.000Z", "2026-10-22 14:30" and the like: a date, "T" or one blank,
 // the hour and minute, optionally seconds (with a fraction) and a "Z". The seconds are dropped. None for
 // anything else, a day the month does not have among it.
@@ -40,6 +43,8 @@ struct DayTime {
 
 // The group "ddhhmmZ": day 1 to 31, hour 0 to 23, minute 0 to 59.
 std::optional<DayTime> ReadDayTimeGroup(std::string_view word);
+// The group again: "241651Z".
+std::string DayTimeText(const DayTime& time);
 
 // The month-turn rule, with a date to read against: the minutes (as UtcMinutes) of a day-time group taken
 // in the month of reference or the month before or after, whichever puts it nearest reference: a report

@@ -1,7 +1,7 @@
 #include "weather/MetarReport.h"
 
+#include "system/Rounding.h"
 #include "weather/ReportGroups.h"
-
 #include "weather/TextPieces.h"
 
 #include <algorithm>
@@ -123,15 +123,6 @@ public:
 private:
     std::vector<std::string> forms_;
 };
-
-// num / den to the nearest integer, an exact half to the even neighbour; num >= 0, den > 0. In integers,
-// so that a tie is a real tie.
-long long RoundedQuotient(long long num, long long den) {
-    long long quotient = num / den;
-    const long long remainder = num % den;
-    if (2 * remainder > den || (2 * remainder == den && quotient % 2 != 0)) ++quotient;
-    return quotient;
-}
 
 // A group's refusal, the bare reason: a report names itself in front of it, the forecast grammar, which
 // reads the same groups, in its own words.
@@ -257,9 +248,9 @@ bool TakeWind(Reading& reading, const Captures& captures, std::string_view group
     }
     // 1 m/s = 3600/1852 kn = 900/463 kn; 1 km/h = 1000/1852 kn = 250/463 kn.
     if (unit == "m/s")
-        wind.SpeedKn = static_cast<int>(RoundedQuotient(900 * speed, 463));
+        wind.SpeedKn = static_cast<int>(DivideRoundHalfEven(900 * speed, 463));
     else if (unit == "km/h")
-        wind.SpeedKn = static_cast<int>(RoundedQuotient(250 * speed, 463));
+        wind.SpeedKn = static_cast<int>(DivideRoundHalfEven(250 * speed, 463));
     else
         wind.SpeedKn = static_cast<int>(speed);
     reading.Report.Wind = wind;
@@ -325,7 +316,7 @@ void SetHectopascals(Reading& reading, long long tenthsOfHpa, std::string_view g
         reading.Report.Ignored.push_back("pressure " + std::string(group));
         return;
     }
-    reading.Report.AltimeterHundredths = static_cast<int>(RoundedQuotient(tenthsOfHpa * 2953LL, 10000));
+    reading.Report.AltimeterHundredths = static_cast<int>(DivideRoundHalfEven(tenthsOfHpa * 2953LL, 10000));
 }
 
 bool TakeHectopascals(Reading& reading, const Captures& captures, std::string_view group) {
@@ -347,7 +338,7 @@ bool TakeBothUnits(Reading& reading, const Captures& captures, std::string_view 
 
 bool TakeSeaLevelPressure(Reading& reading, const Captures& captures, std::string_view group) {
     if (reading.SeaLevelHundredths) return false;
-    reading.SeaLevelHundredths = static_cast<int>(RoundedQuotient(captures.Of('p') * 2953LL, 1000));
+    reading.SeaLevelHundredths = static_cast<int>(DivideRoundHalfEven(captures.Of('p') * 2953LL, 1000));
     reading.SeaLevelGroup = group;
     return true;
 }
@@ -546,10 +537,6 @@ private:
 const FormIndex& Forms() {
     static const FormIndex index;
     return index;
-}
-
-bool IsReportBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
 // A word that begins a forecast change of its own; one directly after a PROB belongs to it.
@@ -754,15 +741,9 @@ MetarReport Parse(std::string_view report) {
 ReportTokens::ReportTokens(std::string_view report) {
     std::vector<std::string_view>& words = tokens_;
     words.reserve(32); // more than the groups of a report as a rule
-    for (std::size_t pos = 0;;) {
-        while (pos < report.size() && IsReportBlank(report[pos]))
-            ++pos;
-        if (pos == report.size()) break;
-        const std::size_t start = pos;
-        while (pos < report.size() && !IsReportBlank(report[pos]))
-            ++pos;
-        words.push_back(report.substr(start, pos - start));
-    }
+    TextWords reportWords(report, IsAsciiSpace);
+    for (std::string_view word = reportWords.Next(); !word.empty(); word = reportWords.Next())
+        words.push_back(word);
     // A report may close with "=", and an automatic station's with "$" asking for maintenance.
     if (!words.empty() && words.back() == "=")
         words.pop_back();

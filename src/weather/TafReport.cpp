@@ -15,13 +15,6 @@ std::string Quoted(std::string_view group) {
     return "\"" + std::string(group) + "\"";
 }
 
-bool IsStation(std::string_view word) {
-    if (word.size() != 4 || !IsUpper(word[0])) return false;
-    for (const char c : word.substr(1))
-        if (!IsUpper(c) && !IsDigit(c)) return false;
-    return true;
-}
-
 // A day and hour of a period, DDHH: the hour runs to 24, the end of the day.
 std::optional<DayTime> DayHour(std::string_view text, std::size_t at) {
     const auto day = DigitsAt(text, at, 2), hour = DigitsAt(text, at + 2, 2);
@@ -103,7 +96,7 @@ private:
             ++i_;
         }
         const std::string_view station = Next("station identifier");
-        if (!IsStation(station)) Refuse(Quoted(station) + " is not a station identifier");
+        if (!IsStationIdentifier(station)) Refuse(Quoted(station) + " is not a station identifier");
         taf_.Station = station;
         ++i_;
         if (i_ < tokens_.size()) taf_.IssueGroup = ReadDayTimeGroup(tokens_[i_]);

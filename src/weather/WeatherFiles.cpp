@@ -78,19 +78,6 @@ std::optional<HeadView> ReadHead(std::string_view text) {
     return HeadView{word, ReadDayTimeGroup(words.Next())};
 }
 
-std::string TwoDigits(int value) {
-    return std::string(1, static_cast<char>('0' + value / 10)) + static_cast<char>('0' + value % 10);
-}
-
-std::string TimeText(const UtcTime& t) {
-    return std::to_string(t.Year) + "-" + TwoDigits(t.Month) + "-" + TwoDigits(t.Day) + " " +
-           TwoDigits(t.Hour) + ":" + TwoDigits(t.Minute);
-}
-
-std::string DayTimeText(const DayTime& t) {
-    return TwoDigits(t.Day) + TwoDigits(t.Hour) + TwoDigits(t.Minute) + "Z";
-}
-
 // Cuts each station's reports down to the first MaxPerStation the choice would take, in the order it
 // would take them given what is kept so far (the latest, dated or not; with a time to match, the latest
 // in its window), keeping the order of the rest. Called whenever the kept reports have doubled, so that the
@@ -200,7 +187,7 @@ struct FileReader {
             std::abs(DayTimeNear(*head.Time, *fileTime) - UtcMinutes(*fileTime)) > 24 * 60)
             Reading.Notes.Add("reports more than a day from their file's time",
                               Where(line) + ": the report's time " + DayTimeText(*head.Time) +
-                                  " is more than a day from the file's " + TimeText(*fileTime) +
+                                  " is more than a day from the file's " + UtcTimeText(*fileTime) +
                                   "; the file's time is used");
         const bool inFileOrder = !fileTime && head.Time && SpreadOverDays(line, head.Station, head.Time->Day);
         Reading.Reports.push_back(DatedReport{std::string(head.Station), std::string(text), fileTime,

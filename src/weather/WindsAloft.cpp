@@ -1,5 +1,6 @@
 #include "weather/WindsAloft.h"
 
+#include "system/Rounding.h"
 #include "weather/NoteList.h"
 #include "weather/TextPieces.h"
 
@@ -17,10 +18,6 @@ namespace {
 // ---------------------------------------------------------------------------------------------------
 // Pieces of text
 
-bool IsBlank(char ch) {
-    return ch == ' ' || ch == '\t' || ch == '\r';
-}
-
 bool AllOf(std::string_view text, bool (*test)(char)) {
     return !text.empty() && std::all_of(text.begin(), text.end(), test);
 }
@@ -30,14 +27,14 @@ bool IsDigits(std::string_view text) {
 }
 
 std::string_view Trimmed(std::string_view text) {
-    return TrimmedBy(text, IsBlank);
+    return TrimmedBy(text, IsBlankOrLineEnd);
 }
 
 // The line without what trails it: a file with CRLF line ends or blanks after the last column reads the
 // same. Leading blanks stay, as the columns count from the line's start.
 std::string_view LineText(std::string_view line) {
     std::string_view text = line;
-    while (!text.empty() && IsBlank(text.back()))
+    while (!text.empty() && IsBlankOrLineEnd(text.back()))
         text.remove_suffix(1);
     return text;
 }
@@ -51,16 +48,11 @@ struct Token {
 // a million words is not split whole only to be refused.
 std::vector<Token> Tokens(std::string_view line, std::size_t most = SIZE_MAX) {
     std::vector<Token> tokens;
-    std::size_t pos = 0;
-    while (pos < line.size() && tokens.size() < most) {
-        if (IsBlank(line[pos])) {
-            ++pos;
-            continue;
-        }
-        const std::size_t start = pos;
-        while (pos < line.size() && !IsBlank(line[pos]))
-            ++pos;
-        tokens.push_back({line.substr(start, pos - start), pos - 1});
+    TextWords words(line, IsBlankOrLineEnd);
+    while (tokens.size() < most) {
+        const std::string_view word = words.Next();
+        if (word.empty()) break;
+        tokens.push_back({word, words.End() - 1});
     }
     return tokens;
 }
@@ -259,8 +251,8 @@ Components ComponentsOf(const ProfilePoint& point) {
 // The sines and cosines leave the last bits of a speed or direction off; a value within about a billionth
 // of a half is taken as that half, so that a half on paper (21 and 22 kn met halfway) rounds to even.
 int RoundedHalfEven(long double value) {
-    const long double snapped = std::nearbyint(value * 0x1p30L) / 0x1p30L;
-    return static_cast<int>(std::nearbyint(snapped));
+    const long double snapped = RoundHalfEven(value * 0x1p30L) / 0x1p30L;
+    return static_cast<int>(RoundHalfEvenToInteger(snapped));
 }
 
 // A number field of a profile row, whole or with a fraction, within [low, high].
