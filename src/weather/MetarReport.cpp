@@ -365,8 +365,20 @@ bool IsColourState(std::string_view token) {
     return token.empty();
 }
 
+} // namespace
+
+bool HasWindOrCloudShape(std::string_view token) {
+    if (token.ends_with("KT") || token.ends_with("MPS") || token.ends_with("KMH")) return true;
+    for (const std::string_view amount : {"FEW", "SCT", "BKN", "OVC", "VV"})
+        if (token.starts_with(amount)) return true;
+    return token.size() >= 6 && std::all_of(token.begin(), token.begin() + 3, IsUpper) &&
+           std::all_of(token.begin() + 3, token.begin() + 6, IsDigit);
+}
+
+namespace {
 // The shapes of the groups whose values the file stores, written wrong: a token of one of them that no
-// form reads gives a value nobody knows, so the report is refused rather than read without it.
+// form reads gives a value nobody knows, so the report is refused rather than read without it. Those a
+// forecast shares, then the report's own.
 bool HasStoredGroupShape(std::string_view token) {
     const auto allOf = [&](std::string_view chars) {
         return token.find_first_not_of(chars) == std::string_view::npos;
@@ -374,15 +386,9 @@ bool HasStoredGroupShape(std::string_view token) {
     const auto digits = [](std::string_view text) {
         return !text.empty() && std::all_of(text.begin(), text.end(), IsDigit);
     };
-    // A wind: its unit, or five or six digits as a wind's direction and speed.
-    if (token.ends_with("KT") || token.ends_with("MPS") || token.ends_with("KMH")) return true;
+    if (HasWindOrCloudShape(token)) return true;
+    // Five or six digits as a wind's direction and speed.
     if ((token.size() == 5 || token.size() == 6) && digits(token)) return true;
-    // A cloud layer: an amount, or three letters and three digits ("BNK070").
-    for (const std::string_view amount : {"FEW", "SCT", "BKN", "OVC", "VV"})
-        if (token.starts_with(amount)) return true;
-    if (token.size() >= 6 && std::all_of(token.begin(), token.begin() + 3, IsUpper) &&
-        digits(token.substr(3, 3)))
-        return true;
     // A temperature pair: digits, M or X around a slash.
     if (token.find('/') != std::string_view::npos && allOf("0123456789MX/") &&
         token.find_first_of("0123456789X") != std::string_view::npos)

@@ -42,12 +42,7 @@ std::optional<std::pair<int, int>> OldPeriod(std::string_view word) {
 // group, an altimeter setting. Such a token that matches no form is broken, and the value it should give
 // is unknown, so the forecast is refused; any other unknown token is passed over and said.
 bool HasShapeOfValueGroup(std::string_view word) {
-    if (word.ends_with("KT") || word.ends_with("MPS") || word.ends_with("KMH")) return true;
-    for (const std::string_view amount : {"FEW", "SCT", "BKN", "OVC", "VV"})
-        if (word.starts_with(amount)) return true;
-    if (word.size() >= 6 && IsUpper(word[0]) && IsUpper(word[1]) && IsUpper(word[2]) && IsDigit(word[3]) &&
-        IsDigit(word[4]) && IsDigit(word[5]))
-        return true;
+    if (HasWindOrCloudShape(word)) return true;
     if (word.starts_with("TX") || word.starts_with("TN") ||
         (word.starts_with("QNH") && word.ends_with("INS")))
         return true;
