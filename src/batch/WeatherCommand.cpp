@@ -134,6 +134,17 @@ constexpr long double MaxFlightMinutes = 366.0L * DayMinutes;
 // The passed-over lines are listed up to this many; a file of many such lines says how many more.
 constexpr std::size_t MostPassedNoted = 5;
 
+// The lines passed over of count in all, as notes; what: what such a line held none of ("report").
+void PassedNotes(std::vector<WeatherNote>& notes, const std::vector<PassedLine>& passed, std::size_t count,
+                 const std::string& what) {
+    for (std::size_t i = 0; i < passed.size() && i < MostPassedNoted; ++i)
+        notes.push_back({Printable(passed[i].File) + ":" + std::to_string(passed[i].Line) + ": no " + what +
+                         ", passed over: " + Printable(passed[i].Text)});
+    if (count > MostPassedNoted)
+        notes.push_back({Plural(static_cast<long long>(count - MostPassedNoted), "more line", "more lines") +
+                         " without a " + what + " passed over"});
+}
+
 // The edits the import takes, filled in as the reports and winds aloft are turned into values.
 class ImportedDocument {
 public:
@@ -441,15 +452,7 @@ public:
                                   AssignmentList(missing.Assignments));
         for (const std::string& note : reading_.Notes.Lines())
             built.Notes.push_back({Printable(note)});
-        for (std::size_t i = 0; i < reading_.Passed.size() && i < MostPassedNoted; ++i) {
-            const PassedLine& passed = reading_.Passed[i];
-            built.Notes.push_back({Printable(passed.File) + ":" + std::to_string(passed.Line) +
-                                   ": no report, passed over: " + Printable(passed.Text)});
-        }
-        if (reading_.PassedCount > MostPassedNoted)
-            built.Notes.push_back({Plural(static_cast<long long>(reading_.PassedCount - MostPassedNoted),
-                                          "more line", "more lines") +
-                                   " without a report passed over"});
+        PassedNotes(built.Notes, reading_.Passed, reading_.PassedCount, "report");
         GridNotes(built.Notes);
         built.Notes.insert(built.Notes.end(), notes_.begin(), notes_.end());
         if (undated_ > 0)
@@ -775,15 +778,7 @@ private:
                 {Plural(static_cast<long long>(forecasts.NoteCount - forecasts.Notes.size()),
                         "more forecast note", "more forecast notes") +
                  " not shown"});
-        for (std::size_t i = 0; i < forecasts.Passed.size() && i < MostPassedNoted; ++i) {
-            const PassedLine& passed = forecasts.Passed[i];
-            built.Notes.push_back({Printable(passed.File) + ":" + std::to_string(passed.Line) +
-                                   ": no forecast, passed over: " + Printable(passed.Text)});
-        }
-        if (forecasts.PassedCount > MostPassedNoted)
-            built.Notes.push_back({Plural(static_cast<long long>(forecasts.PassedCount - MostPassedNoted),
-                                          "more line", "more lines") +
-                                   " without a forecast passed over"});
+        PassedNotes(built.Notes, forecasts.Passed, forecasts.PassedCount, "forecast");
         if (options_.Forecast || reading_.ForecastFiles.empty()) return;
         std::string files;
         for (const std::string& file : reading_.ForecastFiles)

@@ -48,3 +48,9 @@ std::string GroupedCount(std::size_t count) {
         digits.insert(at - 3, ",");
     return digits;
 }
+
+void AddPassedLine(std::vector<PassedLine>& passed, std::size_t& count, std::size_t most,
+                   const std::string& file, std::size_t line, std::string_view text) {
+    ++count;
+    if (passed.size() < most) passed.push_back({file, line, QuotedText(text)});
+}

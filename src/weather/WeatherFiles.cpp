@@ -123,9 +123,8 @@ struct FileReader {
     std::string Where(std::size_t line) const { return Input.Name() + ":" + std::to_string(line); }
 
     void Pass(std::size_t line, std::string_view text) {
-        ++Reading.PassedCount;
-        if (Reading.Passed.size() < WeatherReading::MaxPassedListed)
-            Reading.Passed.push_back({Input.Name(), line, QuotedText(text)});
+        AddPassedLine(Reading.Passed, Reading.PassedCount, WeatherReading::MaxPassedListed, Input.Name(),
+                      line, text);
     }
 
     bool Wanted(const HeadView& head) const {
@@ -398,16 +397,21 @@ struct FileReader {
         finish();
     }
 
+    // The columns a header row names, found by find; a header that lacks one refuses the file.
+    template <typename Find>
+    auto HeaderColumns(const CsvRows& rows, Find find) const {
+        try {
+            return find(rows.Fields());
+        } catch (const WindsAloftError& error) {
+            throw WeatherFileError(Where(rows.Line()) + ": " + error.what());
+        }
+    }
+
     // The rows of the stations asked for; a row that cannot be read is said and passed over.
     void ReadProfiles() {
         CsvRows rows(Input);
         if (!rows.Next()) return;
-        ProfileColumns columns;
-        try {
-            columns = FindProfileColumns(rows.Fields());
-        } catch (const WindsAloftError& error) {
-            throw WeatherFileError(Where(rows.Line()) + ": " + error.what());
-        }
+        const ProfileColumns columns = HeaderColumns(rows, FindProfileColumns);
         WindProfileRows found;
         while (rows.Next()) {
             if (!Stations.contains(Trimmed(rows.Field(columns.Station)))) continue;
@@ -429,12 +433,7 @@ struct FileReader {
     void ReadSoundings() {
         CsvRows rows(Input);
         if (!rows.Next()) return;
-        SoundingColumns columns;
-        try {
-            columns = FindSoundingColumns(rows.Fields());
-        } catch (const WindsAloftError& error) {
-            throw WeatherFileError(Where(rows.Line()) + ": " + error.what());
-        }
+        const SoundingColumns columns = HeaderColumns(rows, FindSoundingColumns);
         // Temperatures, pressures and the like are never looked at: no string is made of them.
         rows.CopyOnly(
             {columns.Station, columns.ValidUtc, columns.HeightM, columns.DirectionDeg, columns.SpeedKt});
