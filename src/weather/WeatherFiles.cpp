@@ -78,34 +78,6 @@ std::optional<HeadView> ReadHead(std::string_view text) {
     return HeadView{word, ReadDayTimeGroup(words.Next())};
 }
 
-// Cuts each station's reports down to the first MaxPerStation the choice would take, in the order it
-// would take them given what is kept so far (the latest, dated or not; with a time to match, the latest
-// in its window), keeping the order of the rest. Called whenever the kept reports have doubled, so that the
-// cutting costs a constant for each report read. A report with a day-time group alone is placed by what
-// is known when it is cut: a full date read later can move such groups into another month, and the ones
-// cut before are then not there to move.
-void Trim(WeatherReading& reading, const ChoiceRule& rule) {
-    std::vector<DatedReport>& reports = reading.Reports;
-    std::vector<bool> dropped(reports.size(), false);
-    for (const auto& [station, own] : ReportsByStation(reports)) {
-        if (own.size() <= WeatherReading::MaxPerStation) continue;
-        const ReportCandidates candidates = CandidatesAmong(own, rule);
-        for (const DatedReport* report : own)
-            dropped[static_cast<std::size_t>(report - reports.data())] = true;
-        const std::size_t kept = std::min(candidates.InOrder.size(), WeatherReading::MaxPerStation);
-        for (std::size_t i = 0; i < kept; ++i)
-            dropped[static_cast<std::size_t>(candidates.InOrder[i] - reports.data())] = false;
-    }
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < reports.size(); ++i)
-        if (!dropped[i]) {
-            if (kept != i) reports[kept] = std::move(reports[i]);
-            ++kept;
-        }
-    reports.resize(kept);
-    reading.NextTrim = std::max<std::size_t>(2 * kept, 4096);
-}
-
 // The rule every reader of a weather file keeps, as its files come from outside and may be made to hurt:
 // memory depends on what can still be used (the stations asked for, a few candidate reports each, one
 // bulletin or profile a station), never on the size of what is read; every note is bounded in number
@@ -119,6 +91,8 @@ struct FileReader {
     const std::set<std::string, std::less<>>& Stations;
     const ChoiceRule& Rule;
     WeatherReading& Reading;
+    // What the reports read leave in Reading: only what the choice can still take.
+    ReportKeeping Keeping;
 
     std::string Where(std::size_t line) const { return Input.Name() + ":" + std::to_string(line); }
 
@@ -166,22 +140,7 @@ struct FileReader {
 
     void Keep(std::size_t line, std::string_view text, const HeadView& head,
               std::optional<UtcTime> fileTime) {
-        if (Rule.At && fileTime) {
-            const std::int64_t minutes = UtcMinutes(*fileTime), at = UtcMinutes(*Rule.At);
-            if (minutes > at || minutes < at - Rule.WithinMinutes) {
-                auto nearest = Reading.NearestOutside.find(head.Station);
-                if (nearest == Reading.NearestOutside.end())
-                    Reading.NearestOutside.emplace(std::string(head.Station), *fileTime);
-                else if (std::abs(minutes - at) < std::abs(UtcMinutes(nearest->second) - at))
-                    nearest->second = *fileTime;
-                return;
-            }
-        }
-        if (Rule.At && !fileTime) {
-            // Never chosen, only counted: the choice says how many could not be matched to the time.
-            ++Reading.UndatedAt[std::string(head.Station)];
-            return;
-        }
+        if (!Keeping.Admits(head.Station, fileTime)) return;
         if (fileTime && head.Time &&
             std::abs(DayTimeNear(*head.Time, *fileTime) - UtcMinutes(*fileTime)) > 24 * 60)
             Reading.Notes.Add("reports more than a day from their file's time",
@@ -189,9 +148,8 @@ struct FileReader {
                                   " is more than a day from the file's " + UtcTimeText(*fileTime) +
                                   "; the file's time is used");
         const bool inFileOrder = !fileTime && head.Time && SpreadOverDays(line, head.Station, head.Time->Day);
-        Reading.Reports.push_back(DatedReport{std::string(head.Station), std::string(text), fileTime,
-                                              head.Time, Input.Name(), FileIndex, line, inFileOrder});
-        if (Reading.Reports.size() >= Reading.NextTrim) Trim(Reading, Rule);
+        Keeping.Keep(DatedReport{std::string(head.Station), std::string(text), fileTime, head.Time,
+                                 Input.Name(), FileIndex, line, inFileOrder});
     }
 
     // dateLine: the date line the form was told after, which dates the first line read.
@@ -678,7 +636,7 @@ WeatherForm ReadWeatherInput(WeatherInput& input, std::size_t fileIndex,
                              const std::set<std::string, std::less<>>& stations, const ChoiceRule& rule,
                              WeatherReading& reading, const ForecastWants& forecasts) {
     FormStart start = DetectWeatherForm(input);
-    FileReader reader{input, fileIndex, stations, rule, reading, {}};
+    FileReader reader{input, fileIndex, stations, rule, reading, ReportKeeping(rule, reading), {}};
     switch (start.Form) {
     case WeatherForm::ReportLines:
         // What stood before the first report is no report either.
@@ -710,7 +668,7 @@ WeatherForm ReadWeatherInput(WeatherInput& input, std::size_t fileIndex,
         break;
     }
     input.Close();
-    Trim(reading, rule);
+    reader.Keeping.CutDown();
     reading.WindsAloftGiven = reading.WindsAloftGiven || start.Form == WeatherForm::AloftBulletins ||
                               start.Form == WeatherForm::WindProfileCsv;
     return start.Form;
