@@ -292,22 +292,8 @@ struct FileReader {
         bulletin.Line = firstLine;
         for (AloftStation& station : bulletin.Stations)
             station.Line += firstLine;
-        DropOutrankedAloftStations(Reading.Bulletins, bulletin, Rule.At);
-        std::size_t kept = 0;
-        for (std::size_t i = 0; i < Reading.Bulletins.size(); ++i)
-            if (!Reading.Bulletins[i].Stations.empty()) {
-                if (kept != i) {
-                    Reading.Bulletins[kept] = std::move(Reading.Bulletins[i]);
-                    Reading.BulletinFiles[kept] = std::move(Reading.BulletinFiles[i]);
-                }
-                ++kept;
-            }
-        Reading.Bulletins.resize(kept);
-        Reading.BulletinFiles.resize(kept);
-        if (!bulletin.Stations.empty()) {
-            Reading.Bulletins.push_back(std::move(bulletin));
-            Reading.BulletinFiles.push_back(Input.Name());
-        }
+        KeepAloftBulletin(Reading.Bulletins, Reading.BulletinFiles, std::move(bulletin), Input.Name(),
+                          Rule.At);
     }
 
     void PassOverBulletin(const std::string& reason, std::size_t firstLine) {

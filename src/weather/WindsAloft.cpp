@@ -550,6 +550,26 @@ void DropOutrankedAloftStations(std::vector<AloftBulletin>& kept, AloftBulletin&
     std::erase_if(next.Stations, [&](const AloftStation&) { return outranked[index++]; });
 }
 
+void KeepAloftBulletin(std::vector<AloftBulletin>& kept, std::vector<std::string>& files, AloftBulletin next,
+                       std::string file, const std::optional<UtcTime>& at) {
+    DropOutrankedAloftStations(kept, next, at);
+    std::size_t left = 0;
+    for (std::size_t i = 0; i < kept.size(); ++i)
+        if (!kept[i].Stations.empty()) {
+            if (left != i) {
+                kept[left] = std::move(kept[i]);
+                files[left] = std::move(files[i]);
+            }
+            ++left;
+        }
+    kept.resize(left);
+    files.resize(left);
+    if (!next.Stations.empty()) {
+        kept.push_back(std::move(next));
+        files.push_back(std::move(file));
+    }
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Wind profiles and the wind of a level
 

@@ -168,6 +168,12 @@ bool AloftBulletinOutranks(const AloftBulletin& winner, const AloftBulletin& los
 void DropOutrankedAloftStations(std::vector<AloftBulletin>& kept, AloftBulletin& next,
                                 const std::optional<UtcTime>& at);
 
+// A reader's keeping of the bulletins it reads: next, of file, put after kept (files: the file of each,
+// beside them) with the stations outranked dropped from both as above, and every bulletin left without
+// stations dropped with its file.
+void KeepAloftBulletin(std::vector<AloftBulletin>& kept, std::vector<std::string>& files, AloftBulletin next,
+                       std::string file, const std::optional<UtcTime>& at);
+
 // ---------------------------------------------------------------------------------------------------
 // Wind profiles and the wind of a level
 
