@@ -747,7 +747,7 @@ MetarReport Parse(std::string_view report) {
 ReportTokens::ReportTokens(std::string_view report) {
     std::vector<std::string_view>& words = tokens_;
     words.reserve(32); // more than the groups of a report as a rule
-    TextWords reportWords(report, IsAsciiSpace);
+    TextWords<IsAsciiSpace> reportWords(report);
     for (std::string_view word = reportWords.Next(); !word.empty(); word = reportWords.Next())
         words.push_back(word);
     // A report may close with "=", and an automatic station's with "$" asking for maintenance.

@@ -36,17 +36,18 @@ inline bool IsAsciiSpace(char ch) {
 }
 
 // The words of a text one at a time, apart at blanks (IsLineBlank unless told): a report's head is read
-// without looking at the rest, as every line of a large file is looked at.
+// without looking at the rest, as every line of a large file is looked at. The blank test is a parameter
+// of the type, not of the object, so that it is always inlined into the loop over the characters.
+template <bool (*Blank)(char) = IsLineBlank>
 class TextWords {
 public:
-    explicit TextWords(std::string_view text, bool (*blank)(char) = IsLineBlank)
-        : text_(text), blank_(blank) {}
+    explicit TextWords(std::string_view text) : text_(text) {}
     // The next word; empty after the last.
     std::string_view Next() {
-        while (at_ < text_.size() && blank_(text_[at_]))
+        while (at_ < text_.size() && Blank(text_[at_]))
             ++at_;
         const std::size_t start = at_;
-        while (at_ < text_.size() && !blank_(text_[at_]))
+        while (at_ < text_.size() && !Blank(text_[at_]))
             ++at_;
         return text_.substr(start, at_ - start);
     }
@@ -55,7 +56,6 @@ public:
 
 private:
     std::string_view text_;
-    bool (*blank_)(char);
     std::size_t at_ = 0;
 };
 

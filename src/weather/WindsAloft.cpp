@@ -48,7 +48,7 @@ struct Token {
 // a million words is not split whole only to be refused.
 std::vector<Token> Tokens(std::string_view line, std::size_t most = SIZE_MAX) {
     std::vector<Token> tokens;
-    TextWords words(line, IsBlankOrLineEnd);
+    TextWords<IsBlankOrLineEnd> words(line);
     while (tokens.size() < most) {
         const std::string_view word = words.Next();
         if (word.empty()) break;
