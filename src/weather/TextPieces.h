@@ -59,8 +59,8 @@ private:
     std::size_t at_ = 0;
 };
 
-// A number of a date or time, 0 to 99, as two digits: "07".
-inline std::string TwoDigits(int value) {
+// A number of a date or time as at least two digits: "07", "12".
+inline std::string TwoDigits(long long value) {
     const std::string digits = std::to_string(value);
     return digits.size() < 2 ? "0" + digits : digits;
 }
