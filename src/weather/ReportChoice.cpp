@@ -125,13 +125,11 @@ void ReportKeeping::Keep(DatedReport report) {
 // read. A report with a day-time group alone is placed by what is known when it is cut: a full date read
 // later can move such groups into another month, and the ones cut before are then not there to move.
 void ReportKeeping::CutDown() {
-    WeatherReading& reading = reading_;
-    const ChoiceRule& rule = rule_;
-    std::vector<DatedReport>& reports = reading.Reports;
+    std::vector<DatedReport>& reports = reading_.Reports;
     std::vector<bool> dropped(reports.size(), false);
     for (const auto& [station, own] : ReportsByStation(reports)) {
         if (own.size() <= WeatherReading::MaxPerStation) continue;
-        const ReportCandidates candidates = CandidatesAmong(own, rule);
+        const ReportCandidates candidates = CandidatesAmong(own, rule_);
         for (const DatedReport* report : own)
             dropped[static_cast<std::size_t>(report - reports.data())] = true;
         const std::size_t kept = std::min(candidates.InOrder.size(), WeatherReading::MaxPerStation);
@@ -145,5 +143,5 @@ void ReportKeeping::CutDown() {
             ++kept;
         }
     reports.resize(kept);
-    reading.NextTrim = std::max<std::size_t>(2 * kept, 4096);
+    reading_.NextTrim = std::max<std::size_t>(2 * kept, 4096);
 }

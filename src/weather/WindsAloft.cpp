@@ -209,9 +209,7 @@ std::string ReadStation(std::string_view line, std::size_t index, const std::vec
 }
 
 // ---------------------------------------------------------------------------------------------------
-// Times of the choice
-
-// In minutes as UtcMinutes counts them.
+// Times of the choice, in minutes as UtcMinutes counts them
 
 constexpr std::int64_t DayMinutes = 24 * 60;
 
