@@ -386,15 +386,6 @@ struct FileReader {
             std::map<long double, ProfilePoint> Levels;
         };
         std::map<std::string, Sounding, std::less<>> found;
-        std::optional<std::int64_t> at;
-        if (Rule.At) at = UtcMinutes(*Rule.At);
-        // Whether a sounding at time is to be taken over the one held at held.
-        const auto better = [&](const UtcTime& time, const UtcTime& held) {
-            if (!at) return time > held;
-            const std::int64_t ours = std::abs(UtcMinutes(time) - *at),
-                               theirs = std::abs(UtcMinutes(held) - *at);
-            return ours < theirs || (ours == theirs && time < held);
-        };
         while (rows.Next()) {
             const std::string_view station = Trimmed(rows.Field(columns.Station));
             if (!Stations.contains(station)) continue;
@@ -419,7 +410,7 @@ struct FileReader {
             auto held = found.find(station);
             if (held == found.end())
                 held = found.emplace(std::string(station), Sounding{*valid, {}}).first;
-            else if (better(*valid, held->second.Valid))
+            else if (SoundingTakenOver(*valid, held->second.Valid, Rule.At))
                 held->second = {*valid, {}};
             else if (*valid != held->second.Valid)
                 continue;

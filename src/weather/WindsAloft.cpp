@@ -619,6 +619,14 @@ SoundingColumns FindSoundingColumns(const std::vector<std::string>& header) {
     return {found[0], found[1], found[2], found[3], found[4]};
 }
 
+bool SoundingTakenOver(const UtcTime& time, const UtcTime& heldTime, const std::optional<UtcTime>& at) {
+    if (!at) return time > heldTime;
+    const std::int64_t atMinutes = UtcMinutes(*at);
+    const std::int64_t ours = std::abs(UtcMinutes(time) - atMinutes),
+                       theirs = std::abs(UtcMinutes(heldTime) - atMinutes);
+    return ours < theirs || (ours == theirs && time < heldTime);
+}
+
 std::optional<ProfilePoint> SoundingLevel(const SoundingColumns& columns,
                                           const std::vector<std::string>& row) {
     const std::size_t needed = 1 + std::max({columns.Station, columns.ValidUtc, columns.HeightM,

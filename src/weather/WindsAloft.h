@@ -231,6 +231,10 @@ SoundingColumns FindSoundingColumns(const std::vector<std::string>& header);
 std::optional<ProfilePoint> SoundingLevel(const SoundingColumns& columns,
                                           const std::vector<std::string>& row);
 
+// The choice of a station's sounding by its time: whether one at time is taken over the one held, of
+// heldTime. Without `at` the later; with it the nearer to it, of two as near the earlier.
+bool SoundingTakenOver(const UtcTime& time, const UtcTime& heldTime, const std::optional<UtcTime>& at);
+
 // The whole table at once; an error names the row (numbered from 1 after the header).
 WindProfiles BuildWindProfiles(const std::vector<std::string>& header,
                                const std::vector<std::vector<std::string>>& rows);
