@@ -1,6 +1,7 @@
 #include "assignment/FieldUnits.h"
 
-#include "assignment/Rounding.h"
+#include "system/CharClasses.h"
+#include "system/Rounding.h"
 
 #include <array>
 #include <charconv>
@@ -26,23 +27,6 @@ constexpr auto PowersOfTen = [] {
 
 // Beyond 2^31 a whole number no longer fits the signed 32-bit range that the fields read.
 constexpr long long WholeNumberLimit = 2147483648LL;
-
-bool IsDigit(char ch) {
-    return ch >= '0' && ch <= '9';
-}
-
-// num / den to the nearest integer, an exact half to the even neighbour; den > 0. In integers, so that
-// the two decimals of the altimeter never depend on how a real happens to lie in binary.
-long long DivideRoundHalfEven(long long num, long long den) {
-    long long quotient = num / den;
-    long long remainder = num % den;
-    if (remainder < 0) { // make the remainder 0..den - 1, the quotient the floor
-        remainder += den;
-        --quotient;
-    }
-    if (2 * remainder > den || (2 * remainder == den && quotient % 2 != 0)) ++quotient;
-    return quotient;
-}
 
 // The signed difference from the 29.92 word, wrapped into 16 bits.
 int AltimeterDifference(std::uint16_t word) {

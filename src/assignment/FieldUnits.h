@@ -2,7 +2,7 @@
 // What every value of the environment screens is: its stored form and the conversions stored -> shown on
 // the screen, stored -> shown in an editor, and typed -> stored. All pure.
 
-#include "assignment/Rounding.h"
+#include "system/Rounding.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,5 +1,6 @@
 #include "assignment/Saving.h"
 
+#include "system/CharClasses.h"
 #include "system/FileLookup.h"
 #include "system/ProgramStop.h"
 #include "system/SignalHold.h"
@@ -10,10 +11,6 @@
 #include <sys/stat.h>
 
 namespace {
-bool IsUpper(char ch) {
-    return ch >= 'A' && ch <= 'Z';
-}
-
 char Lower(char ch) {
     return IsUpper(ch) ? static_cast<char>(ch - 'A' + 'a') : ch;
 }

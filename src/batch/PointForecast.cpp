@@ -1,6 +1,7 @@
 #include "batch/PointForecast.h"
 
 #include "batch/InputBytes.h"
+#include "system/CharClasses.h"
 #include "weather/TafReport.h"
 
 #include <nlohmann/json.hpp>
@@ -89,8 +90,7 @@ std::optional<LevelName> LevelOfMember(std::string_view name) {
         std::string_view rest = name.substr(std::string_view(prefix.Prefix).size());
         if (!rest.ends_with("hPa")) return std::nullopt;
         rest.remove_suffix(3);
-        if (rest.empty() || rest.size() > 4 ||
-            !std::all_of(rest.begin(), rest.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        if (rest.empty() || rest.size() > 4 || !std::all_of(rest.begin(), rest.end(), IsDigit))
             return std::nullopt;
         return LevelName{prefix.Of, std::stol(std::string(rest))};
     }

@@ -8,15 +8,16 @@
 #include "batch/Import.h"
 #include "batch/Metar.h"
 #include "batch/StationCache.h"
+#include "system/Rounding.h"
 #include "weather/MagneticVariation.h"
 #include "weather/MetarReport.h"
 #include "weather/ReportChoice.h"
 #include "weather/StationLookup.h"
 #include "weather/TafChoice.h"
+#include "weather/TextPieces.h"
 #include "weather/WindsAloft.h"
 
 #include <charconv>
-#include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -32,25 +33,9 @@
 #include <utility>
 
 namespace {
-std::string TwoDigits(int value) {
-    return (value < 10 ? "0" : "") + std::to_string(value);
-}
-
-// "241651Z": a report's or a bulletin's day-time group.
-template <typename DayHourMinute>
-std::string DayTimeText(const DayHourMinute& t) {
-    return TwoDigits(t.Day) + TwoDigits(t.Hour) + TwoDigits(t.Minute) + "Z";
-}
-
-// "2026-12-24 17:51".
-std::string UtcText(const UtcTime& t) {
-    return std::to_string(t.Year) + "-" + TwoDigits(t.Month) + "-" + TwoDigits(t.Day) + " " +
-           TwoDigits(t.Hour) + ":" + TwoDigits(t.Minute);
-}
-
 // A report's time as its file gives it, or its own day-time group when the file gives none.
 std::string ReportTimeText(const DatedReport& report) {
-    if (report.FileTime) return UtcText(*report.FileTime);
+    if (report.FileTime) return UtcTimeText(*report.FileTime);
     if (report.ReportTime) return DayTimeText(*report.ReportTime);
     return "(no time)";
 }
@@ -129,7 +114,7 @@ std::string Where(const StoredForecast& forecast) {
 
 // A distance in whole nautical miles, rounded as every rounding here is.
 std::string NmText(long double nm) {
-    return std::to_string(static_cast<long long>(std::nearbyint(nm)));
+    return std::to_string(RoundHalfEvenToInteger(nm));
 }
 
 // A speed as given, without the zeros std::to_string adds: "250", "180.5".
@@ -148,6 +133,17 @@ constexpr long double MaxFlightMinutes = 366.0L * DayMinutes;
 
 // The passed-over lines are listed up to this many; a file of many such lines says how many more.
 constexpr std::size_t MostPassedNoted = 5;
+
+// The lines passed over of count in all, as notes; what: what such a line held none of ("report").
+void PassedNotes(std::vector<WeatherNote>& notes, const std::vector<PassedLine>& passed, std::size_t count,
+                 const std::string& what) {
+    for (std::size_t i = 0; i < passed.size() && i < MostPassedNoted; ++i)
+        notes.push_back({Printable(passed[i].File) + ":" + std::to_string(passed[i].Line) + ": no " + what +
+                         ", passed over: " + Printable(passed[i].Text)});
+    if (count > MostPassedNoted)
+        notes.push_back({Plural(static_cast<long long>(count - MostPassedNoted), "more line", "more lines") +
+                         " without a " + what + " passed over"});
+}
 
 // The edits the import takes, filled in as the reports and winds aloft are turned into values.
 class ImportedDocument {
@@ -456,15 +452,7 @@ public:
                                   AssignmentList(missing.Assignments));
         for (const std::string& note : reading_.Notes.Lines())
             built.Notes.push_back({Printable(note)});
-        for (std::size_t i = 0; i < reading_.Passed.size() && i < MostPassedNoted; ++i) {
-            const PassedLine& passed = reading_.Passed[i];
-            built.Notes.push_back({Printable(passed.File) + ":" + std::to_string(passed.Line) +
-                                   ": no report, passed over: " + Printable(passed.Text)});
-        }
-        if (reading_.PassedCount > MostPassedNoted)
-            built.Notes.push_back({Plural(static_cast<long long>(reading_.PassedCount - MostPassedNoted),
-                                          "more line", "more lines") +
-                                   " without a report passed over"});
+        PassedNotes(built.Notes, reading_.Passed, reading_.PassedCount, "report");
         GridNotes(built.Notes);
         built.Notes.insert(built.Notes.end(), notes_.begin(), notes_.end());
         if (undated_ > 0)
@@ -584,8 +572,8 @@ private:
         else if (!report.FileTime)
             why = "its report gives no year";
         else if (!(declination = DeclinationAt(*place, static_cast<int>(elevationFt), report)))
-            why =
-                "no magnetic variation for " + UtcText(*report.FileTime) + " (the model covers 1900 to 2030)";
+            why = "no magnetic variation for " + UtcTimeText(*report.FileTime) +
+                  " (the model covers 1900 to 2030)";
         if (declination) return MagneticDirection(trueDeg, *declination);
         if (magneticSaid_.insert(airport).second)
             Note("--runway " + Printable(airport) + ": " + why + "; the runway is chosen by the true wind");
@@ -695,9 +683,10 @@ private:
             return std::nullopt;
         }
         const UtcTime arrival = UtcTimeOfMinutes(UtcMinutes(departure) + static_cast<std::int64_t>(minutes));
-        arrivalLines_.push_back("assignment " + std::to_string(index) + " arrives " + UtcText(arrival) +
-                                ": left " + UtcText(departure) + ", " + Printable(chosen.DepartureAirport) +
-                                " to " + Printable(chosen.DestinationAirport) + " " + flight);
+        arrivalLines_.push_back("assignment " + std::to_string(index) + " arrives " + UtcTimeText(arrival) +
+                                ": left " + UtcTimeText(departure) + ", " +
+                                Printable(chosen.DepartureAirport) + " to " +
+                                Printable(chosen.DestinationAirport) + " " + flight);
         return arrival;
     }
 
@@ -762,7 +751,7 @@ private:
         built.Lines.insert(built.Lines.end(), arrivalLines_.begin(), arrivalLines_.end());
         for (const ForecastUse& use : forecastsUsed_) {
             const TafReport& taf = use.Forecast->Taf;
-            std::string line = Printable(taf.Station) + " TAF " + UtcText(UtcTimeOfMinutes(taf.Issued)) +
+            std::string line = Printable(taf.Station) + " TAF " + UtcTimeText(UtcTimeOfMinutes(taf.Issued)) +
                                " " + Where(*use.Forecast) + " at " + ClockText(use.Arrival) + " (" +
                                Printable(AppliedText(use.At)) + ")";
             if (use.At.TemperatureGroup) line += ", temperature from " + Printable(*use.At.TemperatureGroup);
@@ -789,15 +778,7 @@ private:
                 {Plural(static_cast<long long>(forecasts.NoteCount - forecasts.Notes.size()),
                         "more forecast note", "more forecast notes") +
                  " not shown"});
-        for (std::size_t i = 0; i < forecasts.Passed.size() && i < MostPassedNoted; ++i) {
-            const PassedLine& passed = forecasts.Passed[i];
-            built.Notes.push_back({Printable(passed.File) + ":" + std::to_string(passed.Line) +
-                                   ": no forecast, passed over: " + Printable(passed.Text)});
-        }
-        if (forecasts.PassedCount > MostPassedNoted)
-            built.Notes.push_back({Plural(static_cast<long long>(forecasts.PassedCount - MostPassedNoted),
-                                          "more line", "more lines") +
-                                   " without a forecast passed over"});
+        PassedNotes(built.Notes, forecasts.Passed, forecasts.PassedCount, "forecast");
         if (options_.Forecast || reading_.ForecastFiles.empty()) return;
         std::string files;
         for (const std::string& file : reading_.ForecastFiles)
@@ -832,14 +813,12 @@ private:
             return aloft;
         }
         if (bulletinStation) {
-            std::optional<std::chrono::sys_seconds> when;
-            if (options_.Rule.At)
-                when = std::chrono::sys_seconds(std::chrono::minutes(UtcMinutes(*options_.Rule.At)));
             // An airport's letters name its station in its own region's bulletins alone; a station a table
             // gives it is its own, whatever its letters.
-            const auto choice = AloftStationOfAirport(name) == bulletinStation
-                                    ? ChooseAloftBulletinForAirport(reading_.Bulletins, name, when)
-                                    : ChooseAloftBulletin(reading_.Bulletins, *bulletinStation, when);
+            const auto choice =
+                AloftStationOfAirport(name) == bulletinStation
+                    ? ChooseAloftBulletinForAirport(reading_.Bulletins, name, options_.Rule.At)
+                    : ChooseAloftBulletin(reading_.Bulletins, *bulletinStation, options_.Rule.At);
             if (choice) {
                 const AloftBulletin& bulletin = *choice->Bulletin;
                 const std::size_t which =
@@ -1081,9 +1060,9 @@ private:
         if (nearest == reading_.NearestOutside.end()) return;
         const int within = options_.Rule.WithinMinutes;
         Remark(
-            Printable(station) + ": no report at " + UtcText(*options_.Rule.At) + " or in the " +
+            Printable(station) + ": no report at " + UtcTimeText(*options_.Rule.At) + " or in the " +
             (within % 60 == 0 ? Plural(within / 60, "hour", "hours") : Plural(within, "minute", "minutes")) +
-            " before; its nearest in the files is of " + UtcText(nearest->second));
+            " before; its nearest in the files is of " + UtcTimeText(nearest->second));
     }
 
     // A report used that is more than a day older than the newest report read, or than now, is said with

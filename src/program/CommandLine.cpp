@@ -6,6 +6,7 @@
 #include "batch/MetarCommand.h"
 #include "batch/WeatherCommand.h"
 #include "system/ErrorText.h"
+#include "system/Rounding.h"
 #include "system/Version.h"
 
 #include <algorithm>
@@ -34,7 +35,7 @@ std::optional<int> WithinMinutes(const std::string& text) {
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), hours);
     if (error != std::errc() || end != text.data() + text.size() || !(hours >= 0 && hours <= 31 * 24))
         return std::nullopt;
-    return static_cast<int>(std::nearbyint(hours * 60));
+    return static_cast<int>(RoundHalfEvenToInteger(hours * 60));
 }
 
 // --nearest's nautical miles, whole, up to a quarter of the way round the earth; none for anything else.

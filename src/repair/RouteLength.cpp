@@ -1,6 +1,6 @@
 #include "repair/RouteLength.h"
 
-#include "assignment/Rounding.h"
+#include "system/Rounding.h"
 
 #include <bit>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "repair/WaypointAltitudes.h"
 
 #include "assignment/RecordLayout.h"
-#include "assignment/Rounding.h"
+#include "system/Rounding.h"
 
 #include <cmath>
 #include <cstdlib>

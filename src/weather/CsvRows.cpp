@@ -65,10 +65,6 @@ void CsvRows::PassOverLines(std::function<bool(std::string_view line)> passOverL
 }
 
 namespace {
-bool IsCsvBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
 // Field column of a line without quotes, as libcsv gives it: between delimiters, without the blanks
 // (spaces and tabs, of which a tab delimiter leaves none in a field) around it; empty when the line has
 // fewer fields.
@@ -78,7 +74,7 @@ std::string_view PlainField(std::string_view line, std::size_t column, char deli
         if (end == std::string_view::npos) return "";
         line.remove_prefix(end + 1);
     }
-    return TrimmedBy(line.substr(0, line.find(delimiter)), IsCsvBlank);
+    return TrimmedBy(line.substr(0, line.find(delimiter)), IsLineBlank);
 }
 } // namespace
 
@@ -242,7 +238,7 @@ std::uint64_t InsideQuotes(std::uint64_t quotes, bool insideBefore) {
 // around it when unquoted.
 std::string_view FieldText(std::string_view field) {
     if (field.starts_with('"')) return field.substr(1, field.size() - 2);
-    return TrimmedBy(field, IsCsvBlank);
+    return TrimmedBy(field, IsLineBlank);
 }
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "weather/GribGrid.h"
 
 #include "system/ErrorText.h"
+#include "weather/TextPieces.h"
 
 #include <algorithm>
 #include <array>
@@ -273,11 +274,6 @@ private:
 
 // ---------------------------------------------------------------------------------------------------
 // Times
-
-std::string TwoDigits(long value) {
-    const std::string digits = std::to_string(value);
-    return digits.size() < 2 ? "0" + digits : digits;
-}
 
 // A date key (YYYYMMDD) and a time key (HHMM) as a time; none for one that is no time.
 std::optional<UtcTime> TimeOfKeys(std::optional<long> date, std::optional<long> time) {

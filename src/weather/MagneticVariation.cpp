@@ -1,5 +1,7 @@
 #include "weather/MagneticVariation.h"
 
+#include "system/Rounding.h"
+
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -194,7 +196,7 @@ std::optional<long double> AirportDeclinationDeg(const GeoPosition& place, int e
 }
 
 int MagneticDirection(int trueDeg, long double declinationDeg) {
-    const int turned = static_cast<int>(std::nearbyint(trueDeg - declinationDeg)) % 360;
+    const int turned = static_cast<int>(RoundHalfEvenToInteger(trueDeg - declinationDeg) % 360);
     const int direction = turned < 0 ? turned + 360 : turned;
     return direction == 0 ? 360 : direction;
 }

@@ -1,7 +1,7 @@
 #include "weather/MetarReport.h"
 
+#include "system/Rounding.h"
 #include "weather/ReportGroups.h"
-
 #include "weather/TextPieces.h"
 
 #include <algorithm>
@@ -123,15 +123,6 @@ public:
 private:
     std::vector<std::string> forms_;
 };
-
-// num / den to the nearest integer, an exact half to the even neighbour; num >= 0, den > 0. In integers,
-// so that a tie is a real tie.
-long long RoundedQuotient(long long num, long long den) {
-    long long quotient = num / den;
-    const long long remainder = num % den;
-    if (2 * remainder > den || (2 * remainder == den && quotient % 2 != 0)) ++quotient;
-    return quotient;
-}
 
 // A group's refusal, the bare reason: a report names itself in front of it, the forecast grammar, which
 // reads the same groups, in its own words.
@@ -257,9 +248,9 @@ bool TakeWind(Reading& reading, const Captures& captures, std::string_view group
     }
     // 1 m/s = 3600/1852 kn = 900/463 kn; 1 km/h = 1000/1852 kn = 250/463 kn.
     if (unit == "m/s")
-        wind.SpeedKn = static_cast<int>(RoundedQuotient(900 * speed, 463));
+        wind.SpeedKn = static_cast<int>(DivideRoundHalfEven(900 * speed, 463));
     else if (unit == "km/h")
-        wind.SpeedKn = static_cast<int>(RoundedQuotient(250 * speed, 463));
+        wind.SpeedKn = static_cast<int>(DivideRoundHalfEven(250 * speed, 463));
     else
         wind.SpeedKn = static_cast<int>(speed);
     reading.Report.Wind = wind;
@@ -325,7 +316,7 @@ void SetHectopascals(Reading& reading, long long tenthsOfHpa, std::string_view g
         reading.Report.Ignored.push_back("pressure " + std::string(group));
         return;
     }
-    reading.Report.AltimeterHundredths = static_cast<int>(RoundedQuotient(tenthsOfHpa * 2953LL, 10000));
+    reading.Report.AltimeterHundredths = static_cast<int>(DivideRoundHalfEven(tenthsOfHpa * 2953LL, 10000));
 }
 
 bool TakeHectopascals(Reading& reading, const Captures& captures, std::string_view group) {
@@ -347,7 +338,7 @@ bool TakeBothUnits(Reading& reading, const Captures& captures, std::string_view 
 
 bool TakeSeaLevelPressure(Reading& reading, const Captures& captures, std::string_view group) {
     if (reading.SeaLevelHundredths) return false;
-    reading.SeaLevelHundredths = static_cast<int>(RoundedQuotient(captures.Of('p') * 2953LL, 1000));
+    reading.SeaLevelHundredths = static_cast<int>(DivideRoundHalfEven(captures.Of('p') * 2953LL, 1000));
     reading.SeaLevelGroup = group;
     return true;
 }
@@ -374,8 +365,20 @@ bool IsColourState(std::string_view token) {
     return token.empty();
 }
 
+} // namespace
+
+bool HasWindOrCloudShape(std::string_view token) {
+    if (token.ends_with("KT") || token.ends_with("MPS") || token.ends_with("KMH")) return true;
+    for (const std::string_view amount : {"FEW", "SCT", "BKN", "OVC", "VV"})
+        if (token.starts_with(amount)) return true;
+    return token.size() >= 6 && std::all_of(token.begin(), token.begin() + 3, IsUpper) &&
+           std::all_of(token.begin() + 3, token.begin() + 6, IsDigit);
+}
+
+namespace {
 // The shapes of the groups whose values the file stores, written wrong: a token of one of them that no
-// form reads gives a value nobody knows, so the report is refused rather than read without it.
+// form reads gives a value nobody knows, so the report is refused rather than read without it. Those a
+// forecast shares, then the report's own.
 bool HasStoredGroupShape(std::string_view token) {
     const auto allOf = [&](std::string_view chars) {
         return token.find_first_not_of(chars) == std::string_view::npos;
@@ -383,15 +386,9 @@ bool HasStoredGroupShape(std::string_view token) {
     const auto digits = [](std::string_view text) {
         return !text.empty() && std::all_of(text.begin(), text.end(), IsDigit);
     };
-    // A wind: its unit, or five or six digits as a wind's direction and speed.
-    if (token.ends_with("KT") || token.ends_with("MPS") || token.ends_with("KMH")) return true;
+    if (HasWindOrCloudShape(token)) return true;
+    // Five or six digits as a wind's direction and speed.
     if ((token.size() == 5 || token.size() == 6) && digits(token)) return true;
-    // A cloud layer: an amount, or three letters and three digits ("BNK070").
-    for (const std::string_view amount : {"FEW", "SCT", "BKN", "OVC", "VV"})
-        if (token.starts_with(amount)) return true;
-    if (token.size() >= 6 && std::all_of(token.begin(), token.begin() + 3, IsUpper) &&
-        digits(token.substr(3, 3)))
-        return true;
     // A temperature pair: digits, M or X around a slash.
     if (token.find('/') != std::string_view::npos && allOf("0123456789MX/") &&
         token.find_first_of("0123456789X") != std::string_view::npos)
@@ -548,10 +545,6 @@ const FormIndex& Forms() {
     return index;
 }
 
-bool IsReportBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
 // A word that begins a forecast change of its own; one directly after a PROB belongs to it.
 bool IsChangeWord(std::string_view token) {
     static const Pattern probability("PROBpp");
@@ -581,7 +574,7 @@ void ReadHeader(Reading& reading, const ReportTokens& tokens, std::size_t& i) {
     reading.Report.Station = station;
     ++i;
     const std::string_view time = next("day and time group");
-    const std::optional<MetarDayTime> dayTime = ReadDayTimeGroup(time);
+    const std::optional<DayTime> dayTime = ReadDayTimeGroup(time);
     if (!dayTime) Refuse(Quoted(time) + " is not a day and time group");
     reading.Report.Day = dayTime->Day;
     reading.Report.Hour = dayTime->Hour;
@@ -754,15 +747,9 @@ MetarReport Parse(std::string_view report) {
 ReportTokens::ReportTokens(std::string_view report) {
     std::vector<std::string_view>& words = tokens_;
     words.reserve(32); // more than the groups of a report as a rule
-    for (std::size_t pos = 0;;) {
-        while (pos < report.size() && IsReportBlank(report[pos]))
-            ++pos;
-        if (pos == report.size()) break;
-        const std::size_t start = pos;
-        while (pos < report.size() && !IsReportBlank(report[pos]))
-            ++pos;
-        words.push_back(report.substr(start, pos - start));
-    }
+    TextWords<IsAsciiSpace> reportWords(report);
+    for (std::string_view word = reportWords.Next(); !word.empty(); word = reportWords.Next())
+        words.push_back(word);
     // A report may close with "=", and an automatic station's with "$" asking for maintenance.
     if (!words.empty() && words.back() == "=")
         words.pop_back();
@@ -828,13 +815,4 @@ bool IsMetarCorrection(std::string_view word) {
 bool IsStationIdentifier(std::string_view word) {
     const auto letterOrDigit = [](char c) { return IsUpper(c) || IsDigit(c); };
     return word.size() == 4 && IsUpper(word[0]) && std::all_of(word.begin() + 1, word.end(), letterOrDigit);
-}
-
-std::optional<MetarDayTime> ReadDayTimeGroup(std::string_view word) {
-    if (word.size() != 7 || word[6] != 'Z' || !std::all_of(word.begin(), word.end() - 1, IsDigit))
-        return std::nullopt;
-    const auto pair = [&](std::size_t at) { return (word[at] - '0') * 10 + (word[at + 1] - '0'); };
-    const MetarDayTime time{pair(0), pair(2), pair(4)};
-    if (time.Day < 1 || time.Day > 31 || time.Hour > 23 || time.Minute > 59) return std::nullopt;
-    return time;
 }

@@ -1,6 +1,8 @@
 #pragma once
 // Reading a METAR or SPECI weather report into the values it gives. Pure: text in, values out.
 
+#include "weather/FileTimes.h"
+
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -46,11 +48,7 @@ struct MetarReport {
 bool IsMetarCorrection(std::string_view word);
 // A letter and three letters or digits.
 bool IsStationIdentifier(std::string_view word);
-// The day-time group "ddhhmmZ": day 1 to 31, hour 0 to 23, minute 0 to 59.
-struct MetarDayTime {
-    int Day = 0, Hour = 0, Minute = 0;
-};
-std::optional<MetarDayTime> ReadDayTimeGroup(std::string_view word);
+// Then its day-time group (ReadDayTimeGroup).
 
 // Throws MetarError when the header is no report's, the station made no report, or a token has the shape
 // of a group whose value the file stores (a wind, a cloud layer, a temperature pair, an altimeter setting)

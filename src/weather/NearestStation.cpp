@@ -1,5 +1,7 @@
 #include "weather/NearestStation.h"
 
+#include "system/Rounding.h"
+
 #include <cmath>
 #include <cstdlib>
 
@@ -31,11 +33,11 @@ std::optional<NearestPick> NearestReportStation(const GeoPosition& airport, int 
 int CarriedTemperatureC(int stationC, int higherFt) {
     // 2 °C per 1,000 ft is 1 °C per 500 ft: a difference of a multiple of 250 ft gives an exact half, which
     // long double holds exactly, so the tie goes to even as it should.
-    return static_cast<int>(std::nearbyint(stationC + static_cast<long double>(higherFt) / 500));
+    return static_cast<int>(RoundHalfEvenToInteger(stationC + static_cast<long double>(higherFt) / 500));
 }
 
 int WholeFeet(long double metres) {
-    return static_cast<int>(std::nearbyint(metres / 0.3048L));
+    return static_cast<int>(RoundHalfEvenToInteger(metres / 0.3048L));
 }
 
 std::optional<NearestPlace> NearestWithin(const GeoPosition& from, const std::vector<GeoPosition>& places,

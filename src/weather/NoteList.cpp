@@ -1,5 +1,7 @@
 #include "weather/NoteList.h"
 
+#include "weather/TextPieces.h"
+
 #include <algorithm>
 
 void NoteList::Add(std::string_view kind, std::string note) {
@@ -18,10 +20,6 @@ std::vector<std::string> NoteList::Lines() const {
 }
 
 namespace {
-bool IsQuoteBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
 // The length of the UTF-8 sequence at text[at] when one stands there whole, else 1.
 std::size_t CharLength(std::string_view text, std::size_t at) {
     const auto lead = static_cast<unsigned char>(text[at]);
@@ -34,10 +32,7 @@ std::size_t CharLength(std::string_view text, std::size_t at) {
 } // namespace
 
 std::string QuotedText(std::string_view text) {
-    while (!text.empty() && IsQuoteBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && IsQuoteBlank(text.back()))
-        text.remove_suffix(1);
+    text = TrimmedBy(text, IsBlankOrLineEnd);
     std::size_t at = 0, chars = 0;
     while (at < text.size() && chars < MaxQuotedChars) {
         at += CharLength(text, at);
@@ -52,4 +47,10 @@ std::string GroupedCount(std::size_t count) {
     for (std::size_t at = digits.size(); at > 3; at -= 3)
         digits.insert(at - 3, ",");
     return digits;
+}
+
+void AddPassedLine(std::vector<PassedLine>& passed, std::size_t& count, std::size_t most,
+                   const std::string& file, std::size_t line, std::string_view text) {
+    ++count;
+    if (passed.size() < most) passed.push_back({file, line, QuotedText(text)});
 }

@@ -3,6 +3,8 @@
 // MaxListed are kept whole and the rest only counted, and every piece of outside text a note quotes is cut
 // short (QuotedText). A file made to hurt can then repeat a fault millions of times and cost a few lines.
 
+#include "weather/FileTimes.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -37,6 +39,11 @@ private:
 // where the text holds one, else a byte; making it printable is the printer's part.
 constexpr std::size_t MaxQuotedChars = 60;
 std::string QuotedText(std::string_view text);
+
+// A line of file that held nothing to read: counted in count, and listed in passed with its text quoted
+// while passed holds fewer than most.
+void AddPassedLine(std::vector<PassedLine>& passed, std::size_t& count, std::size_t most,
+                   const std::string& file, std::size_t line, std::string_view text);
 
 // 1204993 as "1,204,993".
 std::string GroupedCount(std::size_t count);

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <utility>
 
 namespace {
 struct Keyed {
@@ -69,8 +72,8 @@ ReportCandidates CandidatesAmong(const std::vector<const DatedReport*>& own, con
             if (report->FileTime) {
                 if (!latestDated || *report->FileTime > *latestDated) latestDated = report->FileTime;
             } else if (report->ReportTime) {
-                lateDay = lateDay || report->ReportTime->Day >= 28;
-                earlyDay = earlyDay || report->ReportTime->Day <= 3;
+                lateDay = lateDay || MonthPartOf(*report->ReportTime) == MonthPart::End;
+                earlyDay = earlyDay || MonthPartOf(*report->ReportTime) == MonthPart::Start;
             }
         }
         const bool monthTurned = lateDay && earlyDay;
@@ -83,9 +86,7 @@ ReportCandidates CandidatesAmong(const std::vector<const DatedReport*>& own, con
             } else if (latestDated) {
                 minutes = DayTimeNear(*report->ReportTime, *latestDated);
             } else {
-                const DayTime& t = *report->ReportTime;
-                const int day = t.Day + (monthTurned && t.Day <= 3 ? 31 : 0);
-                minutes = (static_cast<std::int64_t>(day) * 24 + t.Hour) * 60 + t.Minute;
+                minutes = DayTimeInMonth(*report->ReportTime, monthTurned);
             }
             keyed.push_back({minutes, report});
         }
@@ -96,4 +97,51 @@ ReportCandidates CandidatesAmong(const std::vector<const DatedReport*>& own, con
     for (const Keyed& k : keyed)
         candidates.InOrder.push_back(k.Report);
     return candidates;
+}
+
+bool ReportKeeping::Admits(std::string_view station, const std::optional<UtcTime>& fileTime) {
+    if (!rule_.At) return true;
+    if (!fileTime) {
+        // Never chosen, only counted: the choice says how many could not be matched to the time.
+        ++reading_.UndatedAt[std::string(station)];
+        return false;
+    }
+    const std::int64_t minutes = UtcMinutes(*fileTime), at = UtcMinutes(*rule_.At);
+    if (minutes <= at && minutes >= at - rule_.WithinMinutes) return true;
+    auto nearest = reading_.NearestOutside.find(station);
+    if (nearest == reading_.NearestOutside.end())
+        reading_.NearestOutside.emplace(std::string(station), *fileTime);
+    else if (std::abs(minutes - at) < std::abs(UtcMinutes(nearest->second) - at))
+        nearest->second = *fileTime;
+    return false;
+}
+
+void ReportKeeping::Keep(DatedReport report) {
+    reading_.Reports.push_back(std::move(report));
+    if (reading_.Reports.size() >= reading_.NextTrim) CutDown();
+}
+
+// Called whenever the kept reports have doubled, so that the cutting costs a constant for each report
+// read. A report with a day-time group alone is placed by what is known when it is cut: a full date read
+// later can move such groups into another month, and the ones cut before are then not there to move.
+void ReportKeeping::CutDown() {
+    std::vector<DatedReport>& reports = reading_.Reports;
+    std::vector<bool> dropped(reports.size(), false);
+    for (const auto& [station, own] : ReportsByStation(reports)) {
+        if (own.size() <= WeatherReading::MaxPerStation) continue;
+        const ReportCandidates candidates = CandidatesAmong(own, rule_);
+        for (const DatedReport* report : own)
+            dropped[static_cast<std::size_t>(report - reports.data())] = true;
+        const std::size_t kept = std::min(candidates.InOrder.size(), WeatherReading::MaxPerStation);
+        for (std::size_t i = 0; i < kept; ++i)
+            dropped[static_cast<std::size_t>(candidates.InOrder[i] - reports.data())] = false;
+    }
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < reports.size(); ++i)
+        if (!dropped[i]) {
+            if (kept != i) reports[kept] = std::move(reports[i]);
+            ++kept;
+        }
+    reports.resize(kept);
+    reading_.NextTrim = std::max<std::size_t>(2 * kept, 4096);
 }

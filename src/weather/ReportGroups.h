@@ -36,6 +36,15 @@ private:
     std::vector<std::string_view> tokens_; // views of the text, or of text_
 };
 
+// The shapes a report and a forecast share of the groups whose values the file stores, written wrong: a
+// wind (its unit), a cloud layer (an amount, or three letters and three digits as "BNK070"). Each grammar
+// adds the shapes of its own temperature and pressure groups, which differ: a report's temperature pair
+// is any run of digits, M and X around slashes and its altimeter A or Q and digits, where a forecast's
+// pair is two signed pairs of characters around one slash, its pressure A or Q and a digit, and it has
+// TX, TN and QNH...INS groups besides; a report's five or six digits alone are a wind without its unit,
+// which a forecast never takes so.
+bool HasWindOrCloudShape(std::string_view token);
+
 // The groups of one body (a report's, or one period of a forecast), read in the order a report writes
 // them: a group may not stand before one of an earlier kind.
 class ReportGroups {

@@ -1,5 +1,6 @@
 #include "weather/Stations.h"
 
+#include "system/Rounding.h"
 #include "weather/NearestStation.h"
 #include "weather/TextPieces.h"
 
@@ -12,12 +13,8 @@
 #include <cstring>
 
 namespace {
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
 std::string_view Trimmed(std::string_view text) {
-    return TrimmedBy(text, IsBlank);
+    return TrimmedBy(text, IsLineBlank);
 }
 
 const std::string& NameOf(const StationPlace& place) {
@@ -222,7 +219,7 @@ void ReadAirportTable(WeatherInput& input, const StationIds& wanted, StationTabl
         if (elevationColumn)
             if (const auto feet = TableNumber(rows.Field(*elevationColumn));
                 feet && std::fabs(*feet) < 100000)
-                place.ElevationFt = static_cast<int>(std::nearbyint(*feet));
+                place.ElevationFt = static_cast<int>(RoundHalfEvenToInteger(*feet));
         table.Add(std::move(place), notes);
     }
 }

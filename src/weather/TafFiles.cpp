@@ -50,9 +50,8 @@ struct Reader {
     std::string Where(std::size_t line) const { return Input.Name() + ":" + std::to_string(line); }
 
     void Pass(std::size_t line, std::string_view text) {
-        ++Reading.PassedCount;
-        if (Reading.Passed.size() < ForecastReading::MaxPassedListed)
-            Reading.Passed.push_back({Input.Name(), line, QuotedText(text)});
+        AddPassedLine(Reading.Passed, Reading.PassedCount, ForecastReading::MaxPassedListed, Input.Name(),
+                      line, text);
     }
 
     void Note(std::string note) {

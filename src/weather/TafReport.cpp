@@ -3,7 +3,6 @@
 #include "weather/ReportGroups.h"
 #include "weather/TextPieces.h"
 
-#include <chrono>
 #include <cstddef>
 #include <utility>
 
@@ -14,21 +13,6 @@ namespace {
 
 std::string Quoted(std::string_view group) {
     return "\"" + std::string(group) + "\"";
-}
-
-bool IsStation(std::string_view word) {
-    if (word.size() != 4 || !IsUpper(word[0])) return false;
-    for (const char c : word.substr(1))
-        if (!IsUpper(c) && !IsDigit(c)) return false;
-    return true;
-}
-
-// DDHHMMZ.
-std::optional<DayTime> IssueGroup(std::string_view word) {
-    if (word.size() != 7 || word[6] != 'Z') return std::nullopt;
-    const auto day = DigitsAt(word, 0, 2), hour = DigitsAt(word, 2, 2), minute = DigitsAt(word, 4, 2);
-    if (!day || !hour || !minute || *day < 1 || *day > 31 || *hour > 23 || *minute > 59) return std::nullopt;
-    return DayTime{*day, *hour, *minute};
 }
 
 // A day and hour of a period, DDHH: the hour runs to 24, the end of the day.
@@ -58,12 +42,7 @@ std::optional<std::pair<int, int>> OldPeriod(std::string_view word) {
 // group, an altimeter setting. Such a token that matches no form is broken, and the value it should give
 // is unknown, so the forecast is refused; any other unknown token is passed over and said.
 bool HasShapeOfValueGroup(std::string_view word) {
-    if (word.ends_with("KT") || word.ends_with("MPS") || word.ends_with("KMH")) return true;
-    for (const std::string_view amount : {"FEW", "SCT", "BKN", "OVC", "VV"})
-        if (word.starts_with(amount)) return true;
-    if (word.size() >= 6 && IsUpper(word[0]) && IsUpper(word[1]) && IsUpper(word[2]) && IsDigit(word[3]) &&
-        IsDigit(word[4]) && IsDigit(word[5]))
-        return true;
+    if (HasWindOrCloudShape(word)) return true;
     if (word.starts_with("TX") || word.starts_with("TN") ||
         (word.starts_with("QNH") && word.ends_with("INS")))
         return true;
@@ -112,10 +91,10 @@ private:
             ++i_;
         }
         const std::string_view station = Next("station identifier");
-        if (!IsStation(station)) Refuse(Quoted(station) + " is not a station identifier");
+        if (!IsStationIdentifier(station)) Refuse(Quoted(station) + " is not a station identifier");
         taf_.Station = station;
         ++i_;
-        if (i_ < tokens_.size()) taf_.IssueGroup = IssueGroup(tokens_[i_]);
+        if (i_ < tokens_.size()) taf_.IssueGroup = ReadDayTimeGroup(tokens_[i_]);
         if (taf_.IssueGroup) ++i_;
         taf_.Issued = taf_.IssueGroup ? DayTimeNear(*taf_.IssueGroup, reference_) : UtcMinutes(reference_);
         issuedTime_ = UtcTimeOfMinutes(taf_.Issued);
@@ -354,15 +333,4 @@ private:
 
 TafReport ParseTaf(std::string_view text, const UtcTime& reference) {
     return Reader(text, reference).Read();
-}
-
-UtcTime UtcTimeOfMinutes(std::int64_t minutes) {
-    using namespace std::chrono;
-    const std::int64_t dayMinutes = 24 * 60;
-    std::int64_t days = minutes / dayMinutes, rest = minutes % dayMinutes;
-    if (rest < 0) rest += dayMinutes, --days;
-    const year_month_day date{sys_days{std::chrono::days{days}}};
-    return {static_cast<int>(date.year()), static_cast<int>(static_cast<unsigned>(date.month())),
-            static_cast<int>(static_cast<unsigned>(date.day())), static_cast<int>(rest / 60),
-            static_cast<int>(rest % 60)};
 }

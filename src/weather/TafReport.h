@@ -66,6 +66,3 @@ struct TafReport {
 // valid), whose month and year place the forecast's days: each day-hour in the month that puts it nearest
 // the issue time, as for reports at the turn of a month. Throws TafError.
 TafReport ParseTaf(std::string_view text, const UtcTime& reference);
-
-// Minutes as UtcMinutes counts them, as a time again.
-UtcTime UtcTimeOfMinutes(std::int64_t minutes);

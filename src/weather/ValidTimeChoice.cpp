@@ -2,16 +2,8 @@
 
 #include <cstdlib>
 
-namespace {
-std::string TwoDigits(int value) {
-    const std::string digits = std::to_string(value);
-    return digits.size() < 2 ? "0" + digits : digits;
-}
-} // namespace
-
 std::string ValidTimeText(const UtcTime& time) {
-    return std::to_string(time.Year) + "-" + TwoDigits(time.Month) + "-" + TwoDigits(time.Day) + " " +
-           TwoDigits(time.Hour) + ":" + TwoDigits(time.Minute) + "Z";
+    return UtcTimeText(time) + "Z";
 }
 
 bool ValidTimeChoice::Offer(const UtcTime& valid) {

@@ -6,7 +6,6 @@
 #include "weather/TextPieces.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <map>
@@ -15,13 +14,6 @@
 namespace {
 std::string_view Trimmed(std::string_view text) {
     return TrimmedBy(text, IsLineBlank);
-}
-
-bool IsDate(int year, int month, int day) {
-    return std::chrono::year_month_day(std::chrono::year(year),
-                                       std::chrono::month(static_cast<unsigned>(month)),
-                                       std::chrono::day(static_cast<unsigned>(day)))
-        .ok();
 }
 
 // The date and time of text laid out as "YYYY?MM?DD?HH:MM" with the separators given; the length read is
@@ -83,51 +75,7 @@ std::optional<HeadView> ReadHead(std::string_view text) {
     if (word == "METAR" || word == "SPECI") word = words.Next();
     if (IsMetarCorrection(word)) word = words.Next();
     if (!IsStationIdentifier(word)) return std::nullopt;
-    std::optional<DayTime> time;
-    if (const auto group = ReadDayTimeGroup(words.Next()))
-        time = DayTime{group->Day, group->Hour, group->Minute};
-    return HeadView{word, time};
-}
-
-std::string TwoDigits(int value) {
-    return std::string(1, static_cast<char>('0' + value / 10)) + static_cast<char>('0' + value % 10);
-}
-
-std::string TimeText(const UtcTime& t) {
-    return std::to_string(t.Year) + "-" + TwoDigits(t.Month) + "-" + TwoDigits(t.Day) + " " +
-           TwoDigits(t.Hour) + ":" + TwoDigits(t.Minute);
-}
-
-std::string DayTimeText(const DayTime& t) {
-    return TwoDigits(t.Day) + TwoDigits(t.Hour) + TwoDigits(t.Minute) + "Z";
-}
-
-// Cuts each station's reports down to the first MaxPerStation the choice would take, in the order it
-// would take them given what is kept so far (the latest, dated or not; with a time to match, the latest
-// in its window), keeping the order of the rest. Called whenever the kept reports have doubled, so that the
-// cutting costs a constant for each report read. A report with a day-time group alone is placed by what
-// is known when it is cut: a full date read later can move such groups into another month, and the ones
-// cut before are then not there to move.
-void Trim(WeatherReading& reading, const ChoiceRule& rule) {
-    std::vector<DatedReport>& reports = reading.Reports;
-    std::vector<bool> dropped(reports.size(), false);
-    for (const auto& [station, own] : ReportsByStation(reports)) {
-        if (own.size() <= WeatherReading::MaxPerStation) continue;
-        const ReportCandidates candidates = CandidatesAmong(own, rule);
-        for (const DatedReport* report : own)
-            dropped[static_cast<std::size_t>(report - reports.data())] = true;
-        const std::size_t kept = std::min(candidates.InOrder.size(), WeatherReading::MaxPerStation);
-        for (std::size_t i = 0; i < kept; ++i)
-            dropped[static_cast<std::size_t>(candidates.InOrder[i] - reports.data())] = false;
-    }
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < reports.size(); ++i)
-        if (!dropped[i]) {
-            if (kept != i) reports[kept] = std::move(reports[i]);
-            ++kept;
-        }
-    reports.resize(kept);
-    reading.NextTrim = std::max<std::size_t>(2 * kept, 4096);
+    return HeadView{word, ReadDayTimeGroup(words.Next())};
 }
 
 // The rule every reader of a weather file keeps, as its files come from outside and may be made to hurt:
@@ -143,13 +91,14 @@ struct FileReader {
     const std::set<std::string, std::less<>>& Stations;
     const ChoiceRule& Rule;
     WeatherReading& Reading;
+    // What the reports read leave in Reading: only what the choice can still take.
+    ReportKeeping Keeping;
 
     std::string Where(std::size_t line) const { return Input.Name() + ":" + std::to_string(line); }
 
     void Pass(std::size_t line, std::string_view text) {
-        ++Reading.PassedCount;
-        if (Reading.Passed.size() < WeatherReading::MaxPassedListed)
-            Reading.Passed.push_back({Input.Name(), line, QuotedText(text)});
+        AddPassedLine(Reading.Passed, Reading.PassedCount, WeatherReading::MaxPassedListed, Input.Name(),
+                      line, text);
     }
 
     bool Wanted(const HeadView& head) const {
@@ -191,32 +140,16 @@ struct FileReader {
 
     void Keep(std::size_t line, std::string_view text, const HeadView& head,
               std::optional<UtcTime> fileTime) {
-        if (Rule.At && fileTime) {
-            const std::int64_t minutes = UtcMinutes(*fileTime), at = UtcMinutes(*Rule.At);
-            if (minutes > at || minutes < at - Rule.WithinMinutes) {
-                auto nearest = Reading.NearestOutside.find(head.Station);
-                if (nearest == Reading.NearestOutside.end())
-                    Reading.NearestOutside.emplace(std::string(head.Station), *fileTime);
-                else if (std::abs(minutes - at) < std::abs(UtcMinutes(nearest->second) - at))
-                    nearest->second = *fileTime;
-                return;
-            }
-        }
-        if (Rule.At && !fileTime) {
-            // Never chosen, only counted: the choice says how many could not be matched to the time.
-            ++Reading.UndatedAt[std::string(head.Station)];
-            return;
-        }
+        if (!Keeping.Admits(head.Station, fileTime)) return;
         if (fileTime && head.Time &&
             std::abs(DayTimeNear(*head.Time, *fileTime) - UtcMinutes(*fileTime)) > 24 * 60)
             Reading.Notes.Add("reports more than a day from their file's time",
                               Where(line) + ": the report's time " + DayTimeText(*head.Time) +
-                                  " is more than a day from the file's " + TimeText(*fileTime) +
+                                  " is more than a day from the file's " + UtcTimeText(*fileTime) +
                                   "; the file's time is used");
         const bool inFileOrder = !fileTime && head.Time && SpreadOverDays(line, head.Station, head.Time->Day);
-        Reading.Reports.push_back(DatedReport{std::string(head.Station), std::string(text), fileTime,
-                                              head.Time, Input.Name(), FileIndex, line, inFileOrder});
-        if (Reading.Reports.size() >= Reading.NextTrim) Trim(Reading, Rule);
+        Keeping.Keep(DatedReport{std::string(head.Station), std::string(text), fileTime, head.Time,
+                                 Input.Name(), FileIndex, line, inFileOrder});
     }
 
     // dateLine: the date line the form was told after, which dates the first line read.
@@ -359,24 +292,8 @@ struct FileReader {
         bulletin.Line = firstLine;
         for (AloftStation& station : bulletin.Stations)
             station.Line += firstLine;
-        std::optional<std::chrono::sys_seconds> at;
-        if (Rule.At) at = std::chrono::sys_seconds(std::chrono::minutes(UtcMinutes(*Rule.At)));
-        DropOutrankedAloftStations(Reading.Bulletins, bulletin, at);
-        std::size_t kept = 0;
-        for (std::size_t i = 0; i < Reading.Bulletins.size(); ++i)
-            if (!Reading.Bulletins[i].Stations.empty()) {
-                if (kept != i) {
-                    Reading.Bulletins[kept] = std::move(Reading.Bulletins[i]);
-                    Reading.BulletinFiles[kept] = std::move(Reading.BulletinFiles[i]);
-                }
-                ++kept;
-            }
-        Reading.Bulletins.resize(kept);
-        Reading.BulletinFiles.resize(kept);
-        if (!bulletin.Stations.empty()) {
-            Reading.Bulletins.push_back(std::move(bulletin));
-            Reading.BulletinFiles.push_back(Input.Name());
-        }
+        KeepAloftBulletin(Reading.Bulletins, Reading.BulletinFiles, std::move(bulletin), Input.Name(),
+                          Rule.At);
     }
 
     void PassOverBulletin(const std::string& reason, std::size_t firstLine) {
@@ -424,16 +341,21 @@ struct FileReader {
         finish();
     }
 
+    // The columns a header row names, found by find; a header that lacks one refuses the file.
+    template <typename Find>
+    auto HeaderColumns(const CsvRows& rows, Find find) const {
+        try {
+            return find(rows.Fields());
+        } catch (const WindsAloftError& error) {
+            throw WeatherFileError(Where(rows.Line()) + ": " + error.what());
+        }
+    }
+
     // The rows of the stations asked for; a row that cannot be read is said and passed over.
     void ReadProfiles() {
         CsvRows rows(Input);
         if (!rows.Next()) return;
-        ProfileColumns columns;
-        try {
-            columns = FindProfileColumns(rows.Fields());
-        } catch (const WindsAloftError& error) {
-            throw WeatherFileError(Where(rows.Line()) + ": " + error.what());
-        }
+        const ProfileColumns columns = HeaderColumns(rows, FindProfileColumns);
         WindProfileRows found;
         while (rows.Next()) {
             if (!Stations.contains(Trimmed(rows.Field(columns.Station)))) continue;
@@ -455,12 +377,7 @@ struct FileReader {
     void ReadSoundings() {
         CsvRows rows(Input);
         if (!rows.Next()) return;
-        SoundingColumns columns;
-        try {
-            columns = FindSoundingColumns(rows.Fields());
-        } catch (const WindsAloftError& error) {
-            throw WeatherFileError(Where(rows.Line()) + ": " + error.what());
-        }
+        const SoundingColumns columns = HeaderColumns(rows, FindSoundingColumns);
         // Temperatures, pressures and the like are never looked at: no string is made of them.
         rows.CopyOnly(
             {columns.Station, columns.ValidUtc, columns.HeightM, columns.DirectionDeg, columns.SpeedKt});
@@ -469,15 +386,6 @@ struct FileReader {
             std::map<long double, ProfilePoint> Levels;
         };
         std::map<std::string, Sounding, std::less<>> found;
-        std::optional<std::int64_t> at;
-        if (Rule.At) at = UtcMinutes(*Rule.At);
-        // Whether a sounding at time is to be taken over the one held at held.
-        const auto better = [&](const UtcTime& time, const UtcTime& held) {
-            if (!at) return time > held;
-            const std::int64_t ours = std::abs(UtcMinutes(time) - *at),
-                               theirs = std::abs(UtcMinutes(held) - *at);
-            return ours < theirs || (ours == theirs && time < held);
-        };
         while (rows.Next()) {
             const std::string_view station = Trimmed(rows.Field(columns.Station));
             if (!Stations.contains(station)) continue;
@@ -502,7 +410,7 @@ struct FileReader {
             auto held = found.find(station);
             if (held == found.end())
                 held = found.emplace(std::string(station), Sounding{*valid, {}}).first;
-            else if (better(*valid, held->second.Valid))
+            else if (SoundingTakenOver(*valid, held->second.Valid, Rule.At))
                 held->second = {*valid, {}};
             else if (*valid != held->second.Valid)
                 continue;
@@ -587,28 +495,6 @@ std::optional<FormStart> FormOfLine(std::string_view line) {
     return start;
 }
 } // namespace
-
-std::int64_t UtcMinutes(const UtcTime& time) {
-    using namespace std::chrono;
-    const sys_days day{year_month_day(year(time.Year), month(static_cast<unsigned>(time.Month)),
-                                      std::chrono::day(static_cast<unsigned>(time.Day)))};
-    return static_cast<std::int64_t>(day.time_since_epoch().count()) * 24 * 60 + time.Hour * 60 + time.Minute;
-}
-
-std::int64_t DayTimeNear(const DayTime& time, const UtcTime& reference) {
-    const std::int64_t referenceMinutes = UtcMinutes(reference);
-    std::optional<std::int64_t> best;
-    for (int shift = -1; shift <= 1; ++shift) {
-        int year = reference.Year, month = reference.Month + shift;
-        if (month == 0) month = 12, --year;
-        if (month == 13) month = 1, ++year;
-        if (!IsDate(year, month, time.Day)) continue;
-        const std::int64_t minutes = UtcMinutes({year, month, time.Day, time.Hour, time.Minute});
-        if (!best || std::abs(minutes - referenceMinutes) < std::abs(*best - referenceMinutes))
-            best = minutes;
-    }
-    return *best; // each day 1 to 31 is in one of any three months in a row
-}
 
 std::optional<UtcTime> ReadUtcTime(std::string_view text) {
     text = Trimmed(text);
@@ -727,7 +613,7 @@ WeatherForm ReadWeatherInput(WeatherInput& input, std::size_t fileIndex,
                              const std::set<std::string, std::less<>>& stations, const ChoiceRule& rule,
                              WeatherReading& reading, const ForecastWants& forecasts) {
     FormStart start = DetectWeatherForm(input);
-    FileReader reader{input, fileIndex, stations, rule, reading, {}};
+    FileReader reader{input, fileIndex, stations, rule, reading, ReportKeeping(rule, reading), {}};
     switch (start.Form) {
     case WeatherForm::ReportLines:
         // What stood before the first report is no report either.
@@ -759,7 +645,7 @@ WeatherForm ReadWeatherInput(WeatherInput& input, std::size_t fileIndex,
         break;
     }
     input.Close();
-    Trim(reading, rule);
+    reader.Keeping.CutDown();
     reading.WindsAloftGiven = reading.WindsAloftGiven || start.Form == WeatherForm::AloftBulletins ||
                               start.Form == WeatherForm::WindProfileCsv;
     return start.Form;

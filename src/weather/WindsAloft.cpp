@@ -1,5 +1,6 @@
 #include "weather/WindsAloft.h"
 
+#include "system/Rounding.h"
 #include "weather/NoteList.h"
 #include "weather/TextPieces.h"
 
@@ -17,10 +18,6 @@ namespace {
 // ---------------------------------------------------------------------------------------------------
 // Pieces of text
 
-bool IsBlank(char ch) {
-    return ch == ' ' || ch == '\t' || ch == '\r';
-}
-
 bool AllOf(std::string_view text, bool (*test)(char)) {
     return !text.empty() && std::all_of(text.begin(), text.end(), test);
 }
@@ -30,14 +27,14 @@ bool IsDigits(std::string_view text) {
 }
 
 std::string_view Trimmed(std::string_view text) {
-    return TrimmedBy(text, IsBlank);
+    return TrimmedBy(text, IsBlankOrLineEnd);
 }
 
 // The line without what trails it: a file with CRLF line ends or blanks after the last column reads the
 // same. Leading blanks stay, as the columns count from the line's start.
 std::string_view LineText(std::string_view line) {
     std::string_view text = line;
-    while (!text.empty() && IsBlank(text.back()))
+    while (!text.empty() && IsBlankOrLineEnd(text.back()))
         text.remove_suffix(1);
     return text;
 }
@@ -51,16 +48,11 @@ struct Token {
 // a million words is not split whole only to be refused.
 std::vector<Token> Tokens(std::string_view line, std::size_t most = SIZE_MAX) {
     std::vector<Token> tokens;
-    std::size_t pos = 0;
-    while (pos < line.size() && tokens.size() < most) {
-        if (IsBlank(line[pos])) {
-            ++pos;
-            continue;
-        }
-        const std::size_t start = pos;
-        while (pos < line.size() && !IsBlank(line[pos]))
-            ++pos;
-        tokens.push_back({line.substr(start, pos - start), pos - 1});
+    TextWords<IsBlankOrLineEnd> words(line);
+    while (tokens.size() < most) {
+        const std::string_view word = words.Next();
+        if (word.empty()) break;
+        tokens.push_back({word, words.End() - 1});
     }
     return tokens;
 }
@@ -76,18 +68,10 @@ std::string LineLabel(std::size_t index) {
     return "line " + std::to_string(index + 1) + ": ";
 }
 
-// "061200Z": the day of the month, hours and minutes.
-std::optional<AloftDayTime> DayTimeOf(std::string_view text) {
-    if (text.size() != 7 || text.back() != 'Z' || !IsDigits(text.substr(0, 6))) return std::nullopt;
-    const AloftDayTime time{Number(text.substr(0, 2)), Number(text.substr(2, 2)), Number(text.substr(4, 2))};
-    if (time.Day < 1 || time.Day > 31 || time.Hour > 23 || time.Minute > 59) return std::nullopt;
-    return time;
-}
-
 // "1400" of a FOR USE window; 2400 is taken as midnight, which the window's rule places after VALID.
-std::optional<AloftDayTime> HoursOf(std::string_view text) {
+std::optional<DayTime> HoursOf(std::string_view text) {
     if (text.size() != 4 || !IsDigits(text)) return std::nullopt;
-    AloftDayTime time{0, Number(text.substr(0, 2)), Number(text.substr(2, 2))};
+    DayTime time{0, Number(text.substr(0, 2)), Number(text.substr(2, 2))};
     if (time.Hour == 24 && time.Minute == 0) time.Hour = 0;
     if (time.Hour > 23 || time.Minute > 59) return std::nullopt;
     return time;
@@ -100,9 +84,9 @@ std::optional<AloftDayTime> HoursOf(std::string_view text) {
 // a file of many bulletins that cannot be read costs no more than reading it.
 
 std::string ReadDataBasedOn(AloftBulletin& bulletin, const std::vector<Token>& tokens) {
-    std::optional<AloftDayTime> time;
+    std::optional<DayTime> time;
     if (tokens.size() == 4 && tokens[1].Text == "BASED" && tokens[2].Text == "ON")
-        time = DayTimeOf(tokens[3].Text);
+        time = ReadDayTimeGroup(tokens[3].Text);
     if (!time) return "not a DATA BASED ON line of the form DATA BASED ON 061200Z";
     bulletin.DataBasedOn = *time;
     return {};
@@ -113,10 +97,10 @@ std::string ReadValid(AloftBulletin& bulletin, const std::vector<Token>& tokens)
     const std::string form =
         "not a VALID line of the form VALID 061800Z FOR USE 1400-2100Z. TEMPS NEG ABV 24000";
     if (tokens.size() != 5 && tokens.size() != 9) return form;
-    const std::optional<AloftDayTime> valid = DayTimeOf(tokens[1].Text);
+    const std::optional<DayTime> valid = ReadDayTimeGroup(tokens[1].Text);
     std::string_view window = tokens[4].Text;
     if (!window.empty() && window.back() == '.') window.remove_suffix(1);
-    std::optional<AloftDayTime> from, to;
+    std::optional<DayTime> from, to;
     if (window.size() == 10 && window[4] == '-' && window[9] == 'Z') {
         from = HoursOf(window.substr(0, 4));
         to = HoursOf(window.substr(5, 4));
@@ -225,50 +209,27 @@ std::string ReadStation(std::string_view line, std::size_t index, const std::vec
 }
 
 // ---------------------------------------------------------------------------------------------------
-// Times of the choice
+// Times of the choice, in minutes as UtcMinutes counts them
 
-using Minutes = std::chrono::sys_time<std::chrono::minutes>;
+constexpr std::int64_t DayMinutes = 24 * 60;
 
-Minutes TimeOn(std::chrono::sys_days day, const AloftDayTime& time) {
-    return Minutes(day) + std::chrono::hours(time.Hour) + std::chrono::minutes(time.Minute);
-}
-
-// The day put in at's month, the one before or the one after, whichever is nearest to `at`.
-Minutes NearestTo(const AloftDayTime& time, std::chrono::sys_seconds at) {
-    using namespace std::chrono;
-    const year_month_day date = year_month_day(floor<days>(at));
-    const year_month month = date.year() / date.month();
-    std::optional<Minutes> best;
-    for (const months shift : {months(-1), months(0), months(1)}) {
-        const year_month_day onDay = (month + shift) / day(static_cast<unsigned>(time.Day));
-        if (!onDay.ok()) continue;
-        const Minutes candidate = TimeOn(sys_days(onDay), time);
-        if (!best || abs(candidate - at) < abs(*best - at)) best = candidate;
-    }
-    // Every day 1..31 exists in one of three months in a row.
-    return *best;
+std::int64_t TimeOn(std::int64_t dayStart, const DayTime& time) {
+    return dayStart + time.Hour * 60 + time.Minute;
 }
 
 struct Window {
-    Minutes Valid, From, To;
+    std::int64_t Valid, From, To;
 };
 
-Window WindowOf(const AloftBulletin& bulletin, std::chrono::sys_seconds at) {
-    using namespace std::chrono;
+Window WindowOf(const AloftBulletin& bulletin, const UtcTime& at) {
     Window window;
-    window.Valid = NearestTo(bulletin.Valid, at);
-    const sys_days day = floor<days>(window.Valid);
+    window.Valid = DayTimeNear(bulletin.Valid, at);
+    const std::int64_t day = window.Valid - ((window.Valid % DayMinutes) + DayMinutes) % DayMinutes;
     window.From = TimeOn(day, bulletin.ForUseFrom);
-    if (window.From > window.Valid) window.From -= days(1);
+    if (window.From > window.Valid) window.From -= DayMinutes;
     window.To = TimeOn(day, bulletin.ForUseTo);
-    if (window.To < window.Valid) window.To += days(1);
+    if (window.To < window.Valid) window.To += DayMinutes;
     return window;
-}
-
-// Minutes from the start of a month, for ordering times known by the day alone.
-long DayTimeKey(const AloftDayTime& time, bool monthTurned) {
-    const long day = time.Day + (monthTurned && time.Day <= 3 ? 31 : 0);
-    return (day * 24 + time.Hour) * 60 + time.Minute;
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -288,8 +249,8 @@ Components ComponentsOf(const ProfilePoint& point) {
 // The sines and cosines leave the last bits of a speed or direction off; a value within about a billionth
 // of a half is taken as that half, so that a half on paper (21 and 22 kn met halfway) rounds to even.
 int RoundedHalfEven(long double value) {
-    const long double snapped = std::nearbyint(value * 0x1p30L) / 0x1p30L;
-    return static_cast<int>(std::nearbyint(snapped));
+    const long double snapped = RoundHalfEven(value * 0x1p30L) / 0x1p30L;
+    return static_cast<int>(RoundHalfEvenToInteger(snapped));
 }
 
 // A number field of a profile row, whole or with a fraction, within [low, high].
@@ -481,7 +442,7 @@ namespace {
 // The choice among the bulletins of region alone, when one is given.
 std::optional<AloftChoice> ChooseIn(const std::vector<AloftBulletin>& bulletins, std::string_view station,
                                     const std::optional<AloftRegion>& region,
-                                    const std::optional<std::chrono::sys_seconds>& at) {
+                                    const std::optional<UtcTime>& at) {
     std::vector<AloftChoice> listing;
     for (const AloftBulletin& bulletin : bulletins) {
         if (region && AloftRegionOf(bulletin) != *region) continue;
@@ -492,24 +453,24 @@ std::optional<AloftChoice> ChooseIn(const std::vector<AloftBulletin>& bulletins,
 
     bool anyLate = false, anyEarly = false;
     for (const AloftChoice& choice : listing) {
-        anyLate = anyLate || choice.Bulletin->Valid.Day >= 28;
-        anyEarly = anyEarly || choice.Bulletin->Valid.Day <= 3;
+        anyLate = anyLate || MonthPartOf(choice.Bulletin->Valid) == MonthPart::End;
+        anyEarly = anyEarly || MonthPartOf(choice.Bulletin->Valid) == MonthPart::Start;
     }
     // Later or equal wins, so that of equal times the later in the files is taken.
     const auto latestValid = [&](const AloftChoice& best, const AloftChoice& next) {
         if (at) return WindowOf(*next.Bulletin, *at).Valid >= WindowOf(*best.Bulletin, *at).Valid;
         const bool turned = anyLate && anyEarly;
-        return DayTimeKey(next.Bulletin->Valid, turned) >= DayTimeKey(best.Bulletin->Valid, turned);
+        return DayTimeInMonth(next.Bulletin->Valid, turned) >= DayTimeInMonth(best.Bulletin->Valid, turned);
     };
 
     std::optional<AloftChoice> held;
     if (at) {
-        const auto atMinutes = std::chrono::floor<std::chrono::minutes>(*at);
+        const std::int64_t atMinutes = UtcMinutes(*at);
         for (const AloftChoice& choice : listing) {
             const Window window = WindowOf(*choice.Bulletin, *at);
             if (atMinutes < window.From || atMinutes >= window.To) continue;
-            if (!held ||
-                NearestTo(choice.Bulletin->DataBasedOn, *at) >= NearestTo(held->Bulletin->DataBasedOn, *at))
+            if (!held || DayTimeNear(choice.Bulletin->DataBasedOn, *at) >=
+                             DayTimeNear(held->Bulletin->DataBasedOn, *at))
                 held = AloftChoice{choice.Bulletin, choice.Station, true};
         }
     }
@@ -522,31 +483,20 @@ std::optional<AloftChoice> ChooseIn(const std::vector<AloftBulletin>& bulletins,
 } // namespace
 
 std::optional<AloftChoice> ChooseAloftBulletin(const std::vector<AloftBulletin>& bulletins,
-                                               std::string_view station,
-                                               const std::optional<std::chrono::sys_seconds>& at) {
+                                               std::string_view station, const std::optional<UtcTime>& at) {
     return ChooseIn(bulletins, station, std::nullopt, at);
 }
 
 std::optional<AloftChoice> ChooseAloftBulletinForAirport(const std::vector<AloftBulletin>& bulletins,
                                                          std::string_view airportId,
-                                                         const std::optional<std::chrono::sys_seconds>& at) {
+                                                         const std::optional<UtcTime>& at) {
     const std::optional<std::string> station = AloftStationOfAirport(airportId);
     if (!station) return std::nullopt;
     return ChooseIn(bulletins, *station, AloftRegionOfAirport(airportId), at);
 }
 
-namespace {
-// The parts of a month that the choice without a time tells apart: the first three days count after the
-// last four when both are there, as the month has turned.
-enum class MonthPart { Start, Middle, End };
-
-MonthPart PartOf(const AloftDayTime& time) {
-    return time.Day <= 3 ? MonthPart::Start : time.Day >= 28 ? MonthPart::End : MonthPart::Middle;
-}
-} // namespace
-
 bool AloftBulletinOutranks(const AloftBulletin& winner, const AloftBulletin& loser, bool winnerLater,
-                           const std::optional<std::chrono::sys_seconds>& at) {
+                           const std::optional<UtcTime>& at) {
     // Of equal times the choice takes the later in the files.
     const auto beats = [&](const auto& one, const auto& other) {
         return one > other || (one == other && winnerLater);
@@ -554,25 +504,26 @@ bool AloftBulletinOutranks(const AloftBulletin& winner, const AloftBulletin& los
     // An airport's choice looks at the bulletins of its own region alone.
     if (AloftRegionOf(winner) != AloftRegionOf(loser)) return false;
     if (at) {
-        const auto atMinutes = std::chrono::floor<std::chrono::minutes>(*at);
+        const std::int64_t atMinutes = UtcMinutes(*at);
         const Window ours = WindowOf(winner, *at), theirs = WindowOf(loser, *at);
         const bool oursHolds = atMinutes >= ours.From && atMinutes < ours.To;
         const bool theirsHolds = atMinutes >= theirs.From && atMinutes < theirs.To;
         // A window that holds the time wins over every one that does not.
         if (oursHolds != theirsHolds) return oursHolds;
-        if (oursHolds) return beats(NearestTo(winner.DataBasedOn, *at), NearestTo(loser.DataBasedOn, *at));
+        if (oursHolds)
+            return beats(DayTimeNear(winner.DataBasedOn, *at), DayTimeNear(loser.DataBasedOn, *at));
         return beats(ours.Valid, theirs.Valid);
     }
     // Whether the month turned is known only once all bulletins are read; within a part of the month the
     // order is the same either way, and the end of a month comes after its middle either way. The start
     // and the end are both kept until then.
-    const MonthPart ours = PartOf(winner.Valid), theirs = PartOf(loser.Valid);
+    const MonthPart ours = MonthPartOf(winner.Valid), theirs = MonthPartOf(loser.Valid);
     if (ours == MonthPart::End && theirs == MonthPart::Middle) return true;
-    return ours == theirs && beats(DayTimeKey(winner.Valid, false), DayTimeKey(loser.Valid, false));
+    return ours == theirs && beats(DayTimeInMonth(winner.Valid, false), DayTimeInMonth(loser.Valid, false));
 }
 
 void DropOutrankedAloftStations(std::vector<AloftBulletin>& kept, AloftBulletin& next,
-                                const std::optional<std::chrono::sys_seconds>& at) {
+                                const std::optional<UtcTime>& at) {
     // next's stations by identifier, looked up from each kept station.
     std::vector<std::pair<std::string_view, std::size_t>> ids;
     for (std::size_t i = 0; i < next.Stations.size(); ++i)
@@ -595,6 +546,26 @@ void DropOutrankedAloftStations(std::vector<AloftBulletin>& kept, AloftBulletin&
     }
     std::size_t index = 0;
     std::erase_if(next.Stations, [&](const AloftStation&) { return outranked[index++]; });
+}
+
+void KeepAloftBulletin(std::vector<AloftBulletin>& kept, std::vector<std::string>& files, AloftBulletin next,
+                       std::string file, const std::optional<UtcTime>& at) {
+    DropOutrankedAloftStations(kept, next, at);
+    std::size_t left = 0;
+    for (std::size_t i = 0; i < kept.size(); ++i)
+        if (!kept[i].Stations.empty()) {
+            if (left != i) {
+                kept[left] = std::move(kept[i]);
+                files[left] = std::move(files[i]);
+            }
+            ++left;
+        }
+    kept.resize(left);
+    files.resize(left);
+    if (!next.Stations.empty()) {
+        kept.push_back(std::move(next));
+        files.push_back(std::move(file));
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -646,6 +617,14 @@ SoundingColumns FindSoundingColumns(const std::vector<std::string>& header) {
     const char* const names[] = {"station", "validUTC", "height_m", "drct", "speed_kts"};
     const auto found = FindColumns(header, names);
     return {found[0], found[1], found[2], found[3], found[4]};
+}
+
+bool SoundingTakenOver(const UtcTime& time, const UtcTime& heldTime, const std::optional<UtcTime>& at) {
+    if (!at) return time > heldTime;
+    const std::int64_t atMinutes = UtcMinutes(*at);
+    const std::int64_t ours = std::abs(UtcMinutes(time) - atMinutes),
+                       theirs = std::abs(UtcMinutes(heldTime) - atMinutes);
+    return ours < theirs || (ours == theirs && time < heldTime);
 }
 
 std::optional<ProfilePoint> SoundingLevel(const SoundingColumns& columns,
@@ -766,19 +745,16 @@ std::size_t ExerciseWindsAloft(std::string_view text) {
         } catch (const WindsAloftError&) {
         }
     }
-    const std::chrono::sys_seconds at =
-        std::chrono::sys_days(std::chrono::year(2026) / 10 / 6) + std::chrono::hours(18);
+    const UtcTime at{2026, 10, 6, 18, 0};
     for (const AloftBulletin& bulletin : bulletins)
         for (const AloftStation& station : bulletin.Stations)
-            for (const std::optional<std::chrono::sys_seconds>& when :
-                 {std::optional(at), std::optional<std::chrono::sys_seconds>()})
+            for (const std::optional<UtcTime>& when : {std::optional(at), std::optional<UtcTime>()})
                 if (const std::optional<AloftChoice> choice =
                         ChooseAloftBulletin(bulletins, station.Id, when))
                     takeLevels(ProfileOfStation(*choice->Station));
     // The bulletins a reader of many keeps must give the choice of all of them; a difference is a fault,
     // which ends the run for the fuzzer to find.
-    for (const std::optional<std::chrono::sys_seconds>& when :
-         {std::optional(at), std::optional<std::chrono::sys_seconds>()}) {
+    for (const std::optional<UtcTime>& when : {std::optional(at), std::optional<UtcTime>()}) {
         std::vector<AloftBulletin> kept;
         for (const AloftBulletin& bulletin : bulletins) {
             AloftBulletin next = bulletin;

@@ -3,7 +3,8 @@
 // profile table built from its rows, the choice of a bulletin by station and time, and the wind of a level
 // interpolated at its middle height. Pure: text and numbers in, values out.
 
-#include <chrono>
+#include "weather/FileTimes.h"
+
 #include <cstddef>
 #include <functional>
 #include <map>
@@ -32,11 +33,6 @@ struct AloftGroup {
 // with 100 kn more, its ff 99 taken as 199 kn. Throws WindsAloftError naming the group.
 AloftGroup DecodeAloftGroup(std::string_view group);
 
-// A day of the month and a time, as a bulletin gives them (its month and year are never written).
-struct AloftDayTime {
-    int Day = 0, Hour = 0, Minute = 0;
-};
-
 struct AloftLevel {
     int AltitudeFt = 0;
     AloftGroup Wind;
@@ -51,9 +47,9 @@ struct AloftStation {
 struct AloftBulletin {
     std::string Heading;  // "FBUS31 KWNO 061352", blanks as written (an excerpt's without its brackets)
     std::size_t Line = 0; // index of the heading in the lines given
-    AloftDayTime DataBasedOn;
-    AloftDayTime Valid;
-    AloftDayTime ForUseFrom, ForUseTo; // hours and minutes only; Day stays 0
+    DayTime DataBasedOn;
+    DayTime Valid;
+    DayTime ForUseFrom, ForUseTo; // hours and minutes only; Day stays 0
     std::optional<int> TempsNegAboveFt;
     std::vector<int> AltitudesFt; // of the column line, rising
     std::vector<AloftStation> Stations;
@@ -150,14 +146,13 @@ struct AloftChoice {
 // VALID and ends at the first FOR USE end time at or after it. Without `at`, days 1-3 count after days
 // 28-31 when both are there (the month turned). None when no bulletin lists the station.
 std::optional<AloftChoice> ChooseAloftBulletin(const std::vector<AloftBulletin>& bulletins,
-                                               std::string_view station,
-                                               const std::optional<std::chrono::sys_seconds>& at);
+                                               std::string_view station, const std::optional<UtcTime>& at);
 
 // The choice above for an airport by its letters: its station (AloftStationOfAirport) among the bulletins
 // of its region alone (AloftRegionOfAirport). None for an airport whose letters give no station.
 std::optional<AloftChoice> ChooseAloftBulletinForAirport(const std::vector<AloftBulletin>& bulletins,
                                                          std::string_view airportId,
-                                                         const std::optional<std::chrono::sys_seconds>& at);
+                                                         const std::optional<UtcTime>& at);
 
 // Whether the choice above (with the same `at`) can never take `loser` for a station that both bulletins
 // list, whatever other bulletins list it too, once `winner` is among them; winnerLater: whether winner
@@ -165,13 +160,19 @@ std::optional<AloftChoice> ChooseAloftBulletinForAirport(const std::vector<Aloft
 // choice looks at its own region's alone. A reader of many bulletins keeps of each station only the bulletins
 // that nothing outranks: at most two, so that memory goes by the stations asked for and not by the file.
 bool AloftBulletinOutranks(const AloftBulletin& winner, const AloftBulletin& loser, bool winnerLater,
-                           const std::optional<std::chrono::sys_seconds>& at);
+                           const std::optional<UtcTime>& at);
 
 // Takes out of `kept` (bulletins in the order of the files) the stations for which next, coming after
 // them, outranks their bulletin, and out of next the stations for which one of them outranks next. A
 // bulletin left without stations stays, for the caller to drop with what it keeps beside it.
 void DropOutrankedAloftStations(std::vector<AloftBulletin>& kept, AloftBulletin& next,
-                                const std::optional<std::chrono::sys_seconds>& at);
+                                const std::optional<UtcTime>& at);
+
+// A reader's keeping of the bulletins it reads: next, of file, put after kept (files: the file of each,
+// beside them) with the stations outranked dropped from both as above, and every bulletin left without
+// stations dropped with its file.
+void KeepAloftBulletin(std::vector<AloftBulletin>& kept, std::vector<std::string>& files, AloftBulletin next,
+                       std::string file, const std::optional<UtcTime>& at);
 
 // ---------------------------------------------------------------------------------------------------
 // Wind profiles and the wind of a level
@@ -229,6 +230,10 @@ SoundingColumns FindSoundingColumns(const std::vector<std::string>& header);
 // of range (height -1000..40000 m, direction 0..360, speed 0..999 kn).
 std::optional<ProfilePoint> SoundingLevel(const SoundingColumns& columns,
                                           const std::vector<std::string>& row);
+
+// The choice of a station's sounding by its time: whether one at time is taken over the one held, of
+// heldTime. Without `at` the later; with it the nearer to it, of two as near the earlier.
+bool SoundingTakenOver(const UtcTime& time, const UtcTime& heldTime, const std::optional<UtcTime>& at);
 
 // The whole table at once; an error names the row (numbered from 1 after the header).
 WindProfiles BuildWindProfiles(const std::vector<std::string>& header,

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -54,6 +55,16 @@ TEST(Rounding, NearestWithTheirOwnTieRules) {
             << static_cast<double>(c.X);
         EXPECT_EQ(RoundHalfDown(c.X), c.HalfDown) << static_cast<double>(c.X);
     }
+}
+
+TEST(Rounding, QuotientsNearestWithTiesToEven) {
+    // {num, den, quotient}: ties both ways on both sides of zero, and a remainder just either side of a half.
+    const std::vector<std::array<long long, 3>> cases = {
+        {5, 2, 2},   {7, 2, 4},   {-5, 2, -2},   {-7, 2, -4},   {0, 7, 0},
+        {51, 10, 5}, {49, 10, 5}, {-51, 10, -5}, {-49, 10, -5}, {1037, 463, 2},
+    };
+    for (const auto& [num, den, quotient] : cases)
+        EXPECT_EQ(DivideRoundHalfEven(num, den), quotient) << num << " / " << den;
 }
 
 TEST(Rounding, TheEncodingHalvesComeOutExact) {

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <optional>
 #include <ostream>
 #include <random>
@@ -12,7 +11,6 @@
 #include <vector>
 
 namespace {
-using namespace std::chrono;
 
 const std::string Columns = "FT  3000    6000    9000   12000   18000   24000  30000  34000  39000";
 
@@ -464,8 +462,8 @@ TEST(ChooseAloftBulletinForAirport, TakesTheStationsOfTheAirportsRegionAlone) {
     EXPECT_FALSE(AloftBulletinOutranks(bulletins[0], bulletins[2], false, std::nullopt));
 }
 
-sys_seconds At(int month, int day, int hour, int minute = 0) {
-    return sys_days(year(2026) / month / day) + hours(hour) + minutes(minute);
+UtcTime At(int month, int day, int hour, int minute = 0) {
+    return {2026, month, day, hour, minute};
 }
 
 // The day's 6, 12 and 24 hour forecasts of one run, and a station that only the first lists.
@@ -477,7 +475,7 @@ protected:
         bulletins.push_back(Read(Bulletin({"BOS 3212"}, "070000Z", "2100-0600Z"))[0]);
         bulletins.push_back(Read(Bulletin({"BOS 3224"}, "071200Z", "0600-1700Z"))[0]);
     }
-    int Chosen(std::string_view station, const std::optional<sys_seconds>& at, bool held = true) {
+    int Chosen(std::string_view station, const std::optional<UtcTime>& at, bool held = true) {
         const std::optional<AloftChoice> choice = ChooseAloftBulletin(bulletins, station, at);
         if (!choice) return -1;
         EXPECT_EQ(choice->WindowHoldsAt, held);
@@ -515,7 +513,7 @@ TEST_F(Choice, PlacesTheDayInTheNearestMonth) {
     EXPECT_EQ(Chosen("BOS", std::nullopt, false), 1); // day 1 after day 31: the month turned
     EXPECT_EQ(Chosen("BOS", At(11, 1, 2)), 1);
     EXPECT_EQ(Chosen("BOS", At(10, 31, 22)), 1);
-    EXPECT_EQ(Chosen("BOS", At(11, 1, 0) - hours(4)), 0);
+    EXPECT_EQ(Chosen("BOS", At(10, 31, 20)), 0);
     // The 31st nearest to November's end is October's, so the 1st is the later; at December's start it is
     // December's own.
     EXPECT_EQ(Chosen("BOS", At(11, 29, 12), false), 1);
@@ -544,7 +542,7 @@ TEST(DropOutrankedAloftStations, KeepsWhatTheChoiceOfAllWouldTake) {
     };
     const std::vector<int> days{1, 2, 3, 14, 15, 27, 28, 30, 31}, hours{0, 6, 12, 18};
     const std::vector<std::string> ids{"BOS", "JFK", "ORD"};
-    std::vector<std::optional<sys_seconds>> times{std::nullopt};
+    std::vector<std::optional<UtcTime>> times{std::nullopt};
     for (const auto& [month, day] :
          std::vector<std::pair<int, int>>{{10, 1}, {10, 2}, {10, 15}, {10, 28}, {10, 31}, {11, 1}, {11, 30}})
         for (const int hour : {2, 13, 20})
@@ -564,7 +562,7 @@ TEST(DropOutrankedAloftStations, KeepsWhatTheChoiceOfAllWouldTake) {
                 if (random() % 2 == 0) b.Stations.push_back({id, {}, 0});
             all.push_back(b);
             for (std::size_t t = 0; t < times.size(); ++t) {
-                const std::optional<sys_seconds>& at = times[t];
+                const std::optional<UtcTime>& at = times[t];
                 std::vector<AloftBulletin>& some = keptFor[t];
                 AloftBulletin next = b;
                 DropOutrankedAloftStations(some, next, at);

@@ -1,5 +1,6 @@
 #pragma once
-// The two ways the editor turns a real into a whole number, in one place for the checks and the fields.
+// The ways the program turns a real or a quotient into a whole number, in one place for the checks, the
+// fields and the weather read from outside.
 
 #include <cmath>
 
@@ -19,3 +20,7 @@ inline long long RoundHalfEvenToInteger(long double x) {
 
 // Nearest, an exact half rounded down (towards minus infinity).
 long double RoundHalfDown(long double x);
+
+// num / den to the nearest integer, an exact half to the even neighbour; den > 0. In integers, so that a
+// tie is a real tie and never depends on how a real happens to lie in binary.
+long long DivideRoundHalfEven(long long num, long long den);
