@@ -1,9 +1,9 @@
 #include "batch/Batch.h"
 
+#include "assignment/FileSteps.h"
 #include "assignment/RecordLayout.h"
 #include "assignment/RecordWalk.h"
 #include "batch/Export.h"
-#include "batch/FileSteps.h"
 #include "system/Cp437.h"
 #include "system/FileLookup.h"
 

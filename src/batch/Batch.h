@@ -4,8 +4,8 @@
 // without a valid assignment, a failed file operation, a usage error).
 
 #include "assignment/FileImage.h"
+#include "assignment/FileSteps.h"
 #include "assignment/Loading.h"
-#include "batch/FileSteps.h"
 #include "repair/RecordRepair.h"
 #include "system/FileLock.h"
 #include "system/FileOps.h"

@@ -1,8 +1,8 @@
 #include "batch/EditCodec.h"
 
+#include "assignment/FileSteps.h"
 #include "batch/Batch.h"
 #include "batch/Export.h"
-#include "batch/FileSteps.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,13 +1,13 @@
 #include "batch/Import.h"
 
 #include "assignment/FieldUnits.h"
+#include "assignment/FileSteps.h"
 #include "assignment/RecordLayout.h"
 #include "assignment/RecordWalk.h"
 #include "assignment/Saving.h"
 #include "assignment/TypedValues.h"
 #include "assignment/Weather.h"
 #include "batch/Batch.h"
-#include "batch/FileSteps.h"
 #include "repair/RecordRepair.h"
 
 #include <algorithm>

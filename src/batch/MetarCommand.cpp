@@ -1,9 +1,9 @@
 #include "batch/MetarCommand.h"
 
+#include "assignment/FileSteps.h"
 #include "batch/Batch.h"
 #include "batch/EditCodec.h"
 #include "batch/Export.h"
-#include "batch/FileSteps.h"
 #include "batch/Import.h"
 #include "batch/Metar.h"
 #include "system/FileLock.h"

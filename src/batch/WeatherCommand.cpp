@@ -1,10 +1,10 @@
 #include "batch/WeatherCommand.h"
 
 #include "assignment/FieldUnits.h"
+#include "assignment/FileSteps.h"
 #include "batch/Batch.h"
 #include "batch/EditCodec.h"
 #include "batch/Export.h"
-#include "batch/FileSteps.h"
 #include "batch/Import.h"
 #include "batch/Metar.h"
 #include "batch/StationCache.h"

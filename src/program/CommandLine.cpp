@@ -1,7 +1,7 @@
 #include "program/CommandLine.h"
 
+#include "assignment/FileSteps.h"
 #include "batch/Batch.h"
-#include "batch/FileSteps.h"
 #include "batch/Import.h"
 #include "batch/MetarCommand.h"
 #include "batch/WeatherCommand.h"

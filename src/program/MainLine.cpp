@@ -1,11 +1,11 @@
 #include "program/MainLine.h"
 
+#include "assignment/FileSteps.h"
 #include "assignment/Loading.h"
 #include "assignment/RecordLayout.h"
 #include "assignment/RecordWalk.h"
 #include "assignment/Saving.h"
 #include "batch/Batch.h"
-#include "batch/FileSteps.h"
 #include "console/MessageStop.h"
 #include "console/Panels.h"
 #include "environment/Chooser.h"
