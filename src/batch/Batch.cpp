@@ -4,7 +4,6 @@
 #include "assignment/RecordLayout.h"
 #include "assignment/RecordWalk.h"
 #include "batch/Export.h"
-#include "system/Cp437.h"
 #include "system/FileLookup.h"
 
 #include <charconv>
@@ -68,30 +67,6 @@ std::optional<DirectoryEntry> NamedEntry(const std::vector<DirectoryEntry>& dire
         err << "): give the index\n";
     }
     return std::nullopt;
-}
-
-std::string Printable(const std::string& text) {
-    std::string shown;
-    shown.reserve(text.size());
-    std::size_t i = 0;
-    while (i < text.size()) {
-        // Printable ASCII, nearly every name and report, is taken a run at a time.
-        std::size_t run = i;
-        while (run < text.size() && text[run] >= 0x20 && text[run] < 0x7F)
-            ++run;
-        shown.append(text, i, run - i);
-        i = run;
-        if (i == text.size()) break;
-        const auto ch = Utf8CharAt(text, i);
-        // The C1 controls, U+0080..U+009F, are control sequences to many terminals as well.
-        const bool printable = ch && ch->Code >= 0x20 && !(ch->Code >= 0x7F && ch->Code <= 0x9F);
-        if (printable)
-            shown.append(text, i, ch->Length);
-        else
-            shown.push_back('?');
-        i += ch ? ch->Length : 1;
-    }
-    return shown;
 }
 
 std::string ReportLine(const std::string& report) {

@@ -10,6 +10,7 @@
 #include "system/FileLock.h"
 #include "system/FileOps.h"
 #include "system/ProgramStop.h"
+#include "system/TerminalText.h"
 
 #include <memory>
 #include <optional>
@@ -62,10 +63,6 @@ struct OfferedFile {
 std::optional<OfferedFile> OpenOfferedFile(const std::string& fileArg, std::ostream& err, FileOps& files,
                                            std::optional<FileLock>* lock = nullptr,
                                            FileUse use = FileUse::Read);
-
-// A name from the command line, the disk or a document, fit for a terminal: each character that is not
-// printable UTF-8 (a control, C1 controls included, or a byte that is not part of valid UTF-8) becomes '?'.
-std::string Printable(const std::string& text);
 
 // A stop's report as standard error gets it: after the program's name, and with the names in it fit for
 // a terminal.
