@@ -39,7 +39,7 @@ bool AnyOffered(const std::vector<DirectoryEntry>& directory) {
 
 // The stop's line for a file without a valid assignment.
 void WriteNoValidAssignment(const OpenedFile& state, std::ostream& err) {
-    err << "envedit: " << BatchStopText(NoValidAssignmentMessage(Printable(state.FileName))) << '\n';
+    err << "envedit: " << BatchStopText(NoValidAssignmentMessage(TerminalSafe(state.FileName))) << '\n';
 }
 } // namespace
 
@@ -58,9 +58,9 @@ std::optional<DirectoryEntry> NamedEntry(const std::vector<DirectoryEntry>& dire
     const std::vector<DirectoryEntry> named = OfferedNamed(directory, argument);
     if (named.size() == 1) return named.front();
     if (named.empty()) {
-        err << "envedit: no offered assignment is named \"" << Printable(argument) << "\"\n";
+        err << "envedit: no offered assignment is named \"" << TerminalSafe(argument) << "\"\n";
     } else {
-        err << "envedit: " << named.size() << " offered assignments are named \"" << Printable(argument)
+        err << "envedit: " << named.size() << " offered assignments are named \"" << TerminalSafe(argument)
             << "\" (indices";
         for (const DirectoryEntry& entry : named)
             err << ' ' << entry.Index;
@@ -70,7 +70,7 @@ std::optional<DirectoryEntry> NamedEntry(const std::vector<DirectoryEntry>& dire
 }
 
 std::string ReportLine(const std::string& report) {
-    return "envedit: " + Printable(report);
+    return "envedit: " + TerminalSafe(report);
 }
 
 std::string BatchStopText(std::string_view message) {
@@ -109,13 +109,13 @@ std::unique_ptr<OpenedFile> OpenBatchFile(const std::string& fileArg, std::ostre
     state->Files = &files;
     NameAssignmentFile(*state, fileArg, fileArg);
     const auto refuse = [&](std::string_view message) {
-        err << "envedit: " << Printable(ShownName(*state)) << ": " << BatchStopText(message) << '\n';
+        err << "envedit: " << TerminalSafe(ShownName(*state)) << ": " << BatchStopText(message) << '\n';
         return nullptr;
     };
     const FileProbe probe = FindAssignmentFile(*state);
     if (probe.Access == FileAccess::None) return refuse(NotFoundMessage);
     if (probe.Access == FileAccess::ReadOnly && use == FileUse::Write) {
-        err << "envedit: " << Printable(ShownName(*state)) << ": " << ReadOnlyReason(probe) << '\n';
+        err << "envedit: " << TerminalSafe(ShownName(*state)) << ": " << ReadOnlyReason(probe) << '\n';
         return nullptr;
     }
     if (lock) {

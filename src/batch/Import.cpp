@@ -555,7 +555,7 @@ struct Importing {
                 }
             }
             Problem(indexPath,
-                    index->Shown + " is not the index of an offered assignment of " + Printable(FileName));
+                    index->Shown + " is not the index of an offered assignment of " + TerminalSafe(FileName));
             return std::nullopt;
         }
         if (!name) {
@@ -711,7 +711,7 @@ int ImportInto(OfferedFile& opened, const FileEdit& edits, ImportMode mode, std:
         const std::string dryNote = dryRun ? " (dry run)" : "";
         if (outcome.ChangedAssignments == 0) {
             out << "no assignment " << (dryRun ? "would change" : "changed") << "; "
-                << Printable(state.DiskName) << " not saved" << dryNote << '\n';
+                << TerminalSafe(state.DiskName) << " not saved" << dryNote << '\n';
             return BatchAllWell;
         }
         const std::string count =
@@ -736,15 +736,15 @@ int ImportInto(OfferedFile& opened, const FileEdit& edits, ImportMode mode, std:
                 out << repair << '\n';
             TrySave(files, state.DiskName); // so that the dry run ends as the save would
             out << count << " would change, " << outcome.Repairs.size() << " repaired; "
-                << Printable(state.DiskName) << " not saved" << dryNote << '\n';
+                << TerminalSafe(state.DiskName) << " not saved" << dryNote << '\n';
             return BatchAllWell;
         }
         for (const std::string& repair : outcome.Repairs)
             out << repair << '\n';
         const SaveNames names = SaveFileSteps(files, state.DiskName, state.FileImage, state.LoadedCount);
         if (saved) *saved = names;
-        out << count << " changed, " << outcome.Repairs.size() << " repaired; " << Printable(names.Disk)
-            << " saved, previous version in " << Printable(names.Backup) << '\n';
+        out << count << " changed, " << outcome.Repairs.size() << " repaired; " << TerminalSafe(names.Disk)
+            << " saved, previous version in " << TerminalSafe(names.Backup) << '\n';
         return BatchAllWell;
     });
 }

@@ -56,7 +56,7 @@ std::string ReportTimeText(const DatedReport& report) {
 }
 
 std::string Where(const DatedReport& report) {
-    return Printable(report.File) + ":" + std::to_string(report.Line);
+    return TerminalSafe(report.File) + ":" + std::to_string(report.Line);
 }
 
 // "assignment 4", "assignments 4, 7".
@@ -124,7 +124,7 @@ std::string ClockText(const UtcTime& t) {
 }
 
 std::string Where(const StoredForecast& forecast) {
-    return Printable(forecast.File) + ":" + std::to_string(forecast.Line);
+    return TerminalSafe(forecast.File) + ":" + std::to_string(forecast.Line);
 }
 
 // A distance in whole nautical miles, rounded as every rounding here is.
@@ -305,10 +305,10 @@ public:
 
     void Lines(std::vector<std::string>& lines) const {
         for (const Listed& listed : unplaced_.InOrder)
-            lines.push_back("no position for " + Printable(listed.Name) +
+            lines.push_back("no position for " + TerminalSafe(listed.Name) +
                             "; its winds aloft stay: " + AssignmentList(listed.Assignments));
         for (const Listed& listed : outside_.InOrder)
-            lines.push_back(Printable(listed.Name) + " lies outside the grid; its winds aloft stay: " +
+            lines.push_back(TerminalSafe(listed.Name) + " lies outside the grid; its winds aloft stay: " +
                             AssignmentList(listed.Assignments));
     }
 
@@ -366,14 +366,14 @@ PointAirports ChoosePointAirports(const std::vector<ChosenAssignment>& assignmen
             chosen.ByAirport.insert_or_assign(airports[*nearest], &point);
             continue;
         }
-        chosen.Notes.push_back({Printable(point.File) +
+        chosen.Notes.push_back({TerminalSafe(point.File) +
                                 ": no chosen airport with a known place lies within " +
                                 std::to_string(static_cast<int>(PointForecastReachNm)) + " nm of " +
                                 PositionText(point.Forecast.Point) + "; the point forecast is not used"});
     }
     for (const PointWinds& point : points)
         for (const std::string& note : point.Forecast.Notes)
-            chosen.Notes.push_back({Printable(note)});
+            chosen.Notes.push_back({TerminalSafe(note)});
     return chosen;
 }
 
@@ -437,29 +437,29 @@ public:
         built.AnyApplied = !used_.empty() || !aloftLines_.empty() || !forecastsUsed_.empty();
         built.Notes.insert(built.Notes.end(), points_.Notes.begin(), points_.Notes.end());
         for (const Used& used : used_)
-            built.Lines.push_back(Printable(used.Report->Station) + " " + ReportTimeText(*used.Report) + " " +
-                                  Where(*used.Report) + (used.For.empty() ? "" : " " + used.For) + ": " +
-                                  AssignmentList(used.Assignments));
+            built.Lines.push_back(TerminalSafe(used.Report->Station) + " " + ReportTimeText(*used.Report) +
+                                  " " + Where(*used.Report) + (used.For.empty() ? "" : " " + used.For) +
+                                  ": " + AssignmentList(used.Assignments));
         ForecastLines(built);
         built.Lines.insert(built.Lines.end(), aloftLines_.begin(), aloftLines_.end());
         built.Lines.insert(built.Lines.end(), placeLines_.begin(), placeLines_.end());
         built.Lines.insert(built.Lines.end(), runwayLines_.begin(), runwayLines_.end());
         for (const Missing& missing : missing_)
-            built.Lines.push_back("no report for " + Printable(missing.Station) + ": " +
+            built.Lines.push_back("no report for " + TerminalSafe(missing.Station) + ": " +
                                   AssignmentList(missing.Assignments));
         for (const Missing& missing : withoutForecast_)
             built.Lines.push_back(missing.Station + ": " + AssignmentList(missing.Assignments));
         ForecastNotes(built);
         if (grid_) grid_->Lines(built.Lines);
         for (const Missing& missing : noAloft_)
-            built.Lines.push_back("no winds aloft for " + Printable(missing.Station) + ": " +
+            built.Lines.push_back("no winds aloft for " + TerminalSafe(missing.Station) + ": " +
                                   AssignmentList(missing.Assignments));
         for (const std::string& note : reading_.Notes.Lines())
-            built.Notes.push_back({Printable(note)});
+            built.Notes.push_back({TerminalSafe(note)});
         for (std::size_t i = 0; i < reading_.Passed.size() && i < MostPassedNoted; ++i) {
             const PassedLine& passed = reading_.Passed[i];
-            built.Notes.push_back({Printable(passed.File) + ":" + std::to_string(passed.Line) +
-                                   ": no report, passed over: " + Printable(passed.Text)});
+            built.Notes.push_back({TerminalSafe(passed.File) + ":" + std::to_string(passed.Line) +
+                                   ": no report, passed over: " + TerminalSafe(passed.Text)});
         }
         if (reading_.PassedCount > MostPassedNoted)
             built.Notes.push_back({Plural(static_cast<long long>(reading_.PassedCount - MostPassedNoted),
@@ -502,7 +502,7 @@ private:
             document_.Weather(given);
             StoredNotes(given, Label(index, member));
         } catch (const MetarError& error) {
-            Note(Label(index, member) + ": " + Printable(error.what()));
+            Note(Label(index, member) + ": " + TerminalSafe(error.what()));
             return nullptr;
         }
         if (options_.Runway) ChooseRunway(*screen, parsed, *choice->Report, airport, index, member);
@@ -516,7 +516,7 @@ private:
         const StationPlace* place = reading_.Stations.Find(airport);
         if (!place || !weather.ElevationFt) {
             if (nearestSaid_.insert(airport).second)
-                Note("--nearest " + Printable(airport) + ": " +
+                Note("--nearest " + TerminalSafe(airport) + ": " +
                      (place ? "the screen gives no elevation" : "no place for it in the files") +
                      "; only its own report is taken");
             return std::nullopt;
@@ -534,7 +534,8 @@ private:
     // "for KABC (14 nm, 230 ft higher)": the airport a nearby station's report is taken for.
     static std::string NearbyText(const std::string& airport, const StationMatch& match) {
         const int feet = match.HigherFt;
-        return "for " + Printable(airport) + " (" + std::to_string(std::lround(match.DistanceNm)) + " nm, " +
+        return "for " + TerminalSafe(airport) + " (" + std::to_string(std::lround(match.DistanceNm)) +
+               " nm, " +
                (feet == 0 ? "same elevation"
                           : std::to_string(std::abs(feet)) + " ft " + (feet > 0 ? "higher" : "lower")) +
                ")";
@@ -557,11 +558,11 @@ private:
         const std::optional<std::string> runway = WindRunway(screen, report, notes);
         if (runway) document_.Runway(*runway);
         for (const std::string& note : notes)
-            Remark(Label(index, member) + ": " + Printable(note));
+            Remark(Label(index, member) + ": " + TerminalSafe(note));
         if (!turned.empty() && magneticSaid_.insert(airport).second) {
-            std::string line = Printable(airport) + ": " + turned;
+            std::string line = TerminalSafe(airport) + ": " + turned;
             if (const std::optional<std::string>& kept = runway ? runway : screen.Runway)
-                line += "; runway " + Printable(*kept);
+                line += "; runway " + TerminalSafe(*kept);
             runwayLines_.push_back(std::move(line));
         }
     }
@@ -588,7 +589,8 @@ private:
                 "no magnetic variation for " + UtcText(*report.FileTime) + " (the model covers 1900 to 2030)";
         if (declination) return MagneticDirection(trueDeg, *declination);
         if (magneticSaid_.insert(airport).second)
-            Note("--runway " + Printable(airport) + ": " + why + "; the runway is chosen by the true wind");
+            Note("--runway " + TerminalSafe(airport) + ": " + why +
+                 "; the runway is chosen by the true wind");
         return std::nullopt;
     }
 
@@ -620,10 +622,10 @@ private:
         const ForecastChoice choice =
             ChooseForecast(reading_.Forecasts.Forecasts, station, ForecastQuery{*departure, *arrival});
         if (choice.Cancelling && cancelSaid_.insert(choice.Cancelling).second)
-            Remark(Where(*choice.Cancelling) + ": " + Printable(station) +
+            Remark(Where(*choice.Cancelling) + ": " + TerminalSafe(station) +
                    ": a cancelled forecast (CNL): none holds until the next is issued");
         if (!choice.Forecast) {
-            WithoutForecast("no forecast for " + Printable(station) + " at " + ClockText(*arrival), index);
+            WithoutForecast("no forecast for " + TerminalSafe(station) + " at " + ClockText(*arrival), index);
             return false;
         }
         const ForecastAt at = TafAt(choice.Forecast->Taf, *arrival);
@@ -632,7 +634,7 @@ private:
             weather = ReportWeatherOf(at.Weather, chosen.Destination);
         } catch (const MetarError& error) {
             Note(Label(index, "destination") + ": " + Where(*choice.Forecast) + ": " +
-                 Printable(error.what()));
+                 TerminalSafe(error.what()));
             return false;
         }
         const ReportFill fill = FillFromReport(weather, chosen, *arrival);
@@ -642,7 +644,7 @@ private:
             std::vector<std::string> notes;
             if (const auto runway = WindRunway(*screen, at.Weather, notes)) document_.Runway(*runway);
             for (const std::string& note : notes)
-                Remark(Label(index, "destination") + ": " + Printable(note));
+                Remark(Label(index, "destination") + ": " + TerminalSafe(note));
         }
         UseForecast(*choice.Forecast, at, *arrival, fill, index);
         return true;
@@ -681,7 +683,7 @@ private:
         const StationPlace* to = reading_.Stations.Find(chosen.DestinationAirport);
         if (!from || !to) {
             WithoutForecast("no place of " +
-                                Printable(from ? chosen.DestinationAirport : chosen.DepartureAirport) +
+                                TerminalSafe(from ? chosen.DestinationAirport : chosen.DepartureAirport) +
                                 " in the station tables for the arrival time",
                             index);
             return std::nullopt;
@@ -696,8 +698,9 @@ private:
         }
         const UtcTime arrival = UtcTimeOfMinutes(UtcMinutes(departure) + static_cast<std::int64_t>(minutes));
         arrivalLines_.push_back("assignment " + std::to_string(index) + " arrives " + UtcText(arrival) +
-                                ": left " + UtcText(departure) + ", " + Printable(chosen.DepartureAirport) +
-                                " to " + Printable(chosen.DestinationAirport) + " " + flight);
+                                ": left " + UtcText(departure) + ", " +
+                                TerminalSafe(chosen.DepartureAirport) + " to " +
+                                TerminalSafe(chosen.DestinationAirport) + " " + flight);
         return arrival;
     }
 
@@ -743,13 +746,13 @@ private:
         if (added) forecastsUsed_.push_back({&forecast, at, arrival, fill, {}});
         AddOnce(forecastsUsed_[found->second].Assignments, index);
         if (!forecastSaid_.insert(&forecast).second) return;
-        const std::string where = Where(forecast) + ": " + Printable(forecast.Taf.Station) + ": ";
+        const std::string where = Where(forecast) + ": " + TerminalSafe(forecast.Taf.Station) + ": ";
         std::string ignored;
         for (const std::string& group : forecast.Taf.Ignored)
-            ignored.append(ignored.empty() ? "ignored " : ", ").append(Printable(group));
+            ignored.append(ignored.empty() ? "ignored " : ", ").append(TerminalSafe(group));
         if (!ignored.empty()) Remark(where + ignored);
         for (const std::string& notRead : forecast.Taf.NotRead)
-            Note(where + "not read: " + Printable(notRead));
+            Note(where + "not read: " + TerminalSafe(notRead));
     }
 
     void WithoutForecast(const std::string& text, long long index) {
@@ -762,10 +765,11 @@ private:
         built.Lines.insert(built.Lines.end(), arrivalLines_.begin(), arrivalLines_.end());
         for (const ForecastUse& use : forecastsUsed_) {
             const TafReport& taf = use.Forecast->Taf;
-            std::string line = Printable(taf.Station) + " TAF " + UtcText(UtcTimeOfMinutes(taf.Issued)) +
+            std::string line = TerminalSafe(taf.Station) + " TAF " + UtcText(UtcTimeOfMinutes(taf.Issued)) +
                                " " + Where(*use.Forecast) + " at " + ClockText(use.Arrival) + " (" +
-                               Printable(AppliedText(use.At)) + ")";
-            if (use.At.TemperatureGroup) line += ", temperature from " + Printable(*use.At.TemperatureGroup);
+                               TerminalSafe(AppliedText(use.At)) + ")";
+            if (use.At.TemperatureGroup)
+                line += ", temperature from " + TerminalSafe(*use.At.TemperatureGroup);
             if (use.Fill.Report)
                 line += std::string(", ") +
                         (use.Fill.Altimeter && use.Fill.Temperature ? "altimeter and temperature"
@@ -775,7 +779,7 @@ private:
                         Where(*use.Fill.Report);
             built.Lines.push_back(line + ": " + AssignmentList(use.Assignments));
             for (const std::string& notApplied : use.At.NotApplied)
-                built.Lines.push_back("  " + Printable(notApplied));
+                built.Lines.push_back("  " + TerminalSafe(notApplied));
         }
     }
 
@@ -783,7 +787,7 @@ private:
     void ForecastNotes(WeatherDocument& built) const {
         const ForecastReading& forecasts = reading_.Forecasts;
         for (const std::string& note : forecasts.Notes)
-            built.Notes.push_back({Printable(note)});
+            built.Notes.push_back({TerminalSafe(note)});
         if (forecasts.NoteCount > forecasts.Notes.size())
             built.Notes.push_back(
                 {Plural(static_cast<long long>(forecasts.NoteCount - forecasts.Notes.size()),
@@ -791,8 +795,8 @@ private:
                  " not shown"});
         for (std::size_t i = 0; i < forecasts.Passed.size() && i < MostPassedNoted; ++i) {
             const PassedLine& passed = forecasts.Passed[i];
-            built.Notes.push_back({Printable(passed.File) + ":" + std::to_string(passed.Line) +
-                                   ": no forecast, passed over: " + Printable(passed.Text)});
+            built.Notes.push_back({TerminalSafe(passed.File) + ":" + std::to_string(passed.Line) +
+                                   ": no forecast, passed over: " + TerminalSafe(passed.Text)});
         }
         if (forecasts.PassedCount > MostPassedNoted)
             built.Notes.push_back({Plural(static_cast<long long>(forecasts.PassedCount - MostPassedNoted),
@@ -801,7 +805,7 @@ private:
         if (options_.Forecast || reading_.ForecastFiles.empty()) return;
         std::string files;
         for (const std::string& file : reading_.ForecastFiles)
-            files += (files.empty() ? "" : ", ") + Printable(file);
+            files += (files.empty() ? "" : ", ") + TerminalSafe(file);
         built.Notes.push_back(
             {"forecasts read and not used: " + files + " (--forecast fills the destinations from them)"});
     }
@@ -827,8 +831,8 @@ private:
         Aloft& aloft = at->second;
         if (!added) return aloft;
         if (const auto profile = reading_.Profiles.find(name); profile != reading_.Profiles.end()) {
-            aloft = {profile->second,
-                     "wind profile " + Printable(name) + " " + Printable(reading_.ProfileFiles.at(name))};
+            aloft = {profile->second, "wind profile " + TerminalSafe(name) + " " +
+                                          TerminalSafe(reading_.ProfileFiles.at(name))};
             return aloft;
         }
         if (bulletinStation) {
@@ -844,14 +848,14 @@ private:
                 const AloftBulletin& bulletin = *choice->Bulletin;
                 const std::size_t which =
                     static_cast<std::size_t>(choice->Bulletin - reading_.Bulletins.data());
-                const std::string where =
-                    Printable(reading_.BulletinFiles.at(which)) + ":" + std::to_string(choice->Station->Line);
+                const std::string where = TerminalSafe(reading_.BulletinFiles.at(which)) + ":" +
+                                          std::to_string(choice->Station->Line);
                 try {
                     aloft = {ProfileOfStation(*choice->Station),
-                             "winds aloft " + Printable(choice->Station->Id) + " valid " +
+                             "winds aloft " + TerminalSafe(choice->Station->Id) + " valid " +
                                  DayTimeText(bulletin.Valid) + " " + where};
                 } catch (const WindsAloftError& error) {
-                    Note(where + ": " + Printable(error.what()));
+                    Note(where + ": " + TerminalSafe(error.what()));
                 }
             }
         }
@@ -863,7 +867,7 @@ private:
         const auto [name, bulletin] = EnRouteNames(*options_.EnRoute);
         const Aloft& aloft = AloftFor(name, bulletin);
         if (aloft.Profile.empty() && !grid_ && !enRouteSaid_)
-            Note("--enroute " + Printable(*options_.EnRoute) +
+            Note("--enroute " + TerminalSafe(*options_.EnRoute) +
                  ": no winds aloft of that station in the files; the en-route screens stay");
         enRouteSaid_ = true;
         return aloft;
@@ -887,7 +891,7 @@ private:
 
     void PointLevelWinds(const PointWinds& point, const ::Weather& present, const std::string& label) {
         const PointForecast& forecast = point.Forecast;
-        LevelWinds("point forecast " + Printable(point.File) + " valid " + ValidTimeText(forecast.Valid) +
+        LevelWinds("point forecast " + TerminalSafe(point.File) + " valid " + ValidTimeText(forecast.Valid) +
                        " at " + PositionText(forecast.Point),
                    present, label, [&](long long bottomFt, long long topFt) {
                        return GridWindAtLevel(forecast.Levels, bottomFt, topFt);
@@ -898,7 +902,7 @@ private:
     void GridNotes(std::vector<WeatherNote>& notes) const {
         if (grid_)
             for (const std::string& note : grid_->Notes())
-                notes.push_back({Printable(note)});
+                notes.push_back({TerminalSafe(note)});
         if (options_.EnRoutePosition && !grid_)
             notes.push_back({"--enroute " + PositionText(*options_.EnRoutePosition) +
                              ": no grid file among the weather files; the en-route screens stay"});
@@ -931,8 +935,9 @@ private:
             if (const auto match = BulletinStationFor(reading_.Stations, airport, BulletinIds())) {
                 station = match->Id;
                 if (!match->Own && placeSaid_.insert(airport).second)
-                    placeLines_.push_back(Printable(airport) + ": winds aloft of " + Printable(match->Id) +
-                                          ", " + std::to_string(std::lround(match->DistanceNm)) + " nm away");
+                    placeLines_.push_back(TerminalSafe(airport) + ": winds aloft of " +
+                                          TerminalSafe(match->Id) + ", " +
+                                          std::to_string(std::lround(match->DistanceNm)) + " nm away");
             }
         }
         if (!station) station = AloftStationOfAirport(airport);
@@ -960,7 +965,8 @@ private:
         const Aloft& aloft = AloftFor("", match->Id);
         if (aloft.Profile.empty()) return nullptr;
         placeLines_.push_back("assignment " + std::to_string(chosen.Index) + " enroute: winds aloft of " +
-                              Printable(match->Id) + ", " + std::to_string(std::lround(match->DistanceNm)) +
+                              TerminalSafe(match->Id) + ", " +
+                              std::to_string(std::lround(match->DistanceNm)) +
                               " nm from the middle of the route");
         return &aloft;
     }
@@ -1017,7 +1023,7 @@ private:
                 choice = {report, std::move(parsed)};
                 break;
             } catch (const MetarError& error) {
-                Note(Where(*report) + ": " + Printable(error.what()) + "; passed over");
+                Note(Where(*report) + ": " + TerminalSafe(error.what()) + "; passed over");
             }
         }
         return choice;
@@ -1029,17 +1035,17 @@ private:
         if (added) used_.push_back({&report, forAirport, {}});
         if (reportSaid_.insert(&report).second) {
             const MetarReport& parsed = choices_.at(report.Station).Parsed;
-            const std::string where = Where(report) + ": " + Printable(report.Station) + ": ";
+            const std::string where = Where(report) + ": " + TerminalSafe(report.Station) + ": ";
             // Two to four groups of most reports are left: one line for them all.
             std::string ignored;
             for (const std::string& group : parsed.Ignored)
-                ignored.append(ignored.empty() ? "ignored " : ", ").append(Printable(group));
+                ignored.append(ignored.empty() ? "ignored " : ", ").append(TerminalSafe(group));
             if (!ignored.empty()) Remark(where + ignored);
             // A group not read is one passed over: said even when quiet.
             for (const std::string& notRead : parsed.NotRead)
-                Note(where + "not read: " + Printable(notRead));
+                Note(where + "not read: " + TerminalSafe(notRead));
             for (const std::string& approximated : parsed.Approximated)
-                Note(where + Printable(approximated));
+                Note(where + TerminalSafe(approximated));
             for (const std::string& stored : MetarStoredNotes(parsed))
                 Note(where + stored);
             AgeNote(report);
@@ -1081,7 +1087,7 @@ private:
         if (nearest == reading_.NearestOutside.end()) return;
         const int within = options_.Rule.WithinMinutes;
         Remark(
-            Printable(station) + ": no report at " + UtcText(*options_.Rule.At) + " or in the " +
+            TerminalSafe(station) + ": no report at " + UtcText(*options_.Rule.At) + " or in the " +
             (within % 60 == 0 ? Plural(within / 60, "hour", "hours") : Plural(within, "minute", "minutes")) +
             " before; its nearest in the files is of " + UtcText(nearest->second));
     }
@@ -1107,7 +1113,7 @@ private:
         };
         if (ageBase_->Newest) older(*ageBase_->Newest, "the newest report in the files");
         if (options_.Now) older(UtcMinutes(*options_.Now), "now");
-        if (!text.empty()) Note(Where(report) + ": " + Printable(report.Station) + text);
+        if (!text.empty()) Note(Where(report) + ": " + TerminalSafe(report.Station) + text);
     }
 
     const WeatherReading& reading_;
@@ -1198,7 +1204,7 @@ ForecastWants WeatherForecastWants(const std::vector<ChosenAssignment>& assignme
 namespace {
 // A forecast's validity times that allow no choice: the user's to settle, as a usage error is.
 void TimeRefusal(const GridTimeError& error, std::ostream& err) {
-    err << "envedit: " << Printable(error.what())
+    err << "envedit: " << TerminalSafe(error.what())
         << "\nenvedit: --at TIME takes the validity time nearest TIME, --within HOURS of it (2)\n";
 }
 
@@ -1213,7 +1219,7 @@ std::optional<GridWinds> ReadGrid(const WeatherReading& reading,
         grid.Reading = ReadGribFiles(reading.GridFiles, grid.Positions,
                                      GridTimeRule{options.Rule.At, options.Rule.WithinMinutes}, files);
     } catch (const GribFileError& error) {
-        err << "envedit: " << Printable(error.what()) << '\n';
+        err << "envedit: " << TerminalSafe(error.what()) << '\n';
         return std::nullopt;
     } catch (const GridTimeError& error) {
         TimeRefusal(error, err);
@@ -1232,7 +1238,7 @@ bool ReadPoints(const WeatherReading& reading, const WeatherOptions& options, Fi
                 {name,
                  ReadPointForecast(name, GridTimeRule{options.Rule.At, options.Rule.WithinMinutes}, files)});
         } catch (const WeatherFileError& error) {
-            err << "envedit: " << Printable(error.what()) << '\n';
+            err << "envedit: " << TerminalSafe(error.what()) << '\n';
             return false;
         } catch (const GridTimeError& error) {
             TimeRefusal(error, err);
@@ -1361,7 +1367,7 @@ int RunWeather(const WeatherRequest& request, std::ostream& out, std::ostream& e
                                          WeatherForecastWants(assignments, request.Options),
                                          request.Options.NearestNm.has_value());
         } catch (const WeatherFileError& error) {
-            err << "envedit: " << Printable(error.what()) << '\n';
+            err << "envedit: " << TerminalSafe(error.what()) << '\n';
             return BatchTrouble;
         }
         ModelWinds model;
@@ -1385,7 +1391,7 @@ int RunWeather(const WeatherRequest& request, std::ostream& out, std::ostream& e
     // The listing is out before the save: one that cannot be written leaves the file as it was, and a
     // pipe whose reader has gone does not take a save unsaid.
     if (!out.flush()) {
-        err << "envedit: cannot write standard output; " << Printable(opened->File->DiskName)
+        err << "envedit: cannot write standard output; " << TerminalSafe(opened->File->DiskName)
             << " not saved\n";
         if (outLostSaid) *outLostSaid = true;
         return BatchTrouble;

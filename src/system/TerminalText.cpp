@@ -2,7 +2,7 @@
 
 #include "system/Cp437.h"
 
-std::string Printable(const std::string& text) {
+std::string TerminalSafe(const std::string& text) {
     std::string shown;
     shown.reserve(text.size());
     std::size_t i = 0;

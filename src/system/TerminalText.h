@@ -5,4 +5,4 @@
 
 // A name from the command line, the disk or a document, fit for a terminal: each character that is not
 // printable UTF-8 (a control, C1 controls included, or a byte that is not part of valid UTF-8) becomes '?'.
-std::string Printable(const std::string& text);
+std::string TerminalSafe(const std::string& text);

@@ -7,7 +7,7 @@
 namespace {
 // What prints a name from outside prints printable UTF-8 alone: a control, C1 controls and bytes that
 // are not UTF-8 (stray, overlong, a surrogate, cut short) become '?'.
-TEST(TerminalText, PrintableKeepsPrintableUtf8Alone) {
+TEST(TerminalSafe, KeepsPrintableUtf8Alone) {
     const std::pair<std::string, std::string> cases[] = {
         {"USA.FAL", "USA.FAL"},
         {"t\u00E9t\u00E9 \u20AC \U0001F600", "t\u00E9t\u00E9 \u20AC \U0001F600"},
@@ -22,6 +22,6 @@ TEST(TerminalText, PrintableKeepsPrintableUtf8Alone) {
         {"\xC0\xAF\xED\xA0\x80\xE2\x82", "???????"},
     };
     for (const auto& [text, shown] : cases)
-        EXPECT_EQ(Printable(text), shown) << text;
+        EXPECT_EQ(TerminalSafe(text), shown) << text;
 }
 } // namespace
