@@ -24,10 +24,10 @@ std::string EntryLine(const FileImageBytes& image, const DirectoryEntry& entry, 
     std::string departure = "-", destination = "-";
     if (LocateRecord(image, entry.RecordOffset)) {
         const WalkedRecord walked = WalkChosenRecord(image, entry.RecordOffset);
-        departure = ShownText(walked.DepartureId);
-        destination = ShownText(walked.DestinationId);
+        departure = FileTextAsUtf8(walked.DepartureId);
+        destination = FileTextAsUtf8(walked.DestinationId);
     }
-    return std::to_string(entry.Index) + '\t' + ShownText(entry.Name) + '\t' +
+    return std::to_string(entry.Index) + '\t' + FileTextAsUtf8(entry.Name) + '\t' +
            (entry.Offered ? "offered" : "hidden") + '\t' + departure + '\t' + destination + '\t' + state;
 }
 
@@ -84,7 +84,7 @@ std::vector<DirectoryEntry> OfferedNamed(const std::vector<DirectoryEntry>& dire
     std::vector<DirectoryEntry> named, nearly;
     for (const DirectoryEntry& entry : directory) {
         if (!entry.Offered) continue;
-        const std::string shown = ShownText(entry.Name);
+        const std::string shown = FileTextAsUtf8(entry.Name);
         if (shown == wanted) named.push_back(entry);
         if (SameIgnoringCase(shown, wanted)) nearly.push_back(entry);
     }
@@ -190,7 +190,7 @@ int RunExport(const std::string& fileArg, const std::optional<std::string>& assi
         nlohmann::ordered_json list = nlohmann::ordered_json::array();
         for (const DirectoryEntry& entry : chosen) {
             if (const auto damage = RecordDamage(state.FileImage, entry.RecordOffset)) {
-                err << "envedit: assignment " << entry.Index << " (" << ShownText(entry.Name)
+                err << "envedit: assignment " << entry.Index << " (" << FileTextAsUtf8(entry.Name)
                     << ") left out: " << BatchStopText(DamagedRecordMessage) << " (" << *damage << ")\n";
                 status = BatchFinding;
                 continue;

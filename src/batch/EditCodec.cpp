@@ -594,7 +594,7 @@ void Differences(const std::vector<ExportLeaf>& was, const std::vector<ExportLea
     std::string name;
     const auto change = [&](std::string path, const nlohmann::ordered_json& old,
                             const nlohmann::ordered_json& changed) {
-        if (name.empty()) name = ShownText(entry.Name);
+        if (name.empty()) name = FileTextAsUtf8(entry.Name);
         changes.push_back(
             ValueChange{entry.Index, name, std::move(path), ExportText(old), ExportText(changed)});
     };

@@ -462,7 +462,7 @@ struct Importing {
         std::vector<std::uint8_t> matches;
         std::string names;
         const auto consider = [&](const auto& node) {
-            const std::string name = ShownText(node.Name);
+            const std::string name = FileTextAsUtf8(node.Name);
             names += (names.empty() ? "" : ", ") + name;
             if (name == wanted) matches.push_back(node.Index);
         };
@@ -548,7 +548,7 @@ struct Importing {
                 if (entry.Offered) {
                     if (name && OfferedNamed({entry}, *name->Value).empty()) {
                         Problem(path.With("name"), name->Shown + " does not match the file's " +
-                                                       QuotedText(ShownText(entry.Name)));
+                                                       QuotedText(FileTextAsUtf8(entry.Name)));
                         return std::nullopt;
                     }
                     return entry;
@@ -681,7 +681,7 @@ ImportOutcome Apply(FileImageBytes& image, const std::vector<DirectoryEntry>& di
             const RecordRepair repair = RepairRecord(image, offset);
             if (repair.Repaired())
                 outcome.Repairs.push_back("assignment " + std::to_string(target->Entry.Index) + " (" +
-                                          ShownText(target->Entry.Name) +
+                                          FileTextAsUtf8(target->Entry.Name) +
                                           ") repaired: " + RepairText(repair));
         }
     }

@@ -34,7 +34,7 @@ std::optional<WeatherEdit> ScreenWeatherOfReport(const Phase& phase, const std::
         return std::nullopt;
     }
     const std::string airport =
-        ShownText(phase.Kind == ScreenKind::Departure ? walked.DepartureId : walked.DestinationId);
+        FileTextAsUtf8(phase.Kind == ScreenKind::Departure ? walked.DepartureId : walked.DestinationId);
     if (report.Station != airport) {
         err << "envedit: " << phase.Option << ": report for " << report.Station << ", " << phase.Role
             << " is " << airport << '\n';
@@ -106,7 +106,7 @@ int RunMetar(const MetarRequest& request, std::ostream& out, std::ostream& err, 
         const auto entry = NamedEntry(opened->Directory, request.Assignment, err);
         if (!entry) return BatchTrouble;
         if (const auto damage = RecordDamage(state.FileImage, entry->RecordOffset)) {
-            err << "envedit: assignment " << entry->Index << " (" << ShownText(entry->Name)
+            err << "envedit: assignment " << entry->Index << " (" << FileTextAsUtf8(entry->Name)
                 << "): " << BatchStopText(DamagedRecordMessage) << " (" << *damage << ")\n";
             return BatchTrouble;
         }

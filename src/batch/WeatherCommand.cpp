@@ -1337,7 +1337,7 @@ int RunWeather(const WeatherRequest& request, std::ostream& out, std::ostream& e
         for (const DirectoryEntry& entry : chosen) {
             if (const auto damage = RecordDamage(state.FileImage, entry.RecordOffset)) {
                 // One named is refused as --metar refuses it; of all the offered ones, it is left out.
-                err << "envedit: assignment " << entry.Index << " (" << ShownText(entry.Name) << ")"
+                err << "envedit: assignment " << entry.Index << " (" << FileTextAsUtf8(entry.Name) << ")"
                     << (request.Assignments.empty() ? " left out" : "") << ": "
                     << BatchStopText(DamagedRecordMessage) << " (" << *damage << ")\n";
                 if (!request.Assignments.empty()) return BatchTrouble;
@@ -1346,8 +1346,8 @@ int RunWeather(const WeatherRequest& request, std::ostream& out, std::ostream& e
             const WalkedRecord walked = WalkChosenRecord(state.FileImage, entry.RecordOffset);
             ChosenAssignment& assignment = assignments.emplace_back();
             assignment.Index = entry.Index;
-            assignment.DepartureAirport = ShownText(walked.DepartureId);
-            assignment.DestinationAirport = ShownText(walked.DestinationId);
+            assignment.DepartureAirport = FileTextAsUtf8(walked.DepartureId);
+            assignment.DestinationAirport = FileTextAsUtf8(walked.DestinationId);
             assignment.Departure =
                 ReadScreenWeather(state.FileImage, walked.Positions, ScreenKind::Departure);
             assignment.Destination =
