@@ -50,7 +50,7 @@ bool AssignmentFileTooLarge(const OpenedFile& state) {
     return status.st_size > MaxFileSize;
 }
 
-std::string ShownName(const OpenedFile& state) {
+std::string MessageFileName(const OpenedFile& state) {
     return state.ThroughLink ? state.DiskName : state.FileName;
 }
 

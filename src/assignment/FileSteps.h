@@ -56,8 +56,9 @@ std::string ReadOnlyReason(const FileProbe& probe);
 // The size check; a failed size query stops with its run-time error.
 bool AssignmentFileTooLarge(const OpenedFile& state);
 
-// The file as the messages name it: as typed, or as it is on disk when a link led to it.
-std::string ShownName(const OpenedFile& state);
+// The file as the messages name it: as typed, or as it is on disk when a link led to it. It is the name
+// as it stands, made fit for nothing: a message to a terminal passes it through TerminalSafe.
+std::string MessageFileName(const OpenedFile& state);
 
 // Fills FileImage and LoadedCount from the file.
 void LoadAssignment(OpenedFile& state);

@@ -109,13 +109,13 @@ std::unique_ptr<OpenedFile> OpenBatchFile(const std::string& fileArg, std::ostre
     state->Files = &files;
     NameAssignmentFile(*state, fileArg, fileArg);
     const auto refuse = [&](std::string_view message) {
-        err << "envedit: " << TerminalSafe(ShownName(*state)) << ": " << BatchStopText(message) << '\n';
+        err << "envedit: " << TerminalSafe(MessageFileName(*state)) << ": " << BatchStopText(message) << '\n';
         return nullptr;
     };
     const FileProbe probe = FindAssignmentFile(*state);
     if (probe.Access == FileAccess::None) return refuse(NotFoundMessage);
     if (probe.Access == FileAccess::ReadOnly && use == FileUse::Write) {
-        err << "envedit: " << TerminalSafe(ShownName(*state)) << ": " << ReadOnlyReason(probe) << '\n';
+        err << "envedit: " << TerminalSafe(MessageFileName(*state)) << ": " << ReadOnlyReason(probe) << '\n';
         return nullptr;
     }
     if (lock) {

@@ -117,7 +117,8 @@ void RunSteps(ProgramState& state, Console& console, const std::optional<std::st
     const FileLock lock = CheckFile(state, console);
 
     LoadAssignment(state);
-    state.AssignmentList = BuildAssignmentList(state.FileImage, ShownName(state), console, ReportName(state));
+    state.AssignmentList =
+        BuildAssignmentList(state.FileImage, MessageFileName(state), console, ReportName(state));
     state.CurrentAssignment = ChooseAssignment(state.AssignmentList, console);
     state.Positions.SelectedOffset = state.AssignmentList[state.CurrentAssignment].RecordOffset;
     if (const auto damage = RecordDamage(state.FileImage, state.Positions.SelectedOffset))
