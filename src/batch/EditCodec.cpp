@@ -628,7 +628,7 @@ std::vector<ValueChange> ExportDifferences(const FileImageBytes& was, const File
         if (!entry.Offered || RecordDamage(was, entry.RecordOffset) || RecordDamage(now, entry.RecordOffset))
             continue;
         const auto layout = LocateRecord(was, entry.RecordOffset);
-        const auto first = std::lower_bound(changed.begin(), changed.end(), layout->S);
+        const auto first = std::lower_bound(changed.begin(), changed.end(), layout->RecordStart);
         if (first == changed.end() || *first >= layout->End()) continue;
         Differences(ExportLeaves(was, entry), ExportLeaves(now, entry), entry, changes);
     }

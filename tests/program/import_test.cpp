@@ -259,11 +259,12 @@ TEST_P(ImportedValue, StoresTheBytesOfTheSharedTable) {
     const LoadedFile loaded = LoadBytes(built.Bytes);
     const RecordLayout layout = LocateSoundRecord(loaded.Image, built.RecordOffsets.at(0));
     const TypedFieldPlace place = PlaceOf(c.Field);
-    const std::int32_t position = place.Offset == -1   ? layout.FlightLevelPos()
-                                  : place.Offset == -2 ? EnvDatePos(layout.E)
-                                  : place.Offset == -3
-                                      ? EnvTimePos(layout.E)
-                                      : EnvironmentBlockPos(layout.E, ScreenKind::Departure) + place.Offset;
+    const std::int32_t position =
+        place.Offset == -1   ? layout.FlightLevelPos()
+        : place.Offset == -2 ? EnvDatePos(layout.EnvironmentArea)
+        : place.Offset == -3
+            ? EnvTimePos(layout.EnvironmentArea)
+            : EnvironmentBlockPos(layout.EnvironmentArea, ScreenKind::Departure) + place.Offset;
     std::vector<std::uint8_t> want = built.Bytes;
     for (int i = 0; i < place.Width; ++i)
         want[static_cast<std::size_t>(position + i)] = c.Stored[static_cast<std::size_t>(i)];
@@ -285,7 +286,7 @@ TEST_F(ImportTest, ALayerEntryChangesOnlyWhatItNames) {
               "1 assignment changed, 0 repaired; TEST.FAL saved, previous version in TEST.OLD\n");
     const LoadedFile loaded = LoadBytes(built.Bytes);
     const RecordLayout layout = LocateSoundRecord(loaded.Image, built.RecordOffsets.at(2));
-    const std::int32_t block = EnvironmentBlockPos(layout.E, ScreenKind::EnRoute);
+    const std::int32_t block = EnvironmentBlockPos(layout.EnvironmentArea, ScreenKind::EnRoute);
     std::vector<std::uint8_t> want = built.Bytes;
     const std::int32_t direction = block + WindLayerOffset(0) + DirectionOffset;
     want[static_cast<std::size_t>(direction)] = 0x72; // 220 x 182.044 = 40049.68: 40050 = 0x9C72
@@ -442,7 +443,7 @@ TEST_F(ImportTest, AChangeThatMovesAnotherRecordsPartsIsRefused) {
                         EntrySpec{"INNER", std::nullopt, std::nullopt}};
     const BuiltFile first = BuildAssignmentFile(fileSpec);
     const RecordLayout layout = LocateSoundRecord(LoadBytes(first.Bytes).Image, first.RecordOffsets[0]);
-    const std::int32_t inner = EnvDatePos(layout.E) - 25;
+    const std::int32_t inner = EnvDatePos(layout.EnvironmentArea) - 25;
     fileSpec.Entries[1].RecordOffset = static_cast<std::uint16_t>(inner);
     Write(fileSpec);
     ASSERT_EQ(LocateSoundRecord(LoadBytes(built.Bytes).Image, inner).WaypointCount, 0);

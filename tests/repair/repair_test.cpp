@@ -217,18 +217,18 @@ TEST(ComputeRouteLength, DecodesTheBiasedCoordinates) {
         LoadedRecord loaded = Load(Route(0, 0, {}, 0, 0));
         // The departure lies at 0 and the destination differs only in the word under test, once in X and
         // once in Y.
-        WriteWord(loaded.File.Image, loaded.Layout.A + 7, c.Stored);
+        WriteWord(loaded.File.Image, loaded.Layout.DestinationBlock + 7, c.Stored);
         EXPECT_EQ(ComputeRouteLength(loaded.File.Image, loaded.Layout), std::abs(c.Value)) << c.Stored;
-        WriteWord(loaded.File.Image, loaded.Layout.A + 7, 0xC000);
-        WriteWord(loaded.File.Image, loaded.Layout.A + 9, c.Stored);
+        WriteWord(loaded.File.Image, loaded.Layout.DestinationBlock + 7, 0xC000);
+        WriteWord(loaded.File.Image, loaded.Layout.DestinationBlock + 9, c.Stored);
         EXPECT_EQ(ComputeRouteLength(loaded.File.Image, loaded.Layout), std::abs(c.Value)) << c.Stored;
     }
 }
 
 TEST(ComputeRouteLength, CoordinateExtremesAreStoredAsTheirWords) {
     LoadedRecord loaded = Load(Route(32767, 0, {}, -32768, 0));
-    EXPECT_EQ(ReadWord(loaded.File.Image, loaded.Layout.D + 7), 0x3FFF);
-    EXPECT_EQ(ReadWord(loaded.File.Image, loaded.Layout.A + 7), 0x4000);
+    EXPECT_EQ(ReadWord(loaded.File.Image, loaded.Layout.DepartureBlock + 7), 0x3FFF);
+    EXPECT_EQ(ReadWord(loaded.File.Image, loaded.Layout.DestinationBlock + 7), 0x4000);
     EXPECT_GT(ComputeRouteLength(loaded.File.Image, loaded.Layout), 32767);
 }
 
