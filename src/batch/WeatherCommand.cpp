@@ -1249,7 +1249,8 @@ bool ReadPoints(const WeatherReading& reading, const WeatherOptions& options, Fi
 }
 
 // Says what the document holds, before it is printed or imported; false when it applies to nothing (said).
-bool Tell(const WeatherDocument& built, bool print, bool quiet, std::ostream& out, std::ostream& err) {
+bool ReportWhatApplies(const WeatherDocument& built, bool print, bool quiet, std::ostream& out,
+                       std::ostream& err) {
     // Hundreds of lines for a whole file: each stream's put together first, then written at once.
     std::string notes, lines;
     for (const WeatherNote& note : built.Notes)
@@ -1383,11 +1384,11 @@ int RunWeather(const WeatherRequest& request, std::ostream& out, std::ostream& e
     if (made != BatchAllWell) return made;
 
     if (request.Print) {
-        if (!Tell(*built, true, request.Quiet, out, err)) return BatchFinding;
+        if (!ReportWhatApplies(*built, true, request.Quiet, out, err)) return BatchFinding;
         out << WrittenDocument(built->Document).dump(2) << '\n';
         return BatchAllWell;
     }
-    if (!Tell(*built, false, request.Quiet, out, err)) return BatchFinding;
+    if (!ReportWhatApplies(*built, false, request.Quiet, out, err)) return BatchFinding;
     // The listing is out before the save: one that cannot be written leaves the file as it was, and a
     // pipe whose reader has gone does not take a save unsaid.
     if (!out.flush()) {
