@@ -110,7 +110,8 @@ void RunScreens(ProgramState& state, Console& console) {
     }
 }
 
-void RunSteps(ProgramState& state, Console& console, const std::optional<std::string>& namedFile) {
+// One session of the editor, from the title and the file's name to the closing panel.
+void RunEditSession(ProgramState& state, Console& console, const std::optional<std::string>& namedFile) {
     ShowTitle(console);
     state.FileImage.fill(0xFF);
     AskFileName(state, console, namedFile);
@@ -155,7 +156,7 @@ void RunSteps(ProgramState& state, Console& console, const std::optional<std::st
 int RunMainLine(ProgramState& state, Console& console, std::string& report,
                 const std::optional<std::string>& namedFile) {
     try {
-        RunSteps(state, console, namedFile);
+        RunEditSession(state, console, namedFile);
     } catch (const ProgramStop& stop) {
         report = stop.Report;
         return stop.ExitCode;
