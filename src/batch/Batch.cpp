@@ -77,6 +77,12 @@ std::string BatchStopText(std::string_view message) {
     return StopText(message, " *");
 }
 
+EditableRecord LocateEditableRecord(const FileImageBytes& image, std::int32_t offset) {
+    if (const auto damage = RecordDamage(image, offset))
+        return {std::nullopt, BatchStopText(DamagedRecordMessage) + " (" + *damage + ")"};
+    return {WalkChosenRecord(image, offset), {}};
+}
+
 std::vector<DirectoryEntry> OfferedNamed(const std::vector<DirectoryEntry>& directory,
                                          const std::string& name) {
     std::string wanted = name;
@@ -189,9 +195,10 @@ int RunExport(const std::string& fileArg, const std::optional<std::string>& assi
         int status = BatchAllWell;
         nlohmann::ordered_json list = nlohmann::ordered_json::array();
         for (const DirectoryEntry& entry : chosen) {
-            if (const auto damage = RecordDamage(state.FileImage, entry.RecordOffset)) {
+            if (const EditableRecord located = LocateEditableRecord(state.FileImage, entry.RecordOffset);
+                !located.Walked) {
                 err << "envedit: assignment " << entry.Index << " (" << FileTextAsUtf8(entry.Name)
-                    << ") left out: " << BatchStopText(DamagedRecordMessage) << " (" << *damage << ")\n";
+                    << ") left out: " << located.Refusal << "\n";
                 status = BatchFinding;
                 continue;
             }

@@ -6,12 +6,14 @@
 #include "assignment/FileImage.h"
 #include "assignment/FileSteps.h"
 #include "assignment/Loading.h"
+#include "assignment/RecordWalk.h"
 #include "repair/RecordRepair.h"
 #include "system/FileLock.h"
 #include "system/FileOps.h"
 #include "system/ProgramStop.h"
 #include "system/TerminalText.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -81,6 +83,15 @@ int WithRuntimeErrors(std::ostream& err, Command command) {
 
 // The stop texts as a batch command writes them: without their stars and padding.
 std::string BatchStopText(std::string_view message);
+
+// The record of an assignment walked as the editor walks it or, for a record the editor refuses, why, in the
+// words of every refusal: "Assignment record damaged - cannot be edited ! (its counts or offsets lead
+// outside the file)".
+struct EditableRecord {
+    std::optional<WalkedRecord> Walked;
+    std::string Refusal; // when there is no Walked
+};
+EditableRecord LocateEditableRecord(const FileImageBytes& image, std::int32_t offset);
 
 // The offered entry that a command line names by its directory index or its name, or nothing after the
 // problem was written to `err`.

@@ -585,8 +585,9 @@ struct Importing {
             return;
         }
         seen.emplace(entry->Index, number);
-        if (const auto damage = RecordDamage(Original, entry->RecordOffset)) {
-            Problem(path, BatchStopText(DamagedRecordMessage) + " (" + *damage + ")");
+        if (const EditableRecord located = LocateEditableRecord(Original, entry->RecordOffset);
+            !located.Walked) {
+            Problem(path, located.Refusal);
             return;
         }
         // Records may share bytes; the changes before this one must have left its parts where they were.

@@ -105,12 +105,13 @@ int RunMetar(const MetarRequest& request, std::ostream& out, std::ostream& err, 
         const OpenedFile& state = *opened->File;
         const auto entry = NamedEntry(opened->Directory, request.Assignment, err);
         if (!entry) return BatchTrouble;
-        if (const auto damage = RecordDamage(state.FileImage, entry->RecordOffset)) {
+        const EditableRecord located = LocateEditableRecord(state.FileImage, entry->RecordOffset);
+        if (!located.Walked) {
             err << "envedit: assignment " << entry->Index << " (" << FileTextAsUtf8(entry->Name)
-                << "): " << BatchStopText(DamagedRecordMessage) << " (" << *damage << ")\n";
+                << "): " << located.Refusal << "\n";
             return BatchTrouble;
         }
-        const WalkedRecord walked = WalkChosenRecord(state.FileImage, entry->RecordOffset);
+        const WalkedRecord& walked = *located.Walked;
 
         AssignmentEdit& assignment = edits.Assignments.emplace_back();
         assignment.Index = GivenNumberOf(static_cast<long long>(entry->Index));

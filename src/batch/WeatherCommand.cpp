@@ -1336,15 +1336,15 @@ int RunWeather(const WeatherRequest& request, std::ostream& out, std::ostream& e
         std::vector<ChosenAssignment> assignments;
         assignments.reserve(chosen.size());
         for (const DirectoryEntry& entry : chosen) {
-            if (const auto damage = RecordDamage(state.FileImage, entry.RecordOffset)) {
+            const EditableRecord located = LocateEditableRecord(state.FileImage, entry.RecordOffset);
+            if (!located.Walked) {
                 // One named is refused as --metar refuses it; of all the offered ones, it is left out.
                 err << "envedit: assignment " << entry.Index << " (" << FileTextAsUtf8(entry.Name) << ")"
-                    << (request.Assignments.empty() ? " left out" : "") << ": "
-                    << BatchStopText(DamagedRecordMessage) << " (" << *damage << ")\n";
+                    << (request.Assignments.empty() ? " left out" : "") << ": " << located.Refusal << "\n";
                 if (!request.Assignments.empty()) return BatchTrouble;
                 continue;
             }
-            const WalkedRecord walked = WalkChosenRecord(state.FileImage, entry.RecordOffset);
+            const WalkedRecord& walked = *located.Walked;
             ChosenAssignment& assignment = assignments.emplace_back();
             assignment.Index = entry.Index;
             assignment.DepartureAirport = FileTextAsUtf8(walked.DepartureId);

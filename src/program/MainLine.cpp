@@ -84,10 +84,9 @@ FileLock CheckFile(ProgramState& state, Console& console) {
     return lock;
 }
 
-[[noreturn]] void StopDamagedRecord(const ProgramState& state, Console& console, const std::string& damage) {
+[[noreturn]] void StopDamagedRecord(const ProgramState& state, Console& console, const std::string& refusal) {
     console.Use(ColourRole::Notice);
-    StopWithMessage(console, 12, 16, DamagedRecordMessage, 4000,
-                    FileReport(state, DamagedRecordMessage) + " (" + damage + ")");
+    StopWithMessage(console, 12, 16, DamagedRecordMessage, 4000, ReportName(state) + ": " + refusal);
 }
 
 void RunScreens(ProgramState& state, Console& console) {
@@ -122,9 +121,9 @@ void RunEditSession(ProgramState& state, Console& console, const std::optional<s
         BuildAssignmentList(state.FileImage, MessageFileName(state), console, ReportName(state));
     state.CurrentAssignment = ChooseAssignment(state.AssignmentList, console);
     state.Positions.SelectedOffset = state.AssignmentList[state.CurrentAssignment].RecordOffset;
-    if (const auto damage = RecordDamage(state.FileImage, state.Positions.SelectedOffset))
-        StopDamagedRecord(state, console, *damage);
-    WalkedRecord walked = WalkChosenRecord(state.FileImage, state.Positions.SelectedOffset);
+    EditableRecord located = LocateEditableRecord(state.FileImage, state.Positions.SelectedOffset);
+    if (!located.Walked) StopDamagedRecord(state, console, located.Refusal);
+    WalkedRecord& walked = *located.Walked;
     state.Positions = walked.Positions;
     state.DepartureId = std::move(walked.DepartureId);
     state.DestinationId = std::move(walked.DestinationId);
