@@ -8,6 +8,7 @@
 #include "batch/Import.h"
 #include "program/CommandLine.h"
 #include "support/CaseName.h"
+#include "support/CommandRun.h"
 #include "support/FaultyFileOps.h"
 #include "support/LoadedFile.h"
 #include "support/TempFolder.h"
@@ -26,28 +27,14 @@
 namespace {
 using Json = nlohmann::json;
 
-struct Output {
-    int Status = -1;
-    std::string Out;
-    std::string Err;
-};
-
 Output Import(const Json& document, FileOps& files = SystemFileOps(), const std::string& file = "TEST.FAL") {
-    std::ostringstream out, err;
-    Output output;
-    output.Status = RunImport(file, document, out, err, files);
-    output.Out = out.str();
-    output.Err = err.str();
-    return output;
+    return Capture(
+        [&](std::ostream& out, std::ostream& err) { return RunImport(file, document, out, err, files); });
 }
 
 Output ExportAll(const std::string& file = "TEST.FAL") {
-    std::ostringstream out, err;
-    Output output;
-    output.Status = RunExport(file, std::nullopt, out, err);
-    output.Out = out.str();
-    output.Err = err.str();
-    return output;
+    return Capture(
+        [&](std::ostream& out, std::ostream& err) { return RunExport(file, std::nullopt, out, err); });
 }
 
 // A file of several assignments whose values test the export's view: words between two shown values,
@@ -645,14 +632,7 @@ TEST_F(ImportTest, TextThatIsNotJsonIsTroubleAndSaysWhereItBreaks) {
 
 // The import as a script runs it, the document on standard input.
 Output ImportText(const std::string& text, bool terminal = false) {
-    const char* args[] = {"envedit", "--import", "TEST.FAL", "-"};
-    std::istringstream in(text);
-    std::ostringstream out, err;
-    Output output;
-    output.Status = RunCommand(ParseCommandLine(4, args), in, out, err, terminal);
-    output.Out = out.str();
-    output.Err = err.str();
-    return output;
+    return Envedit({"--import", "TEST.FAL", "-"}, text, terminal);
 }
 
 std::string Repeated(const std::string& piece, std::size_t times) {

@@ -8,6 +8,7 @@
 #include "batch/Import.h"
 #include "batch/MetarCommand.h"
 #include "program/CommandLine.h"
+#include "support/CommandRun.h"
 #include "support/PassingFileOps.h"
 #include "support/TempFolder.h"
 
@@ -22,19 +23,8 @@
 #include <sstream>
 
 namespace {
-struct Output {
-    int Status = -1;
-    std::string Out;
-    std::string Err;
-};
-
 Output Metar(const MetarRequest& request) {
-    std::ostringstream out, err;
-    Output output;
-    output.Status = RunMetar(request, out, err);
-    output.Out = out.str();
-    output.Err = err.str();
-    return output;
+    return Capture([&](std::ostream& out, std::ostream& err) { return RunMetar(request, out, err); });
 }
 
 // One assignment KJFK (elevation 13 ft) to KBOS (20 ft); the departure's second cloud layer lies between
