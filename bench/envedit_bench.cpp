@@ -91,7 +91,7 @@ void WalkAndBothChecks(benchmark::State& bench) {
     const std::int32_t offset = chosen->Walked.Positions.SelectedOffset;
     for (auto _ : bench) {
         const WalkedRecord walked = WalkChosenRecord(chosen->FileImage, offset);
-        const bool routeRepaired = CheckRouteLength(chosen->FileImage, offset);
+        const bool routeRepaired = RewriteRouteLength(chosen->FileImage, offset);
         const bool altitudesRepaired = CheckWaypointAltitudes(chosen->FileImage, offset);
         if (routeRepaired || altitudesRepaired) bench.SkipWithError("the record was repaired");
         benchmark::DoNotOptimize(walked.Positions.EnvAreaPos);

@@ -29,8 +29,21 @@ const ForecastWants& Wants() {
     return wants;
 }
 
+// The form as the description names it.
+const char* FormName(ForecastForm form) {
+    switch (form) {
+    case ForecastForm::Lines:
+        return "lines of forecasts";
+    case ForecastForm::CacheCsv:
+        return "forecast cache CSV";
+    case ForecastForm::ArchiveCsv:
+        return "forecast archive CSV";
+    }
+    return "?";
+}
+
 std::string Described(const ForecastReading& reading, ForecastForm form) {
-    std::string out = std::string(ForecastFormName(form)) + " passed " + std::to_string(reading.PassedCount) +
+    std::string out = std::string(FormName(form)) + " passed " + std::to_string(reading.PassedCount) +
                       " notes " + std::to_string(reading.NoteCount);
     for (const StoredForecast& forecast : reading.Forecasts)
         out += "\n " + forecast.Taf.Station + " line " + std::to_string(forecast.Line) + " file " +

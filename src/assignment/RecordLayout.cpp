@@ -10,21 +10,22 @@ constexpr std::int32_t AirportRunwayCountOffset = 11;
 std::optional<RecordLayout> LocateRecord(const FileImageBytes& image, std::int64_t s) {
     if (!InImage(s, 27)) return std::nullopt;
     RecordLayout layout;
-    layout.S = static_cast<std::int32_t>(s);
+    layout.RecordStart = static_cast<std::int32_t>(s);
     layout.WaypointCount = ReadSignedWord(image, layout.WaypointCountPos());
     if (layout.WaypointCount < 0 || layout.WaypointCount > MaxWaypoints) return std::nullopt;
-    layout.T = layout.WaypointPos(layout.WaypointCount + 1);
-    if (!InImage(layout.T, 2)) return std::nullopt;
-    const std::int32_t length = ReadSignedWord(image, layout.T);
-    layout.D = layout.T + (length != 0 ? length : 2);
+    layout.OpaqueBlock = layout.WaypointPos(layout.WaypointCount + 1);
+    if (!InImage(layout.OpaqueBlock, 2)) return std::nullopt;
+    const std::int32_t length = ReadSignedWord(image, layout.OpaqueBlock);
+    layout.DepartureBlock = layout.OpaqueBlock + (length != 0 ? length : 2);
     // From the DepartureBlock on, everything addressed is one run of bytes up to End().
-    if (!InImage(layout.D, DepartureBlockHead)) return std::nullopt;
-    layout.DepartureRunwayCount = ReadByte(image, layout.D + AirportRunwayCountOffset);
-    layout.A = DepartureRunwayPos(layout.DepartureRunwayTablePos(), layout.DepartureRunwayCount);
-    if (!InImage(layout.A, DestinationBlockHead)) return std::nullopt;
-    layout.ArrivalRunwayCount = ReadByte(image, layout.A + AirportRunwayCountOffset);
-    layout.E =
+    if (!InImage(layout.DepartureBlock, DepartureBlockHead)) return std::nullopt;
+    layout.DepartureRunwayCount = ReadByte(image, layout.DepartureBlock + AirportRunwayCountOffset);
+    layout.DestinationBlock =
+        DepartureRunwayPos(layout.DepartureRunwayTablePos(), layout.DepartureRunwayCount);
+    if (!InImage(layout.DestinationBlock, DestinationBlockHead)) return std::nullopt;
+    layout.ArrivalRunwayCount = ReadByte(image, layout.DestinationBlock + AirportRunwayCountOffset);
+    layout.EnvironmentArea =
         ArrivalRunwayPos(layout.ArrivalRunwayTablePos(), layout.ArrivalRunwayCount) + DestinationBlockTail;
-    if (!InImage(layout.E, layout.End() - layout.E)) return std::nullopt;
+    if (!InImage(layout.EnvironmentArea, layout.End() - layout.EnvironmentArea)) return std::nullopt;
     return layout;
 }

@@ -29,32 +29,34 @@ inline constexpr std::int32_t DepartureRunwayEntrySize = 13;
 inline constexpr std::int32_t ArrivalRunwayEntrySize = 15;
 
 struct RecordLayout {
-    std::int32_t S = 0;                    // first byte of the AssignmentRecord
+    std::int32_t RecordStart = 0;          // the first byte of the AssignmentRecord
     std::int32_t WaypointCount = 0;        // n
-    std::int32_t T = 0;                    // OpaqueBlock, right after the waypoint table
-    std::int32_t D = 0;                    // DepartureBlock
+    std::int32_t OpaqueBlock = 0;          // skipped by its length word; right after the waypoint table
+    std::int32_t DepartureBlock = 0;       // the departure airport with its runway table
     std::int32_t DepartureRunwayCount = 0; // m
-    std::int32_t A = 0;                    // DestinationBlock
+    std::int32_t DestinationBlock = 0;     // the destination airport with its runway table
     std::int32_t ArrivalRunwayCount = 0;   // q
-    std::int32_t E = 0;                    // EnvironmentArea
+    std::int32_t EnvironmentArea = 0; // the date, the time, the three weather blocks and the altitude texts
 
     bool operator==(const RecordLayout&) const = default;
 
-    std::int32_t RouteDistancePos() const { return S + 21; }
-    std::int32_t FlightLevelPos() const { return S + 23; }
-    std::int32_t WaypointCountPos() const { return S + 25; }
-    std::int32_t WaypointPos(std::int32_t k) const { return S + 27 + 16 * (k - 1); } // k = 1..n
+    std::int32_t RouteDistancePos() const { return RecordStart + 21; }
+    std::int32_t FlightLevelPos() const { return RecordStart + 23; }
+    std::int32_t WaypointCountPos() const { return RecordStart + 25; }
+    std::int32_t WaypointPos(std::int32_t k) const { return RecordStart + 27 + 16 * (k - 1); } // k = 1..n
     std::int32_t WaypointXPos(std::int32_t k) const { return WaypointPos(k) + 8; }
     std::int32_t WaypointYPos(std::int32_t k) const { return WaypointPos(k) + 10; }
     std::int32_t WaypointAltitudePos(std::int32_t k) const { return WaypointPos(k) + 14; }
     // Both airport blocks begin with the AirportId, then the coordinates at 7 and 9.
-    std::int32_t DepartureXPos() const { return D + 7; }
-    std::int32_t DepartureYPos() const { return D + 9; }
-    std::int32_t DestinationXPos() const { return A + 7; }
-    std::int32_t DestinationYPos() const { return A + 9; }
-    std::int32_t DepartureRunwayTablePos() const { return D + 15; }
-    std::int32_t ArrivalRunwayTablePos() const { return A + 13; }
-    std::int32_t AltitudeTextPos(std::int32_t k) const { return E + 162 + 10 * k; } // k = 0..n + 2
+    std::int32_t DepartureXPos() const { return DepartureBlock + 7; }
+    std::int32_t DepartureYPos() const { return DepartureBlock + 9; }
+    std::int32_t DestinationXPos() const { return DestinationBlock + 7; }
+    std::int32_t DestinationYPos() const { return DestinationBlock + 9; }
+    std::int32_t DepartureRunwayTablePos() const { return DepartureBlock + 15; }
+    std::int32_t ArrivalRunwayTablePos() const { return DestinationBlock + 13; }
+    std::int32_t AltitudeTextPos(std::int32_t k) const {
+        return EnvironmentArea + 162 + 10 * k;
+    } // k = 0..n + 2
     // One past the last byte that the editor ever addresses: the end of AltitudeText entry n + 2.
     std::int32_t End() const { return AltitudeTextPos(WaypointCount + 3); }
 };

@@ -29,7 +29,7 @@ WalkedRecord WalkChosenRecord(const FileImageBytes& image, std::int32_t selected
     positions.SelectedOffset = selectedOffset;
 
     positions.FlightLevelPos = layout->FlightLevelPos();
-    walked.DepartureId = AirportIdAt(image, layout->D);
+    walked.DepartureId = AirportIdAt(image, layout->DepartureBlock);
     positions.DepartureRunwayTablePos = layout->DepartureRunwayTablePos();
     auto& departures = walked.Runways.DepartureRunwayList;
     departures.reserve(static_cast<std::size_t>(layout->DepartureRunwayCount));
@@ -38,7 +38,7 @@ WalkedRecord WalkChosenRecord(const FileImageBytes& image, std::int32_t selected
             DepartureRunwayNode{static_cast<std::uint8_t>(k),
                                 NameAt(image, DepartureRunwayPos(positions.DepartureRunwayTablePos, k))});
 
-    walked.DestinationId = AirportIdAt(image, layout->A);
+    walked.DestinationId = AirportIdAt(image, layout->DestinationBlock);
     positions.ArrivalRunwayTablePos = layout->ArrivalRunwayTablePos();
     auto& arrivals = walked.Runways.ArrivalRunwayList;
     arrivals.reserve(static_cast<std::size_t>(layout->ArrivalRunwayCount));
@@ -50,6 +50,6 @@ WalkedRecord WalkChosenRecord(const FileImageBytes& image, std::int32_t selected
         // The Name is the entry's first bytes.
         node.Name.assign(reinterpret_cast<const char*>(node.Entry.data()), RunwayNameLength);
     }
-    positions.EnvAreaPos = layout->E;
+    positions.EnvAreaPos = layout->EnvironmentArea;
     return walked;
 }

@@ -1,10 +1,9 @@
 #include "batch/Batch.h"
 
+#include "assignment/FileSteps.h"
 #include "assignment/RecordLayout.h"
 #include "assignment/RecordWalk.h"
 #include "batch/Export.h"
-#include "batch/FileSteps.h"
-#include "system/Cp437.h"
 #include "system/FileLookup.h"
 
 #include <charconv>
@@ -25,10 +24,10 @@ std::string EntryLine(const FileImageBytes& image, const DirectoryEntry& entry, 
     std::string departure = "-", destination = "-";
     if (LocateRecord(image, entry.RecordOffset)) {
         const WalkedRecord walked = WalkChosenRecord(image, entry.RecordOffset);
-        departure = ShownText(walked.DepartureId);
-        destination = ShownText(walked.DestinationId);
+        departure = FileTextAsUtf8(walked.DepartureId);
+        destination = FileTextAsUtf8(walked.DestinationId);
     }
-    return std::to_string(entry.Index) + '\t' + ShownText(entry.Name) + '\t' +
+    return std::to_string(entry.Index) + '\t' + FileTextAsUtf8(entry.Name) + '\t' +
            (entry.Offered ? "offered" : "hidden") + '\t' + departure + '\t' + destination + '\t' + state;
 }
 
@@ -40,7 +39,7 @@ bool AnyOffered(const std::vector<DirectoryEntry>& directory) {
 
 // The stop's line for a file without a valid assignment.
 void WriteNoValidAssignment(const OpenedFile& state, std::ostream& err) {
-    err << "envedit: " << BatchStopText(NoValidAssignmentMessage(Printable(state.FileName))) << '\n';
+    err << "envedit: " << BatchStopText(NoValidAssignmentMessage(TerminalSafe(state.FileName))) << '\n';
 }
 } // namespace
 
@@ -59,9 +58,9 @@ std::optional<DirectoryEntry> NamedEntry(const std::vector<DirectoryEntry>& dire
     const std::vector<DirectoryEntry> named = OfferedNamed(directory, argument);
     if (named.size() == 1) return named.front();
     if (named.empty()) {
-        err << "envedit: no offered assignment is named \"" << Printable(argument) << "\"\n";
+        err << "envedit: no offered assignment is named \"" << TerminalSafe(argument) << "\"\n";
     } else {
-        err << "envedit: " << named.size() << " offered assignments are named \"" << Printable(argument)
+        err << "envedit: " << named.size() << " offered assignments are named \"" << TerminalSafe(argument)
             << "\" (indices";
         for (const DirectoryEntry& entry : named)
             err << ' ' << entry.Index;
@@ -70,36 +69,18 @@ std::optional<DirectoryEntry> NamedEntry(const std::vector<DirectoryEntry>& dire
     return std::nullopt;
 }
 
-std::string Printable(const std::string& text) {
-    std::string shown;
-    shown.reserve(text.size());
-    std::size_t i = 0;
-    while (i < text.size()) {
-        // Printable ASCII, nearly every name and report, is taken a run at a time.
-        std::size_t run = i;
-        while (run < text.size() && text[run] >= 0x20 && text[run] < 0x7F)
-            ++run;
-        shown.append(text, i, run - i);
-        i = run;
-        if (i == text.size()) break;
-        const auto ch = Utf8CharAt(text, i);
-        // The C1 controls, U+0080..U+009F, are control sequences to many terminals as well.
-        const bool printable = ch && ch->Code >= 0x20 && !(ch->Code >= 0x7F && ch->Code <= 0x9F);
-        if (printable)
-            shown.append(text, i, ch->Length);
-        else
-            shown.push_back('?');
-        i += ch ? ch->Length : 1;
-    }
-    return shown;
-}
-
 std::string ReportLine(const std::string& report) {
-    return "envedit: " + Printable(report);
+    return "envedit: " + TerminalSafe(report);
 }
 
 std::string BatchStopText(std::string_view message) {
     return StopText(message, " *");
+}
+
+EditableRecord LocateEditableRecord(const FileImageBytes& image, std::int32_t offset) {
+    if (const auto damage = RecordDamage(image, offset))
+        return {std::nullopt, BatchStopText(DamagedRecordMessage) + " (" + *damage + ")"};
+    return {WalkChosenRecord(image, offset), {}};
 }
 
 std::vector<DirectoryEntry> OfferedNamed(const std::vector<DirectoryEntry>& directory,
@@ -109,7 +90,7 @@ std::vector<DirectoryEntry> OfferedNamed(const std::vector<DirectoryEntry>& dire
     std::vector<DirectoryEntry> named, nearly;
     for (const DirectoryEntry& entry : directory) {
         if (!entry.Offered) continue;
-        const std::string shown = ShownText(entry.Name);
+        const std::string shown = FileTextAsUtf8(entry.Name);
         if (shown == wanted) named.push_back(entry);
         if (SameIgnoringCase(shown, wanted)) nearly.push_back(entry);
     }
@@ -134,13 +115,13 @@ std::unique_ptr<OpenedFile> OpenBatchFile(const std::string& fileArg, std::ostre
     state->Files = &files;
     NameAssignmentFile(*state, fileArg, fileArg);
     const auto refuse = [&](std::string_view message) {
-        err << "envedit: " << Printable(ShownName(*state)) << ": " << BatchStopText(message) << '\n';
+        err << "envedit: " << TerminalSafe(MessageFileName(*state)) << ": " << BatchStopText(message) << '\n';
         return nullptr;
     };
     const FileProbe probe = FindAssignmentFile(*state);
     if (probe.Access == FileAccess::None) return refuse(NotFoundMessage);
     if (probe.Access == FileAccess::ReadOnly && use == FileUse::Write) {
-        err << "envedit: " << Printable(ShownName(*state)) << ": " << ReadOnlyReason(probe) << '\n';
+        err << "envedit: " << TerminalSafe(MessageFileName(*state)) << ": " << ReadOnlyReason(probe) << '\n';
         return nullptr;
     }
     if (lock) {
@@ -214,9 +195,10 @@ int RunExport(const std::string& fileArg, const std::optional<std::string>& assi
         int status = BatchAllWell;
         nlohmann::ordered_json list = nlohmann::ordered_json::array();
         for (const DirectoryEntry& entry : chosen) {
-            if (const auto damage = RecordDamage(state.FileImage, entry.RecordOffset)) {
-                err << "envedit: assignment " << entry.Index << " (" << ShownText(entry.Name)
-                    << ") left out: " << BatchStopText(DamagedRecordMessage) << " (" << *damage << ")\n";
+            if (const EditableRecord located = LocateEditableRecord(state.FileImage, entry.RecordOffset);
+                !located.Walked) {
+                err << "envedit: assignment " << entry.Index << " (" << FileTextAsUtf8(entry.Name)
+                    << ") left out: " << located.Refusal << "\n";
                 status = BatchFinding;
                 continue;
             }

@@ -4,13 +4,16 @@
 // without a valid assignment, a failed file operation, a usage error).
 
 #include "assignment/FileImage.h"
+#include "assignment/FileSteps.h"
 #include "assignment/Loading.h"
-#include "batch/FileSteps.h"
+#include "assignment/RecordWalk.h"
 #include "repair/RecordRepair.h"
 #include "system/FileLock.h"
 #include "system/FileOps.h"
 #include "system/ProgramStop.h"
+#include "system/TerminalText.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -63,10 +66,6 @@ std::optional<OfferedFile> OpenOfferedFile(const std::string& fileArg, std::ostr
                                            std::optional<FileLock>* lock = nullptr,
                                            FileUse use = FileUse::Read);
 
-// A name from the command line, the disk or a document, fit for a terminal: each character that is not
-// printable UTF-8 (a control, C1 controls included, or a byte that is not part of valid UTF-8) becomes '?'.
-std::string Printable(const std::string& text);
-
 // A stop's report as standard error gets it: after the program's name, and with the names in it fit for
 // a terminal.
 std::string ReportLine(const std::string& report);
@@ -84,6 +83,15 @@ int WithRuntimeErrors(std::ostream& err, Command command) {
 
 // The stop texts as a batch command writes them: without their stars and padding.
 std::string BatchStopText(std::string_view message);
+
+// The record of an assignment walked as the editor walks it or, for a record the editor refuses, why, in the
+// words of every refusal: "Assignment record damaged - cannot be edited ! (its counts or offsets lead
+// outside the file)".
+struct EditableRecord {
+    std::optional<WalkedRecord> Walked;
+    std::string Refusal; // when there is no Walked
+};
+EditableRecord LocateEditableRecord(const FileImageBytes& image, std::int32_t offset);
 
 // The offered entry that a command line names by its directory index or its name, or nothing after the
 // problem was written to `err`.

@@ -1,8 +1,8 @@
 #include "batch/EditCodec.h"
 
+#include "assignment/FileSteps.h"
 #include "batch/Batch.h"
 #include "batch/Export.h"
-#include "batch/FileSteps.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -28,7 +28,7 @@ bool IsIdentifier(std::string_view name) {
 // A value as the document writes it, in ASCII alone, so that nothing from the document reaches the
 // terminal as a control sequence; a long one is cut short. Written out here, not by the library's dump,
 // which would write the whole of a large value and follow its nesting by recursion.
-std::string Shown(const Json& value) {
+std::string QuotedJson(const Json& value) {
     constexpr std::size_t Longest = 60;
     const auto scalar = [](const Json& v) { return v.dump(-1, ' ', true, Json::error_handler_t::replace); };
     struct Open {
@@ -67,7 +67,7 @@ std::string Shown(const Json& value) {
 // A member's name or an element's index added to a path.
 void AddMember(std::string& path, std::string_view name) {
     if (!IsIdentifier(name)) {
-        path.append(1, '[').append(Shown(Json(std::string(name)))).append(1, ']');
+        path.append(1, '[').append(QuotedJson(Json(std::string(name)))).append(1, ']');
         return;
     }
     if (!path.empty()) path += '.';
@@ -91,7 +91,7 @@ std::string Element(std::string path, std::size_t index) {
 // What a value is, for a message: "30 is a number", and for null just "is null".
 std::string IsA(const Json& value) {
     if (value.is_null()) return "is null";
-    const std::string shown = Shown(value) + " is ";
+    const std::string shown = QuotedJson(value) + " is ";
     if (value.is_number()) return shown + "a number";
     if (value.is_string()) return shown + "a string";
     if (value.is_boolean()) return shown + "a boolean";
@@ -148,7 +148,7 @@ GivenNumber NumberMember(const Json& object, const char* name, const char* refus
     const Json* value = MemberOf(object, name);
     if (!value) return std::nullopt;
     Given<EditNumber> given;
-    given.Shown = Shown(*value);
+    given.Shown = QuotedJson(*value);
     given.Null = value->is_null();
     if (value->is_number())
         given.Value = NumberOf(*value);
@@ -161,7 +161,7 @@ GivenText TextMember(const Json& object, const char* name, const std::string& re
     const Json* value = MemberOf(object, name);
     if (!value) return std::nullopt;
     Given<std::string> given;
-    given.Shown = Shown(*value);
+    given.Shown = QuotedJson(*value);
     given.Null = value->is_null();
     if (value->is_string())
         given.Value = value->get<std::string>();
@@ -174,7 +174,7 @@ std::optional<Given<std::vector<std::string>>> TextsMember(const Json& object, c
     const Json* value = MemberOf(object, name);
     if (!value) return std::nullopt;
     Given<std::vector<std::string>> given;
-    given.Shown = Shown(*value);
+    given.Shown = QuotedJson(*value);
     if (value->is_array() &&
         std::all_of(value->begin(), value->end(), [](const Json& entry) { return entry.is_string(); })) {
         std::vector<std::string>& names = given.Value.emplace();
@@ -476,7 +476,7 @@ template <typename Value>
 Given<EditNumber> NumberGiven(Value value) {
     const Json number(value);
     Given<EditNumber> given;
-    given.Shown = Shown(number);
+    given.Shown = QuotedJson(number);
     given.Value = NumberOf(number);
     return given;
 }
@@ -492,17 +492,17 @@ Given<EditNumber> GivenNumberOf(double value) {
 
 Given<std::string> GivenTextOf(const std::string& text) {
     Given<std::string> given;
-    given.Shown = Shown(Json(text));
+    given.Shown = QuotedJson(Json(text));
     given.Value = text;
     return given;
 }
 
 std::string QuotedText(const std::string& text) {
-    return Shown(Json(text));
+    return QuotedJson(Json(text));
 }
 
 std::string QuotedTexts(const std::vector<std::string>& texts) {
-    return Shown(Json(texts));
+    return QuotedJson(Json(texts));
 }
 
 nlohmann::ordered_json WrittenWeather(const WeatherEdit& weather) {
@@ -594,7 +594,7 @@ void Differences(const std::vector<ExportLeaf>& was, const std::vector<ExportLea
     std::string name;
     const auto change = [&](std::string path, const nlohmann::ordered_json& old,
                             const nlohmann::ordered_json& changed) {
-        if (name.empty()) name = ShownText(entry.Name);
+        if (name.empty()) name = FileTextAsUtf8(entry.Name);
         changes.push_back(
             ValueChange{entry.Index, name, std::move(path), ExportText(old), ExportText(changed)});
     };
@@ -628,7 +628,7 @@ std::vector<ValueChange> ExportDifferences(const FileImageBytes& was, const File
         if (!entry.Offered || RecordDamage(was, entry.RecordOffset) || RecordDamage(now, entry.RecordOffset))
             continue;
         const auto layout = LocateRecord(was, entry.RecordOffset);
-        const auto first = std::lower_bound(changed.begin(), changed.end(), layout->S);
+        const auto first = std::lower_bound(changed.begin(), changed.end(), layout->RecordStart);
         if (first == changed.end() || *first >= layout->End()) continue;
         Differences(ExportLeaves(was, entry), ExportLeaves(now, entry), entry, changes);
     }

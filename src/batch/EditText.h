@@ -16,8 +16,9 @@
 #include <vector>
 
 // A text from the file as the screens show it: code page 437 as UTF-8, a control byte as its picture, NUL
-// as a blank, trailing blanks left off.
-std::string ShownText(std::string_view bytes);
+// as a blank, trailing blanks left off. Whatever the bytes, it is valid UTF-8 without a control character:
+// fit as it is for a JSON string and for a terminal line.
+std::string FileTextAsUtf8(std::string_view bytes);
 
 // The name a document gives the file: the last part of FileName, as UTF-8. A file name need not be UTF-8:
 // each byte that is not part of valid UTF-8 becomes U+FFFD, in the export and in the import's comparison

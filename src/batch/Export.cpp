@@ -72,7 +72,7 @@ std::vector<std::string> RunwayNames(const List& list) {
     std::vector<std::string> names;
     names.reserve(list.size());
     for (const auto& node : list)
-        names.push_back(ShownText(node.Name));
+        names.push_back(FileTextAsUtf8(node.Name));
     return names;
 }
 
@@ -86,7 +86,7 @@ void VisitHead(const FileImageBytes& image, const DirectoryEntry& entry, const W
         return TwoNumbersText(ReadByte(image, position), separator, ReadByte(image, position + 1));
     };
     visit("index", Json(entry.Index));
-    visit("name", Json(ShownText(entry.Name)));
+    visit("name", Json(FileTextAsUtf8(entry.Name)));
     visit("date", Json(twoNumbers(EnvDatePos(area), '/')));
     visit("time", Json(twoNumbers(EnvTimePos(area), ':')));
     visit("flight_level", Json(ReadWord(image, walked.Positions.FlightLevelPos)));
@@ -157,25 +157,25 @@ ShownAirport AirportAsShown(const FileImageBytes& image, const WalkedRecord& wal
     ShownAirport shown;
     if (kind == ScreenKind::Departure) {
         const auto& list = walked.Runways.DepartureRunwayList;
-        shown.Airport = ShownText(walked.DepartureId);
+        shown.Airport = FileTextAsUtf8(walked.DepartureId);
         shown.ElevationFt = ReadSignedWord(image, DepartureElevationPos(area));
         if (!list.empty()) {
             const std::uint8_t index =
                 ReadByte(image, SelectedDepartureRunwayPos(walked.Positions.DepartureRunwayTablePos));
-            shown.Runway = ShownText(RunwayName(list, index, ""));
+            shown.Runway = FileTextAsUtf8(RunwayName(list, index, ""));
         }
         shown.Runways = RunwayNames(list);
     } else {
         const auto& list = walked.Runways.ArrivalRunwayList;
-        shown.Airport = ShownText(walked.DestinationId);
+        shown.Airport = FileTextAsUtf8(walked.DestinationId);
         shown.ElevationFt = ReadSignedWord(image, DestinationElevationPos(area));
-        if (!list.empty()) shown.Runway = ShownText(list.front().Name);
+        if (!list.empty()) shown.Runway = FileTextAsUtf8(list.front().Name);
         shown.Runways = RunwayNames(list);
     }
     return shown;
 }
 
-std::string ShownText(std::string_view bytes) {
+std::string FileTextAsUtf8(std::string_view bytes) {
     std::string text = Cp437ToUtf8(bytes);
     text.erase(text.find_last_not_of(' ') + 1);
     return text;

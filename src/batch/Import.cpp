@@ -1,13 +1,13 @@
 #include "batch/Import.h"
 
 #include "assignment/FieldUnits.h"
+#include "assignment/FileSteps.h"
 #include "assignment/RecordLayout.h"
 #include "assignment/RecordWalk.h"
 #include "assignment/Saving.h"
 #include "assignment/TypedValues.h"
 #include "assignment/Weather.h"
 #include "batch/Batch.h"
-#include "batch/FileSteps.h"
 #include "repair/RecordRepair.h"
 
 #include <algorithm>
@@ -462,7 +462,7 @@ struct Importing {
         std::vector<std::uint8_t> matches;
         std::string names;
         const auto consider = [&](const auto& node) {
-            const std::string name = ShownText(node.Name);
+            const std::string name = FileTextAsUtf8(node.Name);
             names += (names.empty() ? "" : ", ") + name;
             if (name == wanted) matches.push_back(node.Index);
         };
@@ -548,14 +548,14 @@ struct Importing {
                 if (entry.Offered) {
                     if (name && OfferedNamed({entry}, *name->Value).empty()) {
                         Problem(path.With("name"), name->Shown + " does not match the file's " +
-                                                       QuotedText(ShownText(entry.Name)));
+                                                       QuotedText(FileTextAsUtf8(entry.Name)));
                         return std::nullopt;
                     }
                     return entry;
                 }
             }
             Problem(indexPath,
-                    index->Shown + " is not the index of an offered assignment of " + Printable(FileName));
+                    index->Shown + " is not the index of an offered assignment of " + TerminalSafe(FileName));
             return std::nullopt;
         }
         if (!name) {
@@ -585,8 +585,9 @@ struct Importing {
             return;
         }
         seen.emplace(entry->Index, number);
-        if (const auto damage = RecordDamage(Original, entry->RecordOffset)) {
-            Problem(path, BatchStopText(DamagedRecordMessage) + " (" + *damage + ")");
+        if (const EditableRecord located = LocateEditableRecord(Original, entry->RecordOffset);
+            !located.Walked) {
+            Problem(path, located.Refusal);
             return;
         }
         // Records may share bytes; the changes before this one must have left its parts where they were.
@@ -681,7 +682,7 @@ ImportOutcome Apply(FileImageBytes& image, const std::vector<DirectoryEntry>& di
             const RecordRepair repair = RepairRecord(image, offset);
             if (repair.Repaired())
                 outcome.Repairs.push_back("assignment " + std::to_string(target->Entry.Index) + " (" +
-                                          ShownText(target->Entry.Name) +
+                                          FileTextAsUtf8(target->Entry.Name) +
                                           ") repaired: " + RepairText(repair));
         }
     }
@@ -711,7 +712,7 @@ int ImportInto(OfferedFile& opened, const FileEdit& edits, ImportMode mode, std:
         const std::string dryNote = dryRun ? " (dry run)" : "";
         if (outcome.ChangedAssignments == 0) {
             out << "no assignment " << (dryRun ? "would change" : "changed") << "; "
-                << Printable(state.DiskName) << " not saved" << dryNote << '\n';
+                << TerminalSafe(state.DiskName) << " not saved" << dryNote << '\n';
             return BatchAllWell;
         }
         const std::string count =
@@ -736,15 +737,15 @@ int ImportInto(OfferedFile& opened, const FileEdit& edits, ImportMode mode, std:
                 out << repair << '\n';
             TrySave(files, state.DiskName); // so that the dry run ends as the save would
             out << count << " would change, " << outcome.Repairs.size() << " repaired; "
-                << Printable(state.DiskName) << " not saved" << dryNote << '\n';
+                << TerminalSafe(state.DiskName) << " not saved" << dryNote << '\n';
             return BatchAllWell;
         }
         for (const std::string& repair : outcome.Repairs)
             out << repair << '\n';
         const SaveNames names = SaveFileSteps(files, state.DiskName, state.FileImage, state.LoadedCount);
         if (saved) *saved = names;
-        out << count << " changed, " << outcome.Repairs.size() << " repaired; " << Printable(names.Disk)
-            << " saved, previous version in " << Printable(names.Backup) << '\n';
+        out << count << " changed, " << outcome.Repairs.size() << " repaired; " << TerminalSafe(names.Disk)
+            << " saved, previous version in " << TerminalSafe(names.Backup) << '\n';
         return BatchAllWell;
     });
 }

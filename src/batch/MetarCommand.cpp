@@ -1,9 +1,9 @@
 #include "batch/MetarCommand.h"
 
+#include "assignment/FileSteps.h"
 #include "batch/Batch.h"
 #include "batch/EditCodec.h"
 #include "batch/Export.h"
-#include "batch/FileSteps.h"
 #include "batch/Import.h"
 #include "batch/Metar.h"
 #include "system/FileLock.h"
@@ -30,11 +30,11 @@ std::optional<WeatherEdit> ScreenWeatherOfReport(const Phase& phase, const std::
     try {
         report = ParseMetar(text);
     } catch (const MetarError& error) {
-        err << "envedit: " << phase.Option << ": " << Printable(error.what()) << '\n';
+        err << "envedit: " << phase.Option << ": " << TerminalSafe(error.what()) << '\n';
         return std::nullopt;
     }
     const std::string airport =
-        ShownText(phase.Kind == ScreenKind::Departure ? walked.DepartureId : walked.DestinationId);
+        FileTextAsUtf8(phase.Kind == ScreenKind::Departure ? walked.DepartureId : walked.DestinationId);
     if (report.Station != airport) {
         err << "envedit: " << phase.Option << ": report for " << report.Station << ", " << phase.Role
             << " is " << airport << '\n';
@@ -44,7 +44,7 @@ std::optional<WeatherEdit> ScreenWeatherOfReport(const Phase& phase, const std::
     try {
         given = ReportWeatherOf(report, ReadScreenWeather(image, walked.Positions, phase.Kind));
     } catch (const MetarError& error) {
-        err << "envedit: " << phase.Option << ": " << Printable(error.what()) << '\n';
+        err << "envedit: " << phase.Option << ": " << TerminalSafe(error.what()) << '\n';
         return std::nullopt;
     }
     const auto note = [&](const std::string& said) {
@@ -53,11 +53,11 @@ std::optional<WeatherEdit> ScreenWeatherOfReport(const Phase& phase, const std::
     // A report names the day and the time, never the month: the date stays as it is.
     if (setTime) note("ignored day " + std::to_string(report.Day) + " (--time sets the time of day only)");
     for (const std::string& ignored : report.Ignored)
-        note("ignored " + Printable(ignored));
+        note("ignored " + TerminalSafe(ignored));
     for (const std::string& notRead : report.NotRead)
-        note("not read: " + Printable(notRead));
+        note("not read: " + TerminalSafe(notRead));
     for (const std::string& approximated : report.Approximated)
-        note(Printable(approximated));
+        note(TerminalSafe(approximated));
     for (const std::string& stored : MetarStoredNotes(report))
         note(stored);
     for (const std::string& stored : given.Stored)
@@ -87,7 +87,7 @@ void AddRunway(const Phase& phase, const FileImageBytes& image, const WalkedReco
     if (const auto runway = WindRunway(AirportAsShown(image, walked, phase.Kind), report, notes))
         given.Runway = GivenTextOf(*runway);
     for (const std::string& note : notes)
-        err << "envedit: " << phase.Option << ": " << Printable(note) << '\n';
+        err << "envedit: " << phase.Option << ": " << TerminalSafe(note) << '\n';
 }
 } // namespace
 
@@ -105,12 +105,13 @@ int RunMetar(const MetarRequest& request, std::ostream& out, std::ostream& err, 
         const OpenedFile& state = *opened->File;
         const auto entry = NamedEntry(opened->Directory, request.Assignment, err);
         if (!entry) return BatchTrouble;
-        if (const auto damage = RecordDamage(state.FileImage, entry->RecordOffset)) {
-            err << "envedit: assignment " << entry->Index << " (" << ShownText(entry->Name)
-                << "): " << BatchStopText(DamagedRecordMessage) << " (" << *damage << ")\n";
+        const EditableRecord located = LocateEditableRecord(state.FileImage, entry->RecordOffset);
+        if (!located.Walked) {
+            err << "envedit: assignment " << entry->Index << " (" << FileTextAsUtf8(entry->Name)
+                << "): " << located.Refusal << "\n";
             return BatchTrouble;
         }
-        const WalkedRecord walked = WalkChosenRecord(state.FileImage, entry->RecordOffset);
+        const WalkedRecord& walked = *located.Walked;
 
         AssignmentEdit& assignment = edits.Assignments.emplace_back();
         assignment.Index = GivenNumberOf(static_cast<long long>(entry->Index));

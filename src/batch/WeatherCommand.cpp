@@ -1,10 +1,10 @@
 #include "batch/WeatherCommand.h"
 
 #include "assignment/FieldUnits.h"
+#include "assignment/FileSteps.h"
 #include "batch/Batch.h"
 #include "batch/EditCodec.h"
 #include "batch/Export.h"
-#include "batch/FileSteps.h"
 #include "batch/Import.h"
 #include "batch/Metar.h"
 #include "batch/StationCache.h"
@@ -41,7 +41,7 @@ std::string ReportTimeText(const DatedReport& report) {
 }
 
 std::string Where(const DatedReport& report) {
-    return Printable(report.File) + ":" + std::to_string(report.Line);
+    return TerminalSafe(report.File) + ":" + std::to_string(report.Line);
 }
 
 // "assignment 4", "assignments 4, 7".
@@ -109,7 +109,7 @@ std::string ClockText(const UtcTime& t) {
 }
 
 std::string Where(const StoredForecast& forecast) {
-    return Printable(forecast.File) + ":" + std::to_string(forecast.Line);
+    return TerminalSafe(forecast.File) + ":" + std::to_string(forecast.Line);
 }
 
 // A distance in whole nautical miles, rounded as every rounding here is.
@@ -138,8 +138,8 @@ constexpr std::size_t MostPassedNoted = 5;
 void PassedNotes(std::vector<WeatherNote>& notes, const std::vector<PassedLine>& passed, std::size_t count,
                  const std::string& what) {
     for (std::size_t i = 0; i < passed.size() && i < MostPassedNoted; ++i)
-        notes.push_back({Printable(passed[i].File) + ":" + std::to_string(passed[i].Line) + ": no " + what +
-                         ", passed over: " + Printable(passed[i].Text)});
+        notes.push_back({TerminalSafe(passed[i].File) + ":" + std::to_string(passed[i].Line) + ": no " +
+                         what + ", passed over: " + TerminalSafe(passed[i].Text)});
     if (count > MostPassedNoted)
         notes.push_back({Plural(static_cast<long long>(count - MostPassedNoted), "more line", "more lines") +
                          " without a " + what + " passed over"});
@@ -301,10 +301,10 @@ public:
 
     void Lines(std::vector<std::string>& lines) const {
         for (const Listed& listed : unplaced_.InOrder)
-            lines.push_back("no position for " + Printable(listed.Name) +
+            lines.push_back("no position for " + TerminalSafe(listed.Name) +
                             "; its winds aloft stay: " + AssignmentList(listed.Assignments));
         for (const Listed& listed : outside_.InOrder)
-            lines.push_back(Printable(listed.Name) + " lies outside the grid; its winds aloft stay: " +
+            lines.push_back(TerminalSafe(listed.Name) + " lies outside the grid; its winds aloft stay: " +
                             AssignmentList(listed.Assignments));
     }
 
@@ -362,14 +362,14 @@ PointAirports ChoosePointAirports(const std::vector<ChosenAssignment>& assignmen
             chosen.ByAirport.insert_or_assign(airports[*nearest], &point);
             continue;
         }
-        chosen.Notes.push_back({Printable(point.File) +
+        chosen.Notes.push_back({TerminalSafe(point.File) +
                                 ": no chosen airport with a known place lies within " +
                                 std::to_string(static_cast<int>(PointForecastReachNm)) + " nm of " +
                                 PositionText(point.Forecast.Point) + "; the point forecast is not used"});
     }
     for (const PointWinds& point : points)
         for (const std::string& note : point.Forecast.Notes)
-            chosen.Notes.push_back({Printable(note)});
+            chosen.Notes.push_back({TerminalSafe(note)});
     return chosen;
 }
 
@@ -433,25 +433,25 @@ public:
         built.AnyApplied = !used_.empty() || !aloftLines_.empty() || !forecastsUsed_.empty();
         built.Notes.insert(built.Notes.end(), points_.Notes.begin(), points_.Notes.end());
         for (const Used& used : used_)
-            built.Lines.push_back(Printable(used.Report->Station) + " " + ReportTimeText(*used.Report) + " " +
-                                  Where(*used.Report) + (used.For.empty() ? "" : " " + used.For) + ": " +
-                                  AssignmentList(used.Assignments));
+            built.Lines.push_back(TerminalSafe(used.Report->Station) + " " + ReportTimeText(*used.Report) +
+                                  " " + Where(*used.Report) + (used.For.empty() ? "" : " " + used.For) +
+                                  ": " + AssignmentList(used.Assignments));
         ForecastLines(built);
         built.Lines.insert(built.Lines.end(), aloftLines_.begin(), aloftLines_.end());
         built.Lines.insert(built.Lines.end(), placeLines_.begin(), placeLines_.end());
         built.Lines.insert(built.Lines.end(), runwayLines_.begin(), runwayLines_.end());
         for (const Missing& missing : missing_)
-            built.Lines.push_back("no report for " + Printable(missing.Station) + ": " +
+            built.Lines.push_back("no report for " + TerminalSafe(missing.Station) + ": " +
                                   AssignmentList(missing.Assignments));
         for (const Missing& missing : withoutForecast_)
             built.Lines.push_back(missing.Station + ": " + AssignmentList(missing.Assignments));
         ForecastNotes(built);
         if (grid_) grid_->Lines(built.Lines);
         for (const Missing& missing : noAloft_)
-            built.Lines.push_back("no winds aloft for " + Printable(missing.Station) + ": " +
+            built.Lines.push_back("no winds aloft for " + TerminalSafe(missing.Station) + ": " +
                                   AssignmentList(missing.Assignments));
         for (const std::string& note : reading_.Notes.Lines())
-            built.Notes.push_back({Printable(note)});
+            built.Notes.push_back({TerminalSafe(note)});
         PassedNotes(built.Notes, reading_.Passed, reading_.PassedCount, "report");
         GridNotes(built.Notes);
         built.Notes.insert(built.Notes.end(), notes_.begin(), notes_.end());
@@ -490,7 +490,7 @@ private:
             document_.Weather(given);
             StoredNotes(given, Label(index, member));
         } catch (const MetarError& error) {
-            Note(Label(index, member) + ": " + Printable(error.what()));
+            Note(Label(index, member) + ": " + TerminalSafe(error.what()));
             return nullptr;
         }
         if (options_.Runway) ChooseRunway(*screen, parsed, *choice->Report, airport, index, member);
@@ -504,7 +504,7 @@ private:
         const StationPlace* place = reading_.Stations.Find(airport);
         if (!place || !weather.ElevationFt) {
             if (nearestSaid_.insert(airport).second)
-                Note("--nearest " + Printable(airport) + ": " +
+                Note("--nearest " + TerminalSafe(airport) + ": " +
                      (place ? "the screen gives no elevation" : "no place for it in the files") +
                      "; only its own report is taken");
             return std::nullopt;
@@ -522,7 +522,8 @@ private:
     // "for KABC (14 nm, 230 ft higher)": the airport a nearby station's report is taken for.
     static std::string NearbyText(const std::string& airport, const StationMatch& match) {
         const int feet = match.HigherFt;
-        return "for " + Printable(airport) + " (" + std::to_string(std::lround(match.DistanceNm)) + " nm, " +
+        return "for " + TerminalSafe(airport) + " (" + std::to_string(std::lround(match.DistanceNm)) +
+               " nm, " +
                (feet == 0 ? "same elevation"
                           : std::to_string(std::abs(feet)) + " ft " + (feet > 0 ? "higher" : "lower")) +
                ")";
@@ -545,11 +546,11 @@ private:
         const std::optional<std::string> runway = WindRunway(screen, report, notes);
         if (runway) document_.Runway(*runway);
         for (const std::string& note : notes)
-            Remark(Label(index, member) + ": " + Printable(note));
+            Remark(Label(index, member) + ": " + TerminalSafe(note));
         if (!turned.empty() && magneticSaid_.insert(airport).second) {
-            std::string line = Printable(airport) + ": " + turned;
+            std::string line = TerminalSafe(airport) + ": " + turned;
             if (const std::optional<std::string>& kept = runway ? runway : screen.Runway)
-                line += "; runway " + Printable(*kept);
+                line += "; runway " + TerminalSafe(*kept);
             runwayLines_.push_back(std::move(line));
         }
     }
@@ -576,7 +577,8 @@ private:
                   " (the model covers 1900 to 2030)";
         if (declination) return MagneticDirection(trueDeg, *declination);
         if (magneticSaid_.insert(airport).second)
-            Note("--runway " + Printable(airport) + ": " + why + "; the runway is chosen by the true wind");
+            Note("--runway " + TerminalSafe(airport) + ": " + why +
+                 "; the runway is chosen by the true wind");
         return std::nullopt;
     }
 
@@ -608,10 +610,10 @@ private:
         const ForecastChoice choice =
             ChooseForecast(reading_.Forecasts.Forecasts, station, ForecastQuery{*departure, *arrival});
         if (choice.Cancelling && cancelSaid_.insert(choice.Cancelling).second)
-            Remark(Where(*choice.Cancelling) + ": " + Printable(station) +
+            Remark(Where(*choice.Cancelling) + ": " + TerminalSafe(station) +
                    ": a cancelled forecast (CNL): none holds until the next is issued");
         if (!choice.Forecast) {
-            WithoutForecast("no forecast for " + Printable(station) + " at " + ClockText(*arrival), index);
+            WithoutForecast("no forecast for " + TerminalSafe(station) + " at " + ClockText(*arrival), index);
             return false;
         }
         const ForecastAt at = TafAt(choice.Forecast->Taf, *arrival);
@@ -620,7 +622,7 @@ private:
             weather = ReportWeatherOf(at.Weather, chosen.Destination);
         } catch (const MetarError& error) {
             Note(Label(index, "destination") + ": " + Where(*choice.Forecast) + ": " +
-                 Printable(error.what()));
+                 TerminalSafe(error.what()));
             return false;
         }
         const ReportFill fill = FillFromReport(weather, chosen, *arrival);
@@ -630,7 +632,7 @@ private:
             std::vector<std::string> notes;
             if (const auto runway = WindRunway(*screen, at.Weather, notes)) document_.Runway(*runway);
             for (const std::string& note : notes)
-                Remark(Label(index, "destination") + ": " + Printable(note));
+                Remark(Label(index, "destination") + ": " + TerminalSafe(note));
         }
         UseForecast(*choice.Forecast, at, *arrival, fill, index);
         return true;
@@ -669,7 +671,7 @@ private:
         const StationPlace* to = reading_.Stations.Find(chosen.DestinationAirport);
         if (!from || !to) {
             WithoutForecast("no place of " +
-                                Printable(from ? chosen.DestinationAirport : chosen.DepartureAirport) +
+                                TerminalSafe(from ? chosen.DestinationAirport : chosen.DepartureAirport) +
                                 " in the station tables for the arrival time",
                             index);
             return std::nullopt;
@@ -685,8 +687,8 @@ private:
         const UtcTime arrival = UtcTimeOfMinutes(UtcMinutes(departure) + static_cast<std::int64_t>(minutes));
         arrivalLines_.push_back("assignment " + std::to_string(index) + " arrives " + UtcTimeText(arrival) +
                                 ": left " + UtcTimeText(departure) + ", " +
-                                Printable(chosen.DepartureAirport) + " to " +
-                                Printable(chosen.DestinationAirport) + " " + flight);
+                                TerminalSafe(chosen.DepartureAirport) + " to " +
+                                TerminalSafe(chosen.DestinationAirport) + " " + flight);
         return arrival;
     }
 
@@ -732,13 +734,13 @@ private:
         if (added) forecastsUsed_.push_back({&forecast, at, arrival, fill, {}});
         AddOnce(forecastsUsed_[found->second].Assignments, index);
         if (!forecastSaid_.insert(&forecast).second) return;
-        const std::string where = Where(forecast) + ": " + Printable(forecast.Taf.Station) + ": ";
+        const std::string where = Where(forecast) + ": " + TerminalSafe(forecast.Taf.Station) + ": ";
         std::string ignored;
         for (const std::string& group : forecast.Taf.Ignored)
-            ignored.append(ignored.empty() ? "ignored " : ", ").append(Printable(group));
+            ignored.append(ignored.empty() ? "ignored " : ", ").append(TerminalSafe(group));
         if (!ignored.empty()) Remark(where + ignored);
         for (const std::string& notRead : forecast.Taf.NotRead)
-            Note(where + "not read: " + Printable(notRead));
+            Note(where + "not read: " + TerminalSafe(notRead));
     }
 
     void WithoutForecast(const std::string& text, long long index) {
@@ -751,10 +753,12 @@ private:
         built.Lines.insert(built.Lines.end(), arrivalLines_.begin(), arrivalLines_.end());
         for (const ForecastUse& use : forecastsUsed_) {
             const TafReport& taf = use.Forecast->Taf;
-            std::string line = Printable(taf.Station) + " TAF " + UtcTimeText(UtcTimeOfMinutes(taf.Issued)) +
-                               " " + Where(*use.Forecast) + " at " + ClockText(use.Arrival) + " (" +
-                               Printable(AppliedText(use.At)) + ")";
-            if (use.At.TemperatureGroup) line += ", temperature from " + Printable(*use.At.TemperatureGroup);
+            std::string line = TerminalSafe(taf.Station) + " TAF " +
+                               UtcTimeText(UtcTimeOfMinutes(taf.Issued)) + " " + Where(*use.Forecast) +
+                               " at " + ClockText(use.Arrival) + " (" + TerminalSafe(AppliedText(use.At)) +
+                               ")";
+            if (use.At.TemperatureGroup)
+                line += ", temperature from " + TerminalSafe(*use.At.TemperatureGroup);
             if (use.Fill.Report)
                 line += std::string(", ") +
                         (use.Fill.Altimeter && use.Fill.Temperature ? "altimeter and temperature"
@@ -764,7 +768,7 @@ private:
                         Where(*use.Fill.Report);
             built.Lines.push_back(line + ": " + AssignmentList(use.Assignments));
             for (const std::string& notApplied : use.At.NotApplied)
-                built.Lines.push_back("  " + Printable(notApplied));
+                built.Lines.push_back("  " + TerminalSafe(notApplied));
         }
     }
 
@@ -772,7 +776,7 @@ private:
     void ForecastNotes(WeatherDocument& built) const {
         const ForecastReading& forecasts = reading_.Forecasts;
         for (const std::string& note : forecasts.Notes)
-            built.Notes.push_back({Printable(note)});
+            built.Notes.push_back({TerminalSafe(note)});
         if (forecasts.NoteCount > forecasts.Notes.size())
             built.Notes.push_back(
                 {Plural(static_cast<long long>(forecasts.NoteCount - forecasts.Notes.size()),
@@ -782,7 +786,7 @@ private:
         if (options_.Forecast || reading_.ForecastFiles.empty()) return;
         std::string files;
         for (const std::string& file : reading_.ForecastFiles)
-            files += (files.empty() ? "" : ", ") + Printable(file);
+            files += (files.empty() ? "" : ", ") + TerminalSafe(file);
         built.Notes.push_back(
             {"forecasts read and not used: " + files + " (--forecast fills the destinations from them)"});
     }
@@ -808,8 +812,8 @@ private:
         Aloft& aloft = at->second;
         if (!added) return aloft;
         if (const auto profile = reading_.Profiles.find(name); profile != reading_.Profiles.end()) {
-            aloft = {profile->second,
-                     "wind profile " + Printable(name) + " " + Printable(reading_.ProfileFiles.at(name))};
+            aloft = {profile->second, "wind profile " + TerminalSafe(name) + " " +
+                                          TerminalSafe(reading_.ProfileFiles.at(name))};
             return aloft;
         }
         if (bulletinStation) {
@@ -823,14 +827,14 @@ private:
                 const AloftBulletin& bulletin = *choice->Bulletin;
                 const std::size_t which =
                     static_cast<std::size_t>(choice->Bulletin - reading_.Bulletins.data());
-                const std::string where =
-                    Printable(reading_.BulletinFiles.at(which)) + ":" + std::to_string(choice->Station->Line);
+                const std::string where = TerminalSafe(reading_.BulletinFiles.at(which)) + ":" +
+                                          std::to_string(choice->Station->Line);
                 try {
                     aloft = {ProfileOfStation(*choice->Station),
-                             "winds aloft " + Printable(choice->Station->Id) + " valid " +
+                             "winds aloft " + TerminalSafe(choice->Station->Id) + " valid " +
                                  DayTimeText(bulletin.Valid) + " " + where};
                 } catch (const WindsAloftError& error) {
-                    Note(where + ": " + Printable(error.what()));
+                    Note(where + ": " + TerminalSafe(error.what()));
                 }
             }
         }
@@ -842,7 +846,7 @@ private:
         const auto [name, bulletin] = EnRouteNames(*options_.EnRoute);
         const Aloft& aloft = AloftFor(name, bulletin);
         if (aloft.Profile.empty() && !grid_ && !enRouteSaid_)
-            Note("--enroute " + Printable(*options_.EnRoute) +
+            Note("--enroute " + TerminalSafe(*options_.EnRoute) +
                  ": no winds aloft of that station in the files; the en-route screens stay");
         enRouteSaid_ = true;
         return aloft;
@@ -866,7 +870,7 @@ private:
 
     void PointLevelWinds(const PointWinds& point, const ::Weather& present, const std::string& label) {
         const PointForecast& forecast = point.Forecast;
-        LevelWinds("point forecast " + Printable(point.File) + " valid " + ValidTimeText(forecast.Valid) +
+        LevelWinds("point forecast " + TerminalSafe(point.File) + " valid " + ValidTimeText(forecast.Valid) +
                        " at " + PositionText(forecast.Point),
                    present, label, [&](long long bottomFt, long long topFt) {
                        return GridWindAtLevel(forecast.Levels, bottomFt, topFt);
@@ -877,7 +881,7 @@ private:
     void GridNotes(std::vector<WeatherNote>& notes) const {
         if (grid_)
             for (const std::string& note : grid_->Notes())
-                notes.push_back({Printable(note)});
+                notes.push_back({TerminalSafe(note)});
         if (options_.EnRoutePosition && !grid_)
             notes.push_back({"--enroute " + PositionText(*options_.EnRoutePosition) +
                              ": no grid file among the weather files; the en-route screens stay"});
@@ -910,8 +914,9 @@ private:
             if (const auto match = BulletinStationFor(reading_.Stations, airport, BulletinIds())) {
                 station = match->Id;
                 if (!match->Own && placeSaid_.insert(airport).second)
-                    placeLines_.push_back(Printable(airport) + ": winds aloft of " + Printable(match->Id) +
-                                          ", " + std::to_string(std::lround(match->DistanceNm)) + " nm away");
+                    placeLines_.push_back(TerminalSafe(airport) + ": winds aloft of " +
+                                          TerminalSafe(match->Id) + ", " +
+                                          std::to_string(std::lround(match->DistanceNm)) + " nm away");
             }
         }
         if (!station) station = AloftStationOfAirport(airport);
@@ -939,7 +944,8 @@ private:
         const Aloft& aloft = AloftFor("", match->Id);
         if (aloft.Profile.empty()) return nullptr;
         placeLines_.push_back("assignment " + std::to_string(chosen.Index) + " enroute: winds aloft of " +
-                              Printable(match->Id) + ", " + std::to_string(std::lround(match->DistanceNm)) +
+                              TerminalSafe(match->Id) + ", " +
+                              std::to_string(std::lround(match->DistanceNm)) +
                               " nm from the middle of the route");
         return &aloft;
     }
@@ -996,7 +1002,7 @@ private:
                 choice = {report, std::move(parsed)};
                 break;
             } catch (const MetarError& error) {
-                Note(Where(*report) + ": " + Printable(error.what()) + "; passed over");
+                Note(Where(*report) + ": " + TerminalSafe(error.what()) + "; passed over");
             }
         }
         return choice;
@@ -1008,17 +1014,17 @@ private:
         if (added) used_.push_back({&report, forAirport, {}});
         if (reportSaid_.insert(&report).second) {
             const MetarReport& parsed = choices_.at(report.Station).Parsed;
-            const std::string where = Where(report) + ": " + Printable(report.Station) + ": ";
+            const std::string where = Where(report) + ": " + TerminalSafe(report.Station) + ": ";
             // Two to four groups of most reports are left: one line for them all.
             std::string ignored;
             for (const std::string& group : parsed.Ignored)
-                ignored.append(ignored.empty() ? "ignored " : ", ").append(Printable(group));
+                ignored.append(ignored.empty() ? "ignored " : ", ").append(TerminalSafe(group));
             if (!ignored.empty()) Remark(where + ignored);
             // A group not read is one passed over: said even when quiet.
             for (const std::string& notRead : parsed.NotRead)
-                Note(where + "not read: " + Printable(notRead));
+                Note(where + "not read: " + TerminalSafe(notRead));
             for (const std::string& approximated : parsed.Approximated)
-                Note(where + Printable(approximated));
+                Note(where + TerminalSafe(approximated));
             for (const std::string& stored : MetarStoredNotes(parsed))
                 Note(where + stored);
             AgeNote(report);
@@ -1060,7 +1066,7 @@ private:
         if (nearest == reading_.NearestOutside.end()) return;
         const int within = options_.Rule.WithinMinutes;
         Remark(
-            Printable(station) + ": no report at " + UtcTimeText(*options_.Rule.At) + " or in the " +
+            TerminalSafe(station) + ": no report at " + UtcTimeText(*options_.Rule.At) + " or in the " +
             (within % 60 == 0 ? Plural(within / 60, "hour", "hours") : Plural(within, "minute", "minutes")) +
             " before; its nearest in the files is of " + UtcTimeText(nearest->second));
     }
@@ -1086,7 +1092,7 @@ private:
         };
         if (ageBase_->Newest) older(*ageBase_->Newest, "the newest report in the files");
         if (options_.Now) older(UtcMinutes(*options_.Now), "now");
-        if (!text.empty()) Note(Where(report) + ": " + Printable(report.Station) + text);
+        if (!text.empty()) Note(Where(report) + ": " + TerminalSafe(report.Station) + text);
     }
 
     const WeatherReading& reading_;
@@ -1177,7 +1183,7 @@ ForecastWants WeatherForecastWants(const std::vector<ChosenAssignment>& assignme
 namespace {
 // A forecast's validity times that allow no choice: the user's to settle, as a usage error is.
 void TimeRefusal(const GridTimeError& error, std::ostream& err) {
-    err << "envedit: " << Printable(error.what())
+    err << "envedit: " << TerminalSafe(error.what())
         << "\nenvedit: --at TIME takes the validity time nearest TIME, --within HOURS of it (2)\n";
 }
 
@@ -1193,7 +1199,7 @@ std::optional<GridWinds> ReadGrid(const WeatherReading& reading,
                                      GridTimeRule{options.Rule.At, options.Rule.WithinMinutes}, files,
                                      reading.GridStandardInput.get());
     } catch (const GribFileError& error) {
-        err << "envedit: " << Printable(error.what()) << '\n';
+        err << "envedit: " << TerminalSafe(error.what()) << '\n';
         return std::nullopt;
     } catch (const GridTimeError& error) {
         TimeRefusal(error, err);
@@ -1212,7 +1218,7 @@ bool ReadPoints(const WeatherReading& reading, const WeatherOptions& options, Fi
                 {name,
                  ReadPointForecast(name, GridTimeRule{options.Rule.At, options.Rule.WithinMinutes}, files)});
         } catch (const WeatherFileError& error) {
-            err << "envedit: " << Printable(error.what()) << '\n';
+            err << "envedit: " << TerminalSafe(error.what()) << '\n';
             return false;
         } catch (const GridTimeError& error) {
             TimeRefusal(error, err);
@@ -1223,7 +1229,8 @@ bool ReadPoints(const WeatherReading& reading, const WeatherOptions& options, Fi
 }
 
 // Says what the document holds, before it is printed or imported; false when it applies to nothing (said).
-bool Tell(const WeatherDocument& built, bool print, bool quiet, std::ostream& out, std::ostream& err) {
+bool ReportWhatApplies(const WeatherDocument& built, bool print, bool quiet, std::ostream& out,
+                       std::ostream& err) {
     // Hundreds of lines for a whole file: each stream's put together first, then written at once.
     std::string notes, lines;
     for (const WeatherNote& note : built.Notes)
@@ -1309,19 +1316,19 @@ int RunWeather(const WeatherRequest& request, std::ostream& out, std::ostream& e
         std::vector<ChosenAssignment> assignments;
         assignments.reserve(chosen.size());
         for (const DirectoryEntry& entry : chosen) {
-            if (const auto damage = RecordDamage(state.FileImage, entry.RecordOffset)) {
+            const EditableRecord located = LocateEditableRecord(state.FileImage, entry.RecordOffset);
+            if (!located.Walked) {
                 // One named is refused as --metar refuses it; of all the offered ones, it is left out.
-                err << "envedit: assignment " << entry.Index << " (" << ShownText(entry.Name) << ")"
-                    << (request.Assignments.empty() ? " left out" : "") << ": "
-                    << BatchStopText(DamagedRecordMessage) << " (" << *damage << ")\n";
+                err << "envedit: assignment " << entry.Index << " (" << FileTextAsUtf8(entry.Name) << ")"
+                    << (request.Assignments.empty() ? " left out" : "") << ": " << located.Refusal << "\n";
                 if (!request.Assignments.empty()) return BatchTrouble;
                 continue;
             }
-            const WalkedRecord walked = WalkChosenRecord(state.FileImage, entry.RecordOffset);
+            const WalkedRecord& walked = *located.Walked;
             ChosenAssignment& assignment = assignments.emplace_back();
             assignment.Index = entry.Index;
-            assignment.DepartureAirport = ShownText(walked.DepartureId);
-            assignment.DestinationAirport = ShownText(walked.DestinationId);
+            assignment.DepartureAirport = FileTextAsUtf8(walked.DepartureId);
+            assignment.DestinationAirport = FileTextAsUtf8(walked.DestinationId);
             assignment.Departure =
                 ReadScreenWeather(state.FileImage, walked.Positions, ScreenKind::Departure);
             assignment.Destination =
@@ -1341,7 +1348,7 @@ int RunWeather(const WeatherRequest& request, std::ostream& out, std::ostream& e
                                          WeatherForecastWants(assignments, request.Options),
                                          request.Options.NearestNm.has_value());
         } catch (const WeatherFileError& error) {
-            err << "envedit: " << Printable(error.what()) << '\n';
+            err << "envedit: " << TerminalSafe(error.what()) << '\n';
             return BatchTrouble;
         }
         ModelWinds model;
@@ -1357,15 +1364,15 @@ int RunWeather(const WeatherRequest& request, std::ostream& out, std::ostream& e
     if (made != BatchAllWell) return made;
 
     if (request.Print) {
-        if (!Tell(*built, true, request.Quiet, out, err)) return BatchFinding;
+        if (!ReportWhatApplies(*built, true, request.Quiet, out, err)) return BatchFinding;
         out << WrittenDocument(built->Document).dump(2) << '\n';
         return BatchAllWell;
     }
-    if (!Tell(*built, false, request.Quiet, out, err)) return BatchFinding;
+    if (!ReportWhatApplies(*built, false, request.Quiet, out, err)) return BatchFinding;
     // The listing is out before the save: one that cannot be written leaves the file as it was, and a
     // pipe whose reader has gone does not take a save unsaid.
     if (!out.flush()) {
-        err << "envedit: cannot write standard output; " << Printable(opened->File->DiskName)
+        err << "envedit: cannot write standard output; " << TerminalSafe(opened->File->DiskName)
             << " not saved\n";
         if (outLostSaid) *outLostSaid = true;
         return BatchTrouble;

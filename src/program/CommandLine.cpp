@@ -1,7 +1,7 @@
 #include "program/CommandLine.h"
 
+#include "assignment/FileSteps.h"
 #include "batch/Batch.h"
-#include "batch/FileSteps.h"
 #include "batch/Import.h"
 #include "batch/MetarCommand.h"
 #include "batch/WeatherCommand.h"
@@ -158,7 +158,7 @@ int ExportCommand(const CommandLine& command, const CommandIo& io) {
 int ImportCommand(const CommandLine& command, const CommandIo& io) {
     const std::string& file = command.Operands[0];
     const bool fromInput = command.Operands.size() < 2 || command.Operands[1] == "-";
-    const std::string source = fromInput ? "standard input" : Printable(command.Operands[1]);
+    const std::string source = fromInput ? "standard input" : TerminalSafe(command.Operands[1]);
     if (fromInput && io.InputIsTerminal)
         io.Err << "envedit: reading the document from the terminal; end it with Ctrl-D\n";
     std::string text;
@@ -500,20 +500,20 @@ void TakeOption(CommandLine& command, OptionId id, const char* value) {
         if (!command.At && !command.AtFromNow)
             throw UsageError("--at takes a time in UTC such as 2026-12-24T18:00, or now, now-2h, now+30m, "
                              "not '" +
-                             Printable(value) + "'");
+                             TerminalSafe(value) + "'");
         return;
     case OptionId::Within:
         command.WithinMinutes = WithinMinutes(value);
         if (!command.WithinMinutes)
             throw UsageError("--within takes hours from 0 to 744, such as 2 or 1.5, not '" +
-                             Printable(value) + "'");
+                             TerminalSafe(value) + "'");
         return;
     case OptionId::EnRoute:
         // A comma tells a position from a station, whose identifier never has one.
         if (std::strchr(value, ',') != nullptr && !ReadDecimalPosition(value))
             throw UsageError("--enroute takes a station, or a position in decimal degrees such as "
                              "40.64,-73.78, not '" +
-                             Printable(value) + "'");
+                             TerminalSafe(value) + "'");
         command.EnRoute = value;
         return;
     case OptionId::Forecast:
@@ -525,19 +525,19 @@ void TakeOption(CommandLine& command, OptionId id, const char* value) {
         if (!command.Arrive && !command.ArriveFromNow)
             throw UsageError("--arrive takes a time in UTC such as 2026-12-24T21:35, or now, now+3h, "
                              "not '" +
-                             Printable(value) + "'");
+                             TerminalSafe(value) + "'");
         return;
     case OptionId::Speed:
         command.SpeedKn = SpeedKnots(value);
         if (!command.SpeedKn)
             throw UsageError("--speed takes knots, a positive number such as 250 or 180.5, not '" +
-                             Printable(value) + "'");
+                             TerminalSafe(value) + "'");
         return;
     case OptionId::Nearest:
         command.NearestNm = NearestMiles(value);
         if (!command.NearestNm)
             throw UsageError("--nearest takes whole nautical miles from 1 to 5400, such as 25, not '" +
-                             Printable(value) + "'");
+                             TerminalSafe(value) + "'");
         return;
     case OptionId::Quiet:
         command.Quiet = true;
@@ -606,19 +606,20 @@ CommandLine ParseCommandLine(int argc, const char* const argv[]) {
         if (value == -1) break;
         if (value == ':') {
             const std::string word = pointers[static_cast<std::size_t>(optind - 1)];
-            throw UsageError("option '" + Printable(word) + "' needs a value");
+            throw UsageError("option '" + TerminalSafe(word) + "' needs a value");
         }
         if (value == '?') {
             // A long option getopt does not know (optopt 0), or one given a value it does not take (its
             // value in optopt): the word is behind optind already. Otherwise a short option's letter.
             const bool longOption = optopt == 0 || optopt >= CommandValue;
             if (!longOption)
-                throw UsageError("unknown option '-" + Printable(std::string(1, static_cast<char>(optopt))) +
-                                 "'");
+                throw UsageError("unknown option '-" +
+                                 TerminalSafe(std::string(1, static_cast<char>(optopt))) + "'");
             const std::string word = pointers[static_cast<std::size_t>(optind - 1)];
             if (optopt != 0)
-                throw UsageError("option '" + Printable(word.substr(0, word.find('='))) + "' takes no value");
-            throw UsageError("unknown option '" + Printable(word) + "'");
+                throw UsageError("option '" + TerminalSafe(word.substr(0, word.find('='))) +
+                                 "' takes no value");
+            throw UsageError("unknown option '" + TerminalSafe(word) + "'");
         }
         if (const auto id = OptionOf(value)) {
             given |= Bit(*id);
@@ -657,7 +658,7 @@ CommandLine ParseCommandLine(int argc, const char* const argv[]) {
     if (count == 0 && row.Least > 0)
         throw UsageError(Dashed(row.Name) + " needs the name of an assignment file");
     if (count > row.Most)
-        throw UsageError("one argument too many: '" + Printable(command.Operands[row.Most]) + "'");
+        throw UsageError("one argument too many: '" + TerminalSafe(command.Operands[row.Most]) + "'");
     if (count < row.Least) throw UsageError(Dashed(row.Name) + " needs " + row.TooFew);
     if (row.CheckOperands) row.CheckOperands(command);
     return command;
@@ -755,7 +756,8 @@ int RunCommand(const CommandLine& command, std::istream& in, std::ostream& out, 
     if (out.flush() || lostSaid) return status;
     err << "envedit: cannot write standard output";
     if (names)
-        err << "; " << Printable(names->Disk) << " saved, previous version in " << Printable(names->Backup);
+        err << "; " << TerminalSafe(names->Disk) << " saved, previous version in "
+            << TerminalSafe(names->Backup);
     err << '\n';
     return BatchTrouble;
 }

@@ -1,11 +1,11 @@
 #include "program/MainLine.h"
 
+#include "assignment/FileSteps.h"
 #include "assignment/Loading.h"
 #include "assignment/RecordLayout.h"
 #include "assignment/RecordWalk.h"
 #include "assignment/Saving.h"
 #include "batch/Batch.h"
-#include "batch/FileSteps.h"
 #include "console/MessageStop.h"
 #include "console/Panels.h"
 #include "environment/Chooser.h"
@@ -84,10 +84,9 @@ FileLock CheckFile(ProgramState& state, Console& console) {
     return lock;
 }
 
-[[noreturn]] void StopDamagedRecord(const ProgramState& state, Console& console, const std::string& damage) {
+[[noreturn]] void StopDamagedRecord(const ProgramState& state, Console& console, const std::string& refusal) {
     console.Use(ColourRole::Notice);
-    StopWithMessage(console, 12, 16, DamagedRecordMessage, 4000,
-                    FileReport(state, DamagedRecordMessage) + " (" + damage + ")");
+    StopWithMessage(console, 12, 16, DamagedRecordMessage, 4000, ReportName(state) + ": " + refusal);
 }
 
 void RunScreens(ProgramState& state, Console& console) {
@@ -110,19 +109,21 @@ void RunScreens(ProgramState& state, Console& console) {
     }
 }
 
-void RunSteps(ProgramState& state, Console& console, const std::optional<std::string>& namedFile) {
+// One session of the editor, from the title and the file's name to the closing panel.
+void RunEditSession(ProgramState& state, Console& console, const std::optional<std::string>& namedFile) {
     ShowTitle(console);
     state.FileImage.fill(0xFF);
     AskFileName(state, console, namedFile);
     const FileLock lock = CheckFile(state, console);
 
     LoadAssignment(state);
-    state.AssignmentList = BuildAssignmentList(state.FileImage, ShownName(state), console, ReportName(state));
+    state.AssignmentList =
+        BuildAssignmentList(state.FileImage, MessageFileName(state), console, ReportName(state));
     state.CurrentAssignment = ChooseAssignment(state.AssignmentList, console);
     state.Positions.SelectedOffset = state.AssignmentList[state.CurrentAssignment].RecordOffset;
-    if (const auto damage = RecordDamage(state.FileImage, state.Positions.SelectedOffset))
-        StopDamagedRecord(state, console, *damage);
-    WalkedRecord walked = WalkChosenRecord(state.FileImage, state.Positions.SelectedOffset);
+    EditableRecord located = LocateEditableRecord(state.FileImage, state.Positions.SelectedOffset);
+    if (!located.Walked) StopDamagedRecord(state, console, located.Refusal);
+    WalkedRecord& walked = *located.Walked;
     state.Positions = walked.Positions;
     state.DepartureId = std::move(walked.DepartureId);
     state.DestinationId = std::move(walked.DestinationId);
@@ -154,7 +155,7 @@ void RunSteps(ProgramState& state, Console& console, const std::optional<std::st
 int RunMainLine(ProgramState& state, Console& console, std::string& report,
                 const std::optional<std::string>& namedFile) {
     try {
-        RunSteps(state, console, namedFile);
+        RunEditSession(state, console, namedFile);
     } catch (const ProgramStop& stop) {
         report = stop.Report;
         return stop.ExitCode;

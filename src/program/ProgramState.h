@@ -3,10 +3,10 @@
 // under the names the rest of the program uses for them. Only the main line holds it; the parts below
 // are handed the members they read and write.
 
+#include "assignment/FileSteps.h"
 #include "assignment/Loading.h"
 #include "assignment/RecordLayout.h"
 #include "assignment/RecordWalk.h"
-#include "batch/FileSteps.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -5,7 +5,9 @@
 #include "repair/WaypointAltitudes.h"
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
+#include <string>
 
 namespace {
 // The checks run on sound records only.
@@ -43,4 +45,14 @@ RecordRepair InspectRepairs(const FileImageBytes& image, std::int32_t selectedOf
         return RecordRepair{false, route.Stored, route.Computed, 0};
     const auto copy = std::make_unique<FileImageBytes>(image);
     return RepairRecord(*copy, selectedOffset);
+}
+
+std::optional<std::string> RecordDamage(const FileImageBytes& image, std::int64_t offset) {
+    const auto layout = LocateRecord(image, offset);
+    if (!layout) return "its counts or offsets lead outside the file";
+    const std::int64_t length = ComputeRouteLength(image, *layout);
+    if (length > MaxRouteDistance)
+        return "its route length " + std::to_string(length) + " is more than " +
+               std::to_string(MaxRouteDistance);
+    return std::nullopt;
 }

@@ -1,10 +1,13 @@
 #pragma once
 // Both checks on one record, in the order the editor runs them before the screens: the route length, then
-// the waypoint altitudes. Either writes the record in place; the inspection tells what they would do.
+// the waypoint altitudes. Either writes the record in place; the inspection tells what they would do. And
+// before both, whether the record can be edited at all.
 
 #include "assignment/FileImage.h"
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 struct RecordRepair {
     bool RouteRepaired = false;
@@ -19,3 +22,7 @@ RecordRepair RepairRecord(FileImageBytes& image, std::int32_t selectedOffset);
 
 // What RepairRecord would report for the record, leaving the image as it is.
 RecordRepair InspectRepairs(const FileImageBytes& image, std::int32_t selectedOffset);
+
+// Why the record at `offset` cannot be edited, or nothing when it can: a layout that leads outside
+// FileImage (or a waypoint count outside 0..40), or a route too long for the length the check keeps.
+std::optional<std::string> RecordDamage(const FileImageBytes& image, std::int64_t offset);

@@ -122,6 +122,6 @@ RouteLengthFinding RepairRouteLength(FileImageBytes& image, const RecordLayout& 
     return finding;
 }
 
-bool CheckRouteLength(FileImageBytes& image, std::int32_t selectedOffset) {
+bool RewriteRouteLength(FileImageBytes& image, std::int32_t selectedOffset) {
     return RepairRouteLength(image, selectedOffset).Repair;
 }

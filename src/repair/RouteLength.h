@@ -31,9 +31,10 @@ struct RouteLengthFinding {
 };
 RouteLengthFinding InspectRouteLength(const FileImageBytes& image, const RecordLayout& layout);
 
-// True when the stored distance was off by more than the tolerance (the record was repaired); always
-// rewrites RouteDistance. The record at selectedOffset must be sound and its computed length fit 0..32767.
-bool CheckRouteLength(FileImageBytes& image, std::int32_t selectedOffset);
+// Writes the computed length over RouteDistance, whatever was stored; true when the stored one was off by
+// more than the tolerance (the record was repaired). The record at selectedOffset must be sound and its
+// computed length fit 0..32767.
+bool RewriteRouteLength(FileImageBytes& image, std::int32_t selectedOffset);
 // The same check, giving what it found: the stored length before, the computed one written, and Repair.
 RouteLengthFinding RepairRouteLength(FileImageBytes& image, std::int32_t selectedOffset);
 // The same on a record already located.

@@ -287,18 +287,6 @@ struct Reader {
 };
 } // namespace
 
-const char* ForecastFormName(ForecastForm form) {
-    switch (form) {
-    case ForecastForm::Lines:
-        return "lines of forecasts";
-    case ForecastForm::CacheCsv:
-        return "forecast cache CSV";
-    case ForecastForm::ArchiveCsv:
-        return "forecast archive CSV";
-    }
-    return "?";
-}
-
 std::optional<UtcTime> ReadForecastDateLine(std::string_view line) {
     line = Trimmed(line);
     if (line.size() != 16 || line[4] != '/' || line[7] != '/' || line[10] != ' ') return std::nullopt;

@@ -22,7 +22,6 @@ enum class ForecastForm {
     CacheCsv,   // lines of statistics, then a header with raw_text first, issue_time and valid_time_from
     ArchiveCsv, // a header with station, valid, fx_valid and raw: one row per forecast period
 };
-const char* ForecastFormName(ForecastForm form);
 
 // The stations whose forecasts are wanted, each with the flights it is wanted for. Of a station with
 // flights only the forecasts the choice may take for one of them are kept (for each flight the one it

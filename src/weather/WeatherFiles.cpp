@@ -523,30 +523,6 @@ std::optional<ReportHead> ReadReportHead(std::string_view text) {
     return ReportHead{std::string(head->Station), head->Time};
 }
 
-const char* FormName(WeatherForm form) {
-    switch (form) {
-    case WeatherForm::ReportLines:
-        return "lines of reports";
-    case WeatherForm::CacheCsv:
-        return "weather cache CSV";
-    case WeatherForm::ArchiveCsv:
-        return "archive CSV";
-    case WeatherForm::AloftBulletins:
-        return "winds aloft bulletins";
-    case WeatherForm::WindProfileCsv:
-        return "wind profile CSV";
-    case WeatherForm::SoundingCsv:
-        return "radiosonde CSV";
-    case WeatherForm::ForecastLines:
-        return ForecastFormName(ForecastForm::Lines);
-    case WeatherForm::ForecastCacheCsv:
-        return ForecastFormName(ForecastForm::CacheCsv);
-    case WeatherForm::ForecastArchiveCsv:
-        return ForecastFormName(ForecastForm::ArchiveCsv);
-    }
-    return "?";
-}
-
 namespace {
 // A forecast file's forecasts; what stood before its first forecast is no forecast either.
 void ReadForecastsOf(WeatherInput& input, FormStart& start, std::size_t fileIndex, const ForecastWants& wants,

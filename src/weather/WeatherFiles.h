@@ -138,7 +138,6 @@ enum class WeatherForm {
     ForecastCacheCsv,
     ForecastArchiveCsv,
 };
-const char* FormName(WeatherForm form);
 
 // Reads lines of the input until one tells its form, and gives that line back to the input (Unread), so
 // that the reader of the form reads it first. Lines passed over before it that are not blank are counted

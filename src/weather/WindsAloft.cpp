@@ -9,7 +9,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <numbers>
 #include <system_error>
 #include <utility>
@@ -718,104 +717,4 @@ LevelWind WindAtLevel(const WindProfile& profile, long long bottomFt, long long 
     result.DirectionDeg = RoundedHalfEven(degrees);
     if (result.DirectionDeg == 0) result.DirectionDeg = 360;
     return result;
-}
-
-std::size_t ExerciseWindsAloft(std::string_view text) {
-    std::vector<std::string> lines;
-    for (std::size_t start = 0; start <= text.size();) {
-        const std::size_t stop = std::min(text.find('\n', start), text.size());
-        lines.emplace_back(text.substr(start, stop - start));
-        start = stop + 1;
-    }
-    const long long levels[][2] = {{0, 0}, {3000, 6000}, {10000, 4000}, {-5000, 60000}, {45000, 45001}};
-    std::size_t taken = 0;
-    const auto takeLevels = [&](const WindProfile& profile) {
-        for (const auto& level : levels) {
-            WindAtLevel(profile, level[0], level[1]);
-            ++taken;
-        }
-    };
-
-    std::vector<AloftBulletin> bulletins;
-    for (std::size_t index = 0; index < lines.size(); ++index) {
-        if (!IsAloftBulletinHeading(lines[index])) continue;
-        try {
-            std::size_t end = 0;
-            bulletins.push_back(ReadAloftBulletin(lines, index, end));
-        } catch (const WindsAloftError&) {
-        }
-    }
-    const UtcTime at{2026, 10, 6, 18, 0};
-    for (const AloftBulletin& bulletin : bulletins)
-        for (const AloftStation& station : bulletin.Stations)
-            for (const std::optional<UtcTime>& when : {std::optional(at), std::optional<UtcTime>()})
-                if (const std::optional<AloftChoice> choice =
-                        ChooseAloftBulletin(bulletins, station.Id, when))
-                    takeLevels(ProfileOfStation(*choice->Station));
-    // The bulletins a reader of many keeps must give the choice of all of them; a difference is a fault,
-    // which ends the run for the fuzzer to find.
-    for (const std::optional<UtcTime>& when : {std::optional(at), std::optional<UtcTime>()}) {
-        std::vector<AloftBulletin> kept;
-        for (const AloftBulletin& bulletin : bulletins) {
-            AloftBulletin next = bulletin;
-            DropOutrankedAloftStations(kept, next, when);
-            std::erase_if(kept, [](const AloftBulletin& b) { return b.Stations.empty(); });
-            if (!next.Stations.empty()) kept.push_back(std::move(next));
-        }
-        for (const AloftBulletin& bulletin : bulletins)
-            for (const AloftStation& station : bulletin.Stations) {
-                const auto all = ChooseAloftBulletin(bulletins, station.Id, when);
-                const auto some = ChooseAloftBulletin(kept, station.Id, when);
-                if (!all || !some || all->Station->Line != some->Station->Line) std::abort();
-                for (const char letter : {'K', 'P'}) {
-                    const std::string airport = letter + station.Id;
-                    const auto allOfRegion = ChooseAloftBulletinForAirport(bulletins, airport, when);
-                    const auto someOfRegion = ChooseAloftBulletinForAirport(kept, airport, when);
-                    if (allOfRegion.has_value() != someOfRegion.has_value() ||
-                        (allOfRegion && allOfRegion->Station->Line != someOfRegion->Station->Line))
-                        std::abort();
-                }
-            }
-    }
-
-    const auto fields = [](std::string_view line) {
-        std::vector<std::string> split;
-        for (std::size_t start = 0;;) {
-            const std::size_t comma = line.find(',', start);
-            split.emplace_back(line.substr(start, comma == std::string_view::npos ? comma : comma - start));
-            if (comma == std::string_view::npos) return split;
-            start = comma + 1;
-        }
-    };
-    try {
-        const ProfileColumns columns = FindProfileColumns(fields(lines.front()));
-        WindProfileRows rows;
-        for (std::size_t index = 1; index < lines.size(); ++index) {
-            try {
-                rows.Add(columns, fields(lines[index]));
-            } catch (const WindsAloftError&) {
-            }
-        }
-        for (const auto& [station, profile] : rows.Take())
-            takeLevels(profile);
-    } catch (const WindsAloftError&) {
-    }
-    // A radiosonde download's levels, all of them one profile, in rising order.
-    try {
-        const SoundingColumns columns = FindSoundingColumns(fields(lines.front()));
-        std::map<long double, ProfilePoint> byHeight;
-        for (std::size_t index = 1; index < lines.size(); ++index) {
-            try {
-                if (const std::optional<ProfilePoint> level = SoundingLevel(columns, fields(lines[index])))
-                    byHeight.emplace(level->AltitudeFt, *level);
-            } catch (const WindsAloftError&) {
-            }
-        }
-        WindProfile profile;
-        for (const auto& [altitude, point] : byHeight)
-            profile.push_back(point);
-        if (!profile.empty()) takeLevels(profile);
-    } catch (const WindsAloftError&) {
-    }
-    return taken;
 }

@@ -250,8 +250,3 @@ struct LevelWind {
     int SpeedKn = 0;
 };
 LevelWind WindAtLevel(const WindProfile& profile, long long bottomFt, long long topFt);
-
-// Reads any text as bulletins, as a comma-separated table and as a radiosonde download, and takes the
-// level winds of what it reads;
-// for fuzzing, it must never crash nor throw. Returns how many level winds it took.
-std::size_t ExerciseWindsAloft(std::string_view text);

@@ -147,11 +147,11 @@ TEST(RecordWalk, LengthWordPlacesTheDepartureBlock) {
         const FileImageBytes image = ImageWithRecordAt(record, 5000);
         const auto layout = LocateRecord(image, 5000);
         ASSERT_TRUE(layout);
-        EXPECT_EQ(layout->T, 5000 + 27 + 32);
-        EXPECT_EQ(layout->D, layout->T + c.FromT);
+        EXPECT_EQ(layout->OpaqueBlock, 5000 + 27 + 32);
+        EXPECT_EQ(layout->DepartureBlock, layout->OpaqueBlock + c.FromT);
         const WalkedRecord walked = WalkChosenRecord(image, 5000);
         EXPECT_EQ(walked.DepartureId, std::string("KJFK\0", 5));
-        EXPECT_EQ(walked.Positions.DepartureRunwayTablePos, layout->T + c.FromT + 15);
+        EXPECT_EQ(walked.Positions.DepartureRunwayTablePos, layout->OpaqueBlock + c.FromT + 15);
         EXPECT_EQ(walked.DestinationId, std::string("KBOS\0", 5));
         EXPECT_EQ(walked.Positions.EnvAreaPos,
                   5000 + static_cast<std::int32_t>(RecordSize(record)) - 10 * 5 - 162);
@@ -173,13 +173,13 @@ TEST(RecordWalk, NegativeLengthWordStepsBack) {
     const FileImageBytes image = ImageWithBytesAt(bytes, 2000);
     const auto layout = LocateRecord(image, 2000);
     ASSERT_TRUE(layout);
-    EXPECT_EQ(layout->D, 2000 + static_cast<std::int32_t>(t) - 2);
+    EXPECT_EQ(layout->DepartureBlock, 2000 + static_cast<std::int32_t>(t) - 2);
     const WalkedRecord walked = WalkChosenRecord(image, 2000);
     EXPECT_EQ(walked.DepartureId, std::string("KL\xFE\xFF\0", 5));
     ASSERT_EQ(walked.Runways.DepartureRunwayList.size(), 2u);
     EXPECT_EQ(walked.Runways.DepartureRunwayList[1].Name, "22R");
     EXPECT_EQ(walked.DestinationId, std::string("KBOS\0", 5));
-    EXPECT_EQ(walked.Positions.EnvAreaPos, layout->E);
+    EXPECT_EQ(walked.Positions.EnvAreaPos, layout->EnvironmentArea);
     EXPECT_EQ(layout->End(), 2000 + static_cast<std::int32_t>(bytes.size()));
 }
 

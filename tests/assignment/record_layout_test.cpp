@@ -29,12 +29,12 @@ TEST(RecordLayout, WorkedExamplePositions) {
     ASSERT_TRUE(layout);
     EXPECT_EQ(layout->WaypointPos(1), 1027);
     EXPECT_EQ(layout->WaypointPos(2), 1043);
-    EXPECT_EQ(layout->T, 1059);
-    EXPECT_EQ(layout->D, 1061);
+    EXPECT_EQ(layout->OpaqueBlock, 1059);
+    EXPECT_EQ(layout->DepartureBlock, 1061);
     EXPECT_EQ(layout->DepartureRunwayTablePos(), 1076);
-    EXPECT_EQ(layout->A, 1102);
+    EXPECT_EQ(layout->DestinationBlock, 1102);
     EXPECT_EQ(layout->ArrivalRunwayTablePos(), 1115);
-    EXPECT_EQ(layout->E, 1168);
+    EXPECT_EQ(layout->EnvironmentArea, 1168);
     EXPECT_EQ(layout->AltitudeTextPos(1), 1340);
     EXPECT_EQ(layout->AltitudeTextPos(3), 1360);
     EXPECT_EQ(layout->AltitudeTextPos(4), 1370);

@@ -32,7 +32,7 @@ TEST(Weather, ReadsEveryValueWhereTheBuilderPutIt) {
     const auto layout = LocateRecord(loaded.Image, loaded.RecordOffsets.at(0));
     ASSERT_TRUE(layout);
     const Weather weather =
-        ReadWeather(loaded.Image, EnvironmentBlockPos(layout->E, ScreenKind::Destination));
+        ReadWeather(loaded.Image, EnvironmentBlockPos(layout->EnvironmentArea, ScreenKind::Destination));
     const Weather expected{16010,
                            251,
                            {CloudLayer{3048, 1524, 7}, CloudLayer{65535, 3049, 12}},
@@ -41,7 +41,7 @@ TEST(Weather, ReadsEveryValueWhereTheBuilderPutIt) {
     EXPECT_EQ(weather, expected);
 
     RecordPositions positions;
-    positions.EnvAreaPos = layout->E;
+    positions.EnvAreaPos = layout->EnvironmentArea;
     positions.FlightLevelPos = layout->FlightLevelPos();
     const ScreenWeather destination = ReadScreenWeather(loaded.Image, positions, ScreenKind::Destination);
     EXPECT_EQ(destination.Block, expected);
@@ -60,7 +60,7 @@ TEST(Weather, WritesEachValueToItsOwnBytesAlone) {
     const LoadedFile loaded = LoadBuiltFile(fileSpec);
     const auto layout = LocateRecord(loaded.Image, loaded.RecordOffsets.at(0));
     ASSERT_TRUE(layout);
-    const std::int32_t block = EnvironmentBlockPos(layout->E, ScreenKind::Destination);
+    const std::int32_t block = EnvironmentBlockPos(layout->EnvironmentArea, ScreenKind::Destination);
     auto image = std::make_unique<FileImageBytes>(loaded.Image);
     WriteWeather(*image, block, ReadWeather(*image, block));
     EXPECT_EQ(*image, loaded.Image);

@@ -5,6 +5,7 @@
 #include "batch/EditCodec.h"
 #include "batch/Import.h"
 #include "program/CommandLine.h"
+#include "support/CommandRun.h"
 #include "support/PassingFileOps.h"
 #include "support/TempFolder.h"
 
@@ -21,26 +22,6 @@
 
 namespace {
 using Json = nlohmann::json;
-
-struct Output {
-    int Status = -1;
-    std::string Out;
-    std::string Err;
-};
-
-Output Envedit(std::vector<std::string> words) {
-    words.insert(words.begin(), "envedit");
-    std::vector<const char*> argv;
-    for (const std::string& word : words)
-        argv.push_back(word.c_str());
-    std::istringstream in;
-    std::ostringstream out, err;
-    Output output;
-    output.Status = RunCommand(ParseCommandLine(static_cast<int>(argv.size()), argv.data()), in, out, err);
-    output.Out = out.str();
-    output.Err = err.str();
-    return output;
-}
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;

@@ -8,6 +8,7 @@
 #include "batch/Import.h"
 #include "program/CommandLine.h"
 #include "support/CaseName.h"
+#include "support/CommandRun.h"
 #include "support/FaultyFileOps.h"
 #include "support/LoadedFile.h"
 #include "support/TempFolder.h"
@@ -26,28 +27,14 @@
 namespace {
 using Json = nlohmann::json;
 
-struct Output {
-    int Status = -1;
-    std::string Out;
-    std::string Err;
-};
-
 Output Import(const Json& document, FileOps& files = SystemFileOps(), const std::string& file = "TEST.FAL") {
-    std::ostringstream out, err;
-    Output output;
-    output.Status = RunImport(file, document, out, err, files);
-    output.Out = out.str();
-    output.Err = err.str();
-    return output;
+    return Capture(
+        [&](std::ostream& out, std::ostream& err) { return RunImport(file, document, out, err, files); });
 }
 
 Output ExportAll(const std::string& file = "TEST.FAL") {
-    std::ostringstream out, err;
-    Output output;
-    output.Status = RunExport(file, std::nullopt, out, err);
-    output.Out = out.str();
-    output.Err = err.str();
-    return output;
+    return Capture(
+        [&](std::ostream& out, std::ostream& err) { return RunExport(file, std::nullopt, out, err); });
 }
 
 // A file of several assignments whose values test the export's view: words between two shown values,
@@ -259,11 +246,12 @@ TEST_P(ImportedValue, StoresTheBytesOfTheSharedTable) {
     const LoadedFile loaded = LoadBytes(built.Bytes);
     const RecordLayout layout = LocateSoundRecord(loaded.Image, built.RecordOffsets.at(0));
     const TypedFieldPlace place = PlaceOf(c.Field);
-    const std::int32_t position = place.Offset == -1   ? layout.FlightLevelPos()
-                                  : place.Offset == -2 ? EnvDatePos(layout.E)
-                                  : place.Offset == -3
-                                      ? EnvTimePos(layout.E)
-                                      : EnvironmentBlockPos(layout.E, ScreenKind::Departure) + place.Offset;
+    const std::int32_t position =
+        place.Offset == -1   ? layout.FlightLevelPos()
+        : place.Offset == -2 ? EnvDatePos(layout.EnvironmentArea)
+        : place.Offset == -3
+            ? EnvTimePos(layout.EnvironmentArea)
+            : EnvironmentBlockPos(layout.EnvironmentArea, ScreenKind::Departure) + place.Offset;
     std::vector<std::uint8_t> want = built.Bytes;
     for (int i = 0; i < place.Width; ++i)
         want[static_cast<std::size_t>(position + i)] = c.Stored[static_cast<std::size_t>(i)];
@@ -285,7 +273,7 @@ TEST_F(ImportTest, ALayerEntryChangesOnlyWhatItNames) {
               "1 assignment changed, 0 repaired; TEST.FAL saved, previous version in TEST.OLD\n");
     const LoadedFile loaded = LoadBytes(built.Bytes);
     const RecordLayout layout = LocateSoundRecord(loaded.Image, built.RecordOffsets.at(2));
-    const std::int32_t block = EnvironmentBlockPos(layout.E, ScreenKind::EnRoute);
+    const std::int32_t block = EnvironmentBlockPos(layout.EnvironmentArea, ScreenKind::EnRoute);
     std::vector<std::uint8_t> want = built.Bytes;
     const std::int32_t direction = block + WindLayerOffset(0) + DirectionOffset;
     want[static_cast<std::size_t>(direction)] = 0x72; // 220 x 182.044 = 40049.68: 40050 = 0x9C72
@@ -442,7 +430,7 @@ TEST_F(ImportTest, AChangeThatMovesAnotherRecordsPartsIsRefused) {
                         EntrySpec{"INNER", std::nullopt, std::nullopt}};
     const BuiltFile first = BuildAssignmentFile(fileSpec);
     const RecordLayout layout = LocateSoundRecord(LoadBytes(first.Bytes).Image, first.RecordOffsets[0]);
-    const std::int32_t inner = EnvDatePos(layout.E) - 25;
+    const std::int32_t inner = EnvDatePos(layout.EnvironmentArea) - 25;
     fileSpec.Entries[1].RecordOffset = static_cast<std::uint16_t>(inner);
     Write(fileSpec);
     ASSERT_EQ(LocateSoundRecord(LoadBytes(built.Bytes).Image, inner).WaypointCount, 0);
@@ -644,14 +632,7 @@ TEST_F(ImportTest, TextThatIsNotJsonIsTroubleAndSaysWhereItBreaks) {
 
 // The import as a script runs it, the document on standard input.
 Output ImportText(const std::string& text, bool terminal = false) {
-    const char* args[] = {"envedit", "--import", "TEST.FAL", "-"};
-    std::istringstream in(text);
-    std::ostringstream out, err;
-    Output output;
-    output.Status = RunCommand(ParseCommandLine(4, args), in, out, err, terminal);
-    output.Out = out.str();
-    output.Err = err.str();
-    return output;
+    return Envedit({"--import", "TEST.FAL", "-"}, text, terminal);
 }
 
 std::string Repeated(const std::string& piece, std::size_t times) {

@@ -8,6 +8,7 @@
 #include "batch/Import.h"
 #include "batch/MetarCommand.h"
 #include "program/CommandLine.h"
+#include "support/CommandRun.h"
 #include "support/PassingFileOps.h"
 #include "support/TempFolder.h"
 
@@ -22,19 +23,8 @@
 #include <sstream>
 
 namespace {
-struct Output {
-    int Status = -1;
-    std::string Out;
-    std::string Err;
-};
-
 Output Metar(const MetarRequest& request) {
-    std::ostringstream out, err;
-    Output output;
-    output.Status = RunMetar(request, out, err);
-    output.Out = out.str();
-    output.Err = err.str();
-    return output;
+    return Capture([&](std::ostream& out, std::ostream& err) { return RunMetar(request, out, err); });
 }
 
 // One assignment KJFK (elevation 13 ft) to KBOS (20 ft); the departure's second cloud layer lies between
@@ -91,7 +81,7 @@ TEST(MetarCommand, ADepartureReportReachesTheSavedBytesAsTypingItsValuesWould) {
     const std::vector<std::uint8_t> saved = ReadBytesFromFile("TEST.FAL");
     ASSERT_EQ(saved.size(), original.size());
     const RecordLayout layout = LayoutOf(original);
-    const std::int32_t block = EnvironmentBlockPos(layout.E, ScreenKind::Departure);
+    const std::int32_t block = EnvironmentBlockPos(layout.EnvironmentArea, ScreenKind::Departure);
     const std::int32_t cloud0 = block + CloudLayerOffset(0), cloud1 = block + CloudLayerOffset(1);
     const std::int32_t wind0 = block + WindLayerOffset(0);
     // Worked out by hand: 30.12 inHg is 15744 + 8200 x 0.20; 220 deg x 182.044 = 40049.7; heights are the
@@ -104,8 +94,12 @@ TEST(MetarCommand, ADepartureReportReachesTheSavedBytesAsTypingItsValuesWould) {
         {wind0 + DirectionOffset, 40050},
     };
     const std::map<std::int32_t, std::uint8_t> bytes{
-        {block + TemperatureOffset, 18}, {cloud0 + DensityOffset, 4}, {cloud1 + DensityOffset, 7},
-        {wind0 + SpeedOffset, 12},       {EnvTimePos(layout.E), 16},  {EnvTimePos(layout.E) + 1, 51},
+        {block + TemperatureOffset, 18},
+        {cloud0 + DensityOffset, 4},
+        {cloud1 + DensityOffset, 7},
+        {wind0 + SpeedOffset, 12},
+        {EnvTimePos(layout.EnvironmentArea), 16},
+        {EnvTimePos(layout.EnvironmentArea) + 1, 51},
     };
     std::set<std::size_t> changed;
     for (const auto& [position, word] : words) {
@@ -132,14 +126,14 @@ TEST(MetarCommand, ADestinationReportOfCalmAndClearSkyTouchesOnlyItsScreen) {
     ASSERT_EQ(output.Status, 0) << output.Err;
     const std::vector<std::uint8_t> saved = ReadBytesFromFile("TEST.FAL");
     const RecordLayout layout = LayoutOf(original);
-    const std::int32_t block = EnvironmentBlockPos(layout.E, ScreenKind::Destination);
+    const std::int32_t block = EnvironmentBlockPos(layout.EnvironmentArea, ScreenKind::Destination);
     EXPECT_EQ(WordAt(saved, block + AltimeterOffset), 15744 - 82); // Q1013 is 29.91 inHg
     EXPECT_EQ(saved.at(static_cast<std::size_t>(block + TemperatureOffset)), 10);
     EXPECT_EQ(WordAt(saved, block + WindLayerOffset(0) + DirectionOffset), 0);
     EXPECT_EQ(saved.at(static_cast<std::size_t>(block + WindLayerOffset(0) + SpeedOffset)), 0);
     // The surface wind's top and bottom stay; the departure and en-route blocks stay whole.
     EXPECT_EQ(WordAt(saved, block + WindLayerOffset(0) + TopOffset), 300);
-    const std::int32_t departure = EnvironmentBlockPos(layout.E, ScreenKind::Departure);
+    const std::int32_t departure = EnvironmentBlockPos(layout.EnvironmentArea, ScreenKind::Departure);
     for (std::int32_t i = departure; i < block; ++i)
         ASSERT_EQ(saved.at(static_cast<std::size_t>(i)), original.at(static_cast<std::size_t>(i))) << i;
 }
@@ -198,7 +192,8 @@ TEST(MetarCommand, ThePrintedDocumentImportsAsTheCommandDoes) {
             << err;
         direct = ReadBytesFromFile("TEST.FAL");
         // The winter report's other values are taken beside the temperature stored as 0 °C.
-        const std::int32_t block = EnvironmentBlockPos(LayoutOf(direct).E, ScreenKind::Destination);
+        const std::int32_t block =
+            EnvironmentBlockPos(LayoutOf(direct).EnvironmentArea, ScreenKind::Destination);
         EXPECT_EQ(direct.at(static_cast<std::size_t>(block + TemperatureOffset)), 0);
         EXPECT_EQ(WordAt(direct, block + AltimeterOffset), 15744 - 33 * 82); // Q1002 is 29.59 inHg
         EXPECT_EQ(direct.at(static_cast<std::size_t>(block + WindLayerOffset(0) + SpeedOffset)), 8);

@@ -31,8 +31,8 @@ Fixture WriteAssignmentFile(const RecordSpec& record) {
     const std::int32_t offset = fixture.File.RecordOffsets.at(0);
     const auto layout = LocateRecord(fixture.Image, offset);
     if (!layout) throw std::logic_error("the builder made a record the editor refuses");
-    fixture.Positions = {offset, layout->E, layout->FlightLevelPos(), layout->DepartureRunwayTablePos(),
-                         layout->ArrivalRunwayTablePos()};
+    fixture.Positions = {offset, layout->EnvironmentArea, layout->FlightLevelPos(),
+                         layout->DepartureRunwayTablePos(), layout->ArrivalRunwayTablePos()};
     return fixture;
 }
 

@@ -359,7 +359,7 @@ TEST(WeatherCommand, AWholeFileIsUpdatedAndAnAirportWithoutAReportKeepsItsScreen
     // Assignment 1's destination, KMIA, and every en-route screen stay whole.
     const RecordLayout second = LayoutOf(original, 1);
     for (const ScreenKind kind : {ScreenKind::EnRoute, ScreenKind::Destination}) {
-        const std::int32_t block = EnvironmentBlockPos(second.E, kind);
+        const std::int32_t block = EnvironmentBlockPos(second.EnvironmentArea, kind);
         for (std::int32_t i = block; i < block + EnvironmentBlockSize; ++i)
             ASSERT_EQ(direct.at(static_cast<std::size_t>(i)), original.at(static_cast<std::size_t>(i))) << i;
     }
@@ -368,17 +368,17 @@ TEST(WeatherCommand, AWholeFileIsUpdatedAndAnAirportWithoutAReportKeepsItsScreen
     for (const auto& [entry, kind] :
          {std::pair{0, ScreenKind::Departure}, std::pair{2, ScreenKind::Destination}}) {
         const RecordLayout layout = LayoutOf(original, entry);
-        const std::int32_t block = EnvironmentBlockPos(layout.E, kind);
+        const std::int32_t block = EnvironmentBlockPos(layout.EnvironmentArea, kind);
         EXPECT_EQ(WordAt(direct, block + AltimeterOffset), 15744 + 18 * 82) << entry; // 30.10 inHg
         EXPECT_EQ(direct.at(static_cast<std::size_t>(block + TemperatureOffset)), 17) << entry;
         EXPECT_EQ(direct.at(static_cast<std::size_t>(block + WindLayerOffset(0) + SpeedOffset)), 10) << entry;
     }
     const RecordLayout first = LayoutOf(original, 0), third = LayoutOf(original, 2);
-    EXPECT_EQ(direct.at(static_cast<std::size_t>(EnvTimePos(first.E))), 17);
-    EXPECT_EQ(direct.at(static_cast<std::size_t>(EnvTimePos(first.E) + 1)), 51);
-    EXPECT_EQ(direct.at(static_cast<std::size_t>(EnvTimePos(third.E) + 1)), 56);
-    EXPECT_EQ(direct.at(static_cast<std::size_t>(EnvDatePos(third.E))), 12);
-    EXPECT_EQ(direct.at(static_cast<std::size_t>(EnvDatePos(third.E) + 1)), 24);
+    EXPECT_EQ(direct.at(static_cast<std::size_t>(EnvTimePos(first.EnvironmentArea))), 17);
+    EXPECT_EQ(direct.at(static_cast<std::size_t>(EnvTimePos(first.EnvironmentArea) + 1)), 51);
+    EXPECT_EQ(direct.at(static_cast<std::size_t>(EnvTimePos(third.EnvironmentArea) + 1)), 56);
+    EXPECT_EQ(direct.at(static_cast<std::size_t>(EnvDatePos(third.EnvironmentArea))), 12);
+    EXPECT_EQ(direct.at(static_cast<std::size_t>(EnvDatePos(third.EnvironmentArea) + 1)), 24);
 }
 
 // --runway on a screen as the export shows it: the runway that faces most into the new wind.

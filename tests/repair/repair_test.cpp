@@ -63,7 +63,7 @@ std::set<std::int32_t> Writable(const RecordLayout& layout) {
 
 // Runs the route length check; gives the distance it left, and in `repaired` whether it reported a repair.
 std::int64_t RunRouteCheck(LoadedRecord& loaded, bool& repaired) {
-    repaired = CheckRouteLength(loaded.File.Image, loaded.Offset);
+    repaired = RewriteRouteLength(loaded.File.Image, loaded.Offset);
     return ReadWord(loaded.File.Image, loaded.Layout.RouteDistancePos());
 }
 
@@ -217,18 +217,18 @@ TEST(ComputeRouteLength, DecodesTheBiasedCoordinates) {
         LoadedRecord loaded = Load(Route(0, 0, {}, 0, 0));
         // The departure lies at 0 and the destination differs only in the word under test, once in X and
         // once in Y.
-        WriteWord(loaded.File.Image, loaded.Layout.A + 7, c.Stored);
+        WriteWord(loaded.File.Image, loaded.Layout.DestinationBlock + 7, c.Stored);
         EXPECT_EQ(ComputeRouteLength(loaded.File.Image, loaded.Layout), std::abs(c.Value)) << c.Stored;
-        WriteWord(loaded.File.Image, loaded.Layout.A + 7, 0xC000);
-        WriteWord(loaded.File.Image, loaded.Layout.A + 9, c.Stored);
+        WriteWord(loaded.File.Image, loaded.Layout.DestinationBlock + 7, 0xC000);
+        WriteWord(loaded.File.Image, loaded.Layout.DestinationBlock + 9, c.Stored);
         EXPECT_EQ(ComputeRouteLength(loaded.File.Image, loaded.Layout), std::abs(c.Value)) << c.Stored;
     }
 }
 
 TEST(ComputeRouteLength, CoordinateExtremesAreStoredAsTheirWords) {
     LoadedRecord loaded = Load(Route(32767, 0, {}, -32768, 0));
-    EXPECT_EQ(ReadWord(loaded.File.Image, loaded.Layout.D + 7), 0x3FFF);
-    EXPECT_EQ(ReadWord(loaded.File.Image, loaded.Layout.A + 7), 0x4000);
+    EXPECT_EQ(ReadWord(loaded.File.Image, loaded.Layout.DepartureBlock + 7), 0x3FFF);
+    EXPECT_EQ(ReadWord(loaded.File.Image, loaded.Layout.DestinationBlock + 7), 0x4000);
     EXPECT_GT(ComputeRouteLength(loaded.File.Image, loaded.Layout), 32767);
 }
 
@@ -271,7 +271,7 @@ struct ToleranceRow {
     std::int64_t Tolerance;
 };
 
-TEST(CheckRouteLength, ReportsOnlyDeviationsBeyondTheTolerance) {
+TEST(RewriteRouteLength, ReportsOnlyDeviationsBeyondTheTolerance) {
     const std::vector<ToleranceRow> rows = {
         {0, 0},   {25, 0},  {26, 1},  {74, 1},  {75, 2},    {125, 2},
         {126, 3}, {174, 3}, {175, 4}, {225, 4}, {1000, 20}, {32767, 655},
@@ -305,7 +305,7 @@ struct StoredCase {
     const char* What;
 };
 
-TEST(CheckRouteLength, RewritesTheDistanceWhateverItReports) {
+TEST(RewriteRouteLength, RewritesTheDistanceWhateverItReports) {
     const std::vector<StoredCase> cases = {
         {Route(0, 0, {At(3, 4)}, 3, 0), 9, 9, false, "3-4-5 route, stored right"},
         {Route(0, 0, {At(3, 4)}, 3, 0), 10, 9, true, "3-4-5 route, one off with no tolerance"},
@@ -336,15 +336,15 @@ TEST(CheckRouteLength, RewritesTheDistanceWhateverItReports) {
     }
 }
 
-TEST(CheckRouteLength, RefusesRecordsTheMainLineWouldHaveRefused) {
+TEST(RewriteRouteLength, RefusesRecordsTheMainLineWouldHaveRefused) {
     LoadedRecord tooLong = Load(Route(32767, 0, {}, -32768, 0));
     const FileImageBytes before = tooLong.File.Image;
-    EXPECT_THROW(CheckRouteLength(tooLong.File.Image, tooLong.Offset), std::logic_error);
+    EXPECT_THROW(RewriteRouteLength(tooLong.File.Image, tooLong.Offset), std::logic_error);
     EXPECT_EQ(tooLong.File.Image, before);
 
     LoadedRecord damaged = Load(Route(0, 0, {}, 10, 0));
     WriteWord(damaged.File.Image, damaged.Offset + 25, 41);
-    EXPECT_THROW(CheckRouteLength(damaged.File.Image, damaged.Offset), std::logic_error);
+    EXPECT_THROW(RewriteRouteLength(damaged.File.Image, damaged.Offset), std::logic_error);
 }
 
 // ---- The waypoint altitude check ---------------------------------------------------------------------
@@ -526,7 +526,7 @@ TEST(RepairChecks, ChangeNoByteButTheirOwnFields) {
     LoadedRecord loaded = Load(record);
     const FileImageBytes before = loaded.File.Image;
 
-    EXPECT_TRUE(CheckRouteLength(loaded.File.Image, loaded.Offset));
+    EXPECT_TRUE(RewriteRouteLength(loaded.File.Image, loaded.Offset));
     EXPECT_TRUE(CheckWaypointAltitudes(loaded.File.Image, loaded.Offset));
 
     // Written: both bytes of the distance (7 becomes 2232), waypoint 3's altitude and the filled entry;

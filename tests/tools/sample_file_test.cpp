@@ -77,7 +77,7 @@ TEST(SampleFile, EveryOfferedRecordIsSoundAndOnlyOneNeedsRepair) {
         EXPECT_GE(layout->DepartureRunwayCount, 4);
         EXPECT_GE(layout->ArrivalRunwayCount, 4);
         const FileImageBytes before = *sample.Image;
-        const bool routeRepaired = CheckRouteLength(*sample.Image, node.RecordOffset);
+        const bool routeRepaired = RewriteRouteLength(*sample.Image, node.RecordOffset);
         const bool altitudesRepaired = CheckWaypointAltitudes(*sample.Image, node.RecordOffset);
         EXPECT_FALSE(altitudesRepaired) << "waypoint altitudes agree with their texts";
         if (node.Name == Padded(SampleRepairName())) {

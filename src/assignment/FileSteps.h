@@ -1,13 +1,12 @@
 #pragma once
 // The steps from a file name to a loaded assignment file that the editor and the batch commands share:
-// the name as the prompt takes it, the existence and size checks, and whether a record can be edited.
+// the name as the prompt takes it, the existence and size checks, the load, and the stop messages.
 
 #include "assignment/FileImage.h"
 #include "system/FileLookup.h"
 #include "system/FileOps.h"
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -57,8 +56,9 @@ std::string ReadOnlyReason(const FileProbe& probe);
 // The size check; a failed size query stops with its run-time error.
 bool AssignmentFileTooLarge(const OpenedFile& state);
 
-// The file as the messages name it: as typed, or as it is on disk when a link led to it.
-std::string ShownName(const OpenedFile& state);
+// The file as the messages name it: as typed, or as it is on disk when a link led to it. It is the name
+// as it stands, made fit for nothing: a message to a terminal passes it through TerminalSafe.
+std::string MessageFileName(const OpenedFile& state);
 
 // Fills FileImage and LoadedCount from the file.
 void LoadAssignment(OpenedFile& state);
@@ -67,7 +67,3 @@ void LoadAssignment(OpenedFile& state);
 // run would: that its temporary name is free or holds what the save can delete first (no folder), and that
 // a file can be made in its folder. A failure stops with the run-time error the save would give.
 void TrySave(FileOps& files, const std::string& diskName);
-
-// Why the record at `offset` cannot be edited, or nothing when it can: a layout that leads outside
-// FileImage (or a waypoint count outside 0..40), or a route too long for the length the check keeps.
-std::optional<std::string> RecordDamage(const FileImageBytes& image, std::int64_t offset);

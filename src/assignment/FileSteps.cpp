@@ -1,9 +1,7 @@
-#include "batch/FileSteps.h"
+#include "assignment/FileSteps.h"
 
 #include "assignment/Loading.h"
-#include "assignment/RecordLayout.h"
 #include "assignment/Saving.h"
-#include "repair/RouteLength.h"
 #include "system/ErrorText.h"
 #include "system/FileLookup.h"
 #include "system/ProgramStop.h"
@@ -52,7 +50,7 @@ bool AssignmentFileTooLarge(const OpenedFile& state) {
     return status.st_size > MaxFileSize;
 }
 
-std::string ShownName(const OpenedFile& state) {
+std::string MessageFileName(const OpenedFile& state) {
     return state.ThroughLink ? state.DiskName : state.FileName;
 }
 
@@ -89,14 +87,4 @@ void TrySave(FileOps& files, const std::string& diskName) {
         return;
     }
     if (files.Close(fd) != 0) RuntimeError(errno, step);
-}
-
-std::optional<std::string> RecordDamage(const FileImageBytes& image, std::int64_t offset) {
-    const auto layout = LocateRecord(image, offset);
-    if (!layout) return "its counts or offsets lead outside the file";
-    const std::int64_t length = ComputeRouteLength(image, *layout);
-    if (length > MaxRouteDistance)
-        return "its route length " + std::to_string(length) + " is more than " +
-               std::to_string(MaxRouteDistance);
-    return std::nullopt;
 }
