@@ -17,8 +17,10 @@
 #include <map>
 #include <memory>
 #include <ostream>
+#include <stdexcept>
 #include <string_view>
 #include <type_traits>
+#include <variant>
 #include <vector>
 
 namespace {
@@ -313,6 +315,8 @@ struct Importing {
             }
             break;
         }
+        default:
+            throw std::logic_error("not a typed kind of value");
         }
 
         switch (verdict) {
@@ -431,9 +435,8 @@ struct Importing {
 
     // A runway is given by its name among the airport's runways, as the picker shows them.
     void Runway(Target& target, const GivenText& given, const ShownAirport& was, ScreenKind kind,
-                const FieldPath& phase) {
+                const FieldPath& member) {
         if (!given) return;
-        const FieldPath member = phase.With("runway");
         RunwayLists& runways = target.Walked.Runways;
         const bool departure = kind == ScreenKind::Departure;
         const std::size_t count =
@@ -502,8 +505,33 @@ struct Importing {
             std::sort(held.begin(), held.end());
             if (mine == held) return;
         }
-        Problem(path.With("runways"),
-                given->Shown + " does not match the file's " + QuotedTexts(was.Runways));
+        Problem(path, given->Shown + " does not match the file's " + QuotedTexts(was.Runways));
+    }
+
+    // The airport's members identify it, but for the runway in use, which they choose.
+    void AirportMember(Target& target, const PhaseEdit& given, const GivenMember<PhaseEdit>& member,
+                       const ShownAirport& was, ScreenKind kind, const FieldPath& phase) {
+        const FieldPath path = phase.With(member.Name);
+        switch (member.Kind) {
+        case ValueKind::Airport:
+            if (given.Airport && !(given.Airport->Value && *given.Airport->Value == was.Airport))
+                Problem(path, given.Airport->Shown + " does not match the file's " + QuotedText(was.Airport));
+            return;
+        case ValueKind::Elevation:
+            if (given.Elevation &&
+                !(given.Elevation->Value && SameNumber(*given.Elevation->Value, was.ElevationFt)))
+                Problem(path, given.Elevation->Shown + " does not match the file's " +
+                                  std::to_string(was.ElevationFt));
+            return;
+        case ValueKind::Runways:
+            Runways(given.Runways, was, path);
+            return;
+        case ValueKind::Runway:
+            Runway(target, given.Runway, was, kind, path);
+            return;
+        default:
+            throw std::logic_error("not an airport's member");
+        }
     }
 
     void Phase(Target& target, const std::optional<PhaseEdit>& given, const char* name, ScreenKind kind) {
@@ -511,17 +539,14 @@ struct Importing {
         Said(given->Problems);
         const FieldPath path{target.Number, name};
         // What the export gives for the airport as loaded, made only when one of its members is given.
-        if (given->Airport || given->Elevation || given->Runways || given->Runway) {
+        if (std::any_of(AirportMembers.begin(), AirportMembers.end(),
+                        [&](const auto& member) { return IsGiven(*given, member); })) {
             const ShownAirport was = AirportAsShown(Original, Loaded(target), kind);
-            if (given->Airport && !(given->Airport->Value && *given->Airport->Value == was.Airport))
-                Problem(path.With("airport"),
-                        given->Airport->Shown + " does not match the file's " + QuotedText(was.Airport));
-            if (given->Elevation &&
-                !(given->Elevation->Value && SameNumber(*given->Elevation->Value, was.ElevationFt)))
-                Problem(path.With("elevation_ft"), given->Elevation->Shown + " does not match the file's " +
-                                                       std::to_string(was.ElevationFt));
-            Runways(given->Runways, was, path);
-            Runway(target, given->Runway, was, kind, path);
+            // Those that identify the airport are said first, then the runway chosen among its runways.
+            for (const bool choosing : {false, true})
+                for (const auto& member : AirportMembers)
+                    if ((member.Kind == ValueKind::Runway) == choosing)
+                        AirportMember(target, *given, member, was, kind, path);
         }
         Weather(target, given->Weather, kind, path);
     }
@@ -532,11 +557,11 @@ struct Importing {
         const GivenNumber& index = assignment.Index;
         const GivenText& name = assignment.Name;
         if (name && !name->Value) {
-            Problem(path.With("name"), name->Refusal);
+            Problem(path.With(NameOf(AssignmentMembers, ValueKind::Name)), name->Refusal);
             return std::nullopt;
         }
         if (index) {
-            const FieldPath indexPath = path.With("index");
+            const FieldPath indexPath = path.With(NameOf(AssignmentMembers, ValueKind::Index));
             if (!index->Value || !index->Value->Whole) {
                 Problem(indexPath, index->Shown + " is not a whole number");
                 return std::nullopt;
@@ -547,8 +572,9 @@ struct Importing {
                 const DirectoryEntry& entry = Directory[static_cast<std::size_t>(*number)];
                 if (entry.Offered) {
                     if (name && OfferedNamed({entry}, *name->Value).empty()) {
-                        Problem(path.With("name"), name->Shown + " does not match the file's " +
-                                                       QuotedText(ShownText(entry.Name)));
+                        Problem(path.With(NameOf(AssignmentMembers, ValueKind::Name)),
+                                name->Shown + " does not match the file's " +
+                                    QuotedText(ShownText(entry.Name)));
                         return std::nullopt;
                     }
                     return entry;
@@ -564,11 +590,38 @@ struct Importing {
         }
         const std::vector<DirectoryEntry> named = OfferedNamed(Directory, *name->Value);
         if (named.size() == 1) return named.front();
-        Problem(path.With("name"),
+        Problem(path.With(NameOf(AssignmentMembers, ValueKind::Name)),
                 name->Shown + (named.empty() ? " names no offered assignment"
                                              : " names " + std::to_string(named.size()) +
                                                    " offered assignments: give the index"));
         return std::nullopt;
+    }
+
+    // A typed member before the phases: the date, the time or the flight level.
+    void HeadField(Target& target, const AssignmentEdit& assignment,
+                   const GivenMember<AssignmentEdit>& member, const FieldPath& path) {
+        const std::int32_t position = member.Position(target.Walked.Positions);
+        const auto field = [&](auto pointer) {
+            using Value = std::remove_cvref_t<decltype(assignment.*pointer)>;
+            if constexpr (std::is_same_v<Value, GivenText>) {
+                const char separator = member.Kind == ValueKind::Date ? '/' : ':';
+                Field(
+                    target, assignment.*pointer,
+                    [&] {
+                        return TwoNumbersText(ReadByte(Original, position), separator,
+                                              ReadByte(Original, position + 1));
+                    },
+                    path, member.Kind, position);
+            } else if constexpr (std::is_same_v<Value, GivenNumber>) {
+                Field(
+                    target, assignment.*pointer,
+                    [&] { return static_cast<long long>(ReadWord(Original, position)); }, path, member.Kind,
+                    position);
+            } else {
+                throw std::logic_error("a list of texts is typed nowhere");
+            }
+        };
+        std::visit(field, member.Member);
     }
 
     // Every change of one assignment, into Image.
@@ -599,22 +652,8 @@ struct Importing {
         target.Entry = *entry;
         target.Walked = WalkChosenRecord(Image, entry->RecordOffset);
         target.Touched.reserve(64); // the bytes of about three screens' weather: grown once, if at all
-        const std::int32_t area = target.Walked.Positions.EnvAreaPos;
-        const auto twoNumbers = [&](std::int32_t position, char separator) {
-            return [&, position, separator] {
-                return TwoNumbersText(ReadByte(Original, position), separator,
-                                      ReadByte(Original, position + 1));
-            };
-        };
-        const std::int32_t flightLevel = target.Walked.Positions.FlightLevelPos;
-        Field(target, assignment.Date, twoNumbers(EnvDatePos(area), '/'), path.With("date"), ValueKind::Date,
-              EnvDatePos(area));
-        Field(target, assignment.Time, twoNumbers(EnvTimePos(area), ':'), path.With("time"), ValueKind::Time,
-              EnvTimePos(area));
-        Field(
-            target, assignment.FlightLevel,
-            [&] { return static_cast<long long>(ReadWord(Original, flightLevel)); },
-            path.With("flight_level"), ValueKind::FlightLevel, flightLevel);
+        for (const auto& member : AssignmentMembers)
+            if (member.Position) HeadField(target, assignment, member, path.With(member.Name));
         for (const PhaseMember& phase : PhaseMembers)
             Phase(target, assignment.*phase.Member, phase.Name, phase.Kind);
         targets.push_back(std::move(target));

@@ -470,3 +470,25 @@ TEST(Batch, ExportIsValidUtf8WhateverTheFileHolds) {
                                                            "\u2193\u2192\u2190\u221F\u2194\u25B2\u25BC"
                                                            "\u2302!\"#$%&'(");
 }
+
+// The dry run writes values without the JSON library, as the export's JSON writes them: every altimeter
+// setting a word can hold, texts with every ASCII byte and beyond ASCII, numbers, null and lists.
+TEST(Batch, DocumentTextIsTheExportsJson) {
+    using Json = nlohmann::ordered_json;
+    for (std::uint32_t word = 0; word <= 0xFFFF; ++word) {
+        const double altimeter = AltimeterNumber(static_cast<std::uint16_t>(word));
+        ASSERT_EQ(DocumentText(altimeter), Json(altimeter).dump()) << word;
+    }
+    std::string ascii;
+    for (int byte = 1; byte < 0x80; ++byte)
+        ascii += static_cast<char>(byte);
+    const std::vector<std::string> texts = {
+        "", ascii, std::string(1, '\0'), "22L", "t\u00E9t\u00E9 \u2302 \U0001F600", "\"\\/"};
+    for (const std::string& text : texts)
+        EXPECT_EQ(DocumentText(text), Json(text).dump());
+    EXPECT_EQ(DocumentText(texts), Json(texts).dump());
+    EXPECT_EQ(DocumentText(std::vector<std::string>{}), "[]");
+    EXPECT_EQ(DocumentText(nullptr), "null");
+    for (const long long number : {0LL, -1LL, 215011LL, -32768LL})
+        EXPECT_EQ(DocumentText(number), Json(number).dump());
+}
