@@ -595,16 +595,6 @@ nlohmann::ordered_json WrittenDocument(const FileEdit& edit) {
     return written;
 }
 
-ImportOutcome ApplyDocument(FileImageBytes& image, const std::vector<DirectoryEntry>& directory,
-                            const std::string& fileName, const nlohmann::json& document, ImportMode mode) {
-    return ApplyEdits(image, directory, fileName, DecodeDocument(document), mode);
-}
-
-int ImportOpened(OfferedFile& opened, const nlohmann::json& document, ImportMode mode, std::ostream& out,
-                 std::ostream& err, FileOps& files, std::optional<SaveNames>* saved) {
-    return ImportOpened(opened, DecodeDocument(document), mode, out, err, files, saved);
-}
-
 int RunImportText(const std::string& fileArg, std::string_view text, const std::string& source,
                   std::ostream& out, std::ostream& err, FileOps& files, std::optional<SaveNames>* saved,
                   ImportMode mode) {

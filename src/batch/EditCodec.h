@@ -42,10 +42,6 @@ nlohmann::ordered_json WrittenDocument(const FileEdit& edit);
 nlohmann::ordered_json WrittenWeather(const WeatherEdit& weather);
 
 // The import of a document: decoded, then applied as its edits (Import.h).
-ImportOutcome ApplyDocument(FileImageBytes& image, const std::vector<DirectoryEntry>& directory,
-                            const std::string& fileName, const nlohmann::json& document, ImportMode mode);
-int ImportOpened(OfferedFile& opened, const nlohmann::json& document, ImportMode mode, std::ostream& out,
-                 std::ostream& err, FileOps& files, std::optional<SaveNames>* saved = nullptr);
 int RunImport(const std::string& fileArg, const nlohmann::json& document, std::ostream& out,
               std::ostream& err, FileOps& files = SystemFileOps(), std::optional<SaveNames>* saved = nullptr,
               ImportMode mode = ImportMode::Save);

@@ -10,7 +10,8 @@
 #include <variant>
 
 namespace {
-template <typename Json>
+using Json = nlohmann::ordered_json;
+
 Json JsonOf(const ExportValue& value) {
     struct Make {
         Json operator()(std::nullptr_t) const { return nullptr; }
@@ -37,7 +38,6 @@ std::vector<std::string> RunwayNames(const List& list) {
 }
 
 // The document is built member by member from the leaves, the one statement of its shape and order.
-template <typename Json>
 Json Exported(const FileImageBytes& image, const DirectoryEntry& entry) {
     Json assignment = Json::object();
     for (const ExportLeaf& leaf : ExportLeaves(image, entry)) {
@@ -49,7 +49,7 @@ Json Exported(const FileImageBytes& image, const DirectoryEntry& entry) {
             if (layers.size() == leaf.Layer) layers.emplace_back(Json::object());
             parent = &layers[leaf.Layer];
         }
-        (*parent)[leaf.Member] = JsonOf<Json>(ValueOf(leaf));
+        (*parent)[leaf.Member] = JsonOf(ValueOf(leaf));
     }
     return assignment;
 }
@@ -114,14 +114,6 @@ std::string DocumentFileName(const std::string& fileName) {
     return text;
 }
 
-nlohmann::json ExportAssignment(const FileImageBytes& image, const DirectoryEntry& entry) {
-    return Exported<nlohmann::json>(image, entry);
-}
-
 nlohmann::ordered_json ExportAssignmentInOrder(const FileImageBytes& image, const DirectoryEntry& entry) {
-    return Exported<nlohmann::ordered_json>(image, entry);
-}
-
-nlohmann::ordered_json LeafValue(const ExportLeaf& leaf) {
-    return JsonOf<nlohmann::ordered_json>(ValueOf(leaf));
+    return Exported(image, entry);
 }

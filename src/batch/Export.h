@@ -23,9 +23,5 @@
 //    "destination": {the same as the departure}}
 // with weather {"altimeter_inhg", "temperature_c", "clouds": [2 layers], "winds": [surface, 1, 2, 3]}. A
 // runway is null, and the runways empty, for an airport without runways.
-nlohmann::json ExportAssignment(const FileImageBytes& image, const DirectoryEntry& entry);
-// The same with its members in the order of the screens, as the export writes it.
+// Its members come in the order of the screens, as the export writes them.
 nlohmann::ordered_json ExportAssignmentInOrder(const FileImageBytes& image, const DirectoryEntry& entry);
-
-// A leaf's value (ValueOf) as the export's JSON.
-nlohmann::ordered_json LeafValue(const ExportLeaf& leaf);

@@ -330,7 +330,8 @@ TEST(Batch, ExportGivesTheEditorsViewOfEveryField) {
     EXPECT_LT(exported.Out.find("\"name\""), exported.Out.find("\"date\""));
     // The one assignment as a value, for a program that builds a document from it, is the same.
     const LoadedFile loaded = LoadBytes(ReadBytesFromFile(file));
-    EXPECT_EQ(ExportAssignment(loaded.Image, ReadDirectory(loaded.Image).at(0)), first);
+    EXPECT_EQ(nlohmann::json(ExportAssignmentInOrder(loaded.Image, ReadDirectory(loaded.Image).at(0))),
+              first);
 }
 
 // The leaves the dry run compares are the export's own values, paths and order: every value of the
@@ -355,11 +356,12 @@ TEST(Batch, ExportLeavesAreTheExportsValuesInItsOrder) {
                 leaves.emplace_back(path, value);
             }
         };
+    const auto asJson = [](const auto& value) { return nlohmann::ordered_json(value); };
     for (const DirectoryEntry& entry : ReadDirectory(loaded.Image)) {
         Leaves want, got;
         flatten(ExportAssignmentInOrder(loaded.Image, entry), "", want);
         for (const ExportLeaf& leaf : ExportLeaves(loaded.Image, entry))
-            got.emplace_back(LeafPath(leaf), LeafValue(leaf));
+            got.emplace_back(LeafPath(leaf), std::visit(asJson, ValueOf(leaf)));
         EXPECT_EQ(got, want) << entry.Index;
         EXPECT_EQ(want.size(), 85u);
     }

@@ -39,8 +39,8 @@ Applied Apply(const FileEdit& edits) {
 
 Applied Apply(const Json& document) {
     Applied applied{{}, ThreeAssignments()};
-    applied.Outcome =
-        ApplyDocument(applied.Image, ReadDirectory(applied.Image), "TEST.FAL", document, ImportMode::DryRun);
+    applied.Outcome = ApplyEdits(applied.Image, ReadDirectory(applied.Image), "TEST.FAL",
+                                 DecodeDocument(document), ImportMode::DryRun);
     return applied;
 }
 
