@@ -116,17 +116,16 @@ class Writes {
 public:
     // The write of byte p, that one added when it is the first.
     std::pair<Write*, bool> Add(std::int64_t p, const Write& write) {
-        std::uint16_t& at = at_.at(static_cast<std::size_t>(p));
+        std::size_t& at = at_.at(static_cast<std::size_t>(p));
         if (at != 0) return {&writes_[at - 1], false};
         writes_.push_back(write);
-        at = static_cast<std::uint16_t>(writes_.size());
+        at = writes_.size();
         return {&writes_.back(), true};
     }
 
 private:
-    // 1 + index, 0: none. One write at most for each byte, so that the index fits in 16 bits.
-    static_assert(FileImageSize < 0xFFFF);
-    std::vector<std::uint16_t> at_ = std::vector<std::uint16_t>(FileImageSize);
+    // For each byte of the image, 1 + the index of its write, or 0: none.
+    std::vector<std::size_t> at_ = std::vector<std::size_t>(FileImageSize);
     std::deque<Write> writes_; // a deque, so that a write stays where it is while others are added
 };
 
