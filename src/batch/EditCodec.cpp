@@ -554,7 +554,7 @@ std::string QuotedTexts(const std::vector<std::string>& texts) {
     return Shown(Json(texts));
 }
 
-nlohmann::ordered_json WrittenWeather(const WeatherEdit& weather) {
+nlohmann::ordered_json WeatherEditAsJson(const WeatherEdit& weather) {
     using Ordered = nlohmann::ordered_json;
     const auto layers = [](const auto& given, const auto& members) {
         Ordered list = Ordered::array();
@@ -575,7 +575,7 @@ nlohmann::ordered_json WrittenWeather(const WeatherEdit& weather) {
     return values;
 }
 
-nlohmann::ordered_json WrittenDocument(const FileEdit& edit) {
+nlohmann::ordered_json EditsAsJson(const FileEdit& edit) {
     using Ordered = nlohmann::ordered_json;
     Ordered assignments = Ordered::array();
     for (const AssignmentEdit& assignment : edit.Assignments) {
@@ -585,7 +585,7 @@ nlohmann::ordered_json WrittenDocument(const FileEdit& edit) {
             const std::optional<PhaseEdit>& phase = assignment.*member.Member;
             if (!phase) continue;
             Ordered& written = given[member.Name] = Ordered::object();
-            if (phase->Weather) written[WeatherName] = WrittenWeather(*phase->Weather);
+            if (phase->Weather) written[WeatherName] = WeatherEditAsJson(*phase->Weather);
             PutMembers(written, AirportMembers, *phase);
         }
     }

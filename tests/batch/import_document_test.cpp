@@ -187,5 +187,5 @@ TEST(ImportDocument, WrittenEditsAreTheDocumentTheyCameFrom) {
         "density_tenths": 7, "top_ft": 5000.0}, {}], "temperature_c": 17, "winds": [{"direction_deg": 240,
         "speed_kn": 10}]}, "runway": "04L"}, "destination": {"weather": {"altimeter_inhg": 30}}}]})";
     const nlohmann::ordered_json document = nlohmann::ordered_json::parse(text);
-    EXPECT_EQ(WrittenDocument(DecodeDocument(Json::parse(text))).dump(), document.dump());
+    EXPECT_EQ(EditsAsJson(DecodeDocument(Json::parse(text))).dump(), document.dump());
 }

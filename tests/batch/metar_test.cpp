@@ -11,7 +11,7 @@ using nlohmann::json;
 
 // A report's weather edit as --print writes it.
 json MetarWeather(const MetarReport& report, const ScreenWeather& current) {
-    return WrittenWeather(WeatherEditOf(ReportWeatherOf(report, current)));
+    return WeatherEditAsJson(WeatherEditOf(ReportWeatherOf(report, current)));
 }
 
 // A screen as the file has it now: cloud layer 1 is 1,499 ft thick (762 to 1,219 m: 2,500 to 3,999 ft),
