@@ -77,10 +77,6 @@ ExportValue WeatherValue(std::uint16_t stored, EditKind kind) {
     }
 }
 
-std::uint16_t StoredAt(const FileImageBytes& image, std::int32_t position, EditKind kind) {
-    return StoredBytes(kind) == 1 ? ReadByte(image, position) : ReadWord(image, position);
-}
-
 // A member before the phases as the export gives it.
 ExportValue HeadValue(const FileImageBytes& image, const DirectoryEntry& entry, const WalkedRecord& walked,
                       const GivenMember<AssignmentEdit>& member) {
@@ -117,6 +113,10 @@ ExportValue AirportValue(const ShownAirport& shown, EditKind kind) {
     }
 }
 } // namespace
+
+std::uint16_t StoredAt(const FileImageBytes& image, std::int64_t position, EditKind kind) {
+    return StoredBytes(kind) == 1 ? ReadByte(image, position) : ReadWord(image, position);
+}
 
 std::string DocumentText(const ExportValue& value) {
     struct Writer {

@@ -46,6 +46,9 @@ std::string QuotedTexts(const std::vector<std::string>& texts);
 // layers"); nothing for one that fits.
 std::optional<std::string> TooManyLayers(std::size_t given, bool clouds);
 
+// What a weather field of the kind holds at `position`: a byte or a word.
+std::uint16_t StoredAt(const FileImageBytes& image, std::int64_t position, EditKind kind);
+
 // A value of the export: a whole number, the altimeter setting's real number, a text, null (the runway of
 // an airport without runways) or a list of texts (its runways).
 using ExportValue = std::variant<std::nullptr_t, long long, double, std::string, std::vector<std::string>>;

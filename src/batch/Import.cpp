@@ -98,11 +98,6 @@ long long WholeShown(ValueKind kind, std::uint16_t stored) {
     }
 }
 
-// What a field of the kind holds at `position`: a byte or a word.
-std::uint16_t StoredAt(const FileImageBytes& image, std::int64_t position, ValueKind kind) {
-    return StoredBytes(kind) == 1 ? ReadByte(image, position) : ReadWord(image, position);
-}
-
 // ---- Applying edits ----
 
 struct Write {
@@ -420,14 +415,18 @@ struct Importing {
         const FieldPath path = phase.InWeather();
         // The parts of the record stay where they were: the block lies where it lay as loaded.
         const std::int32_t block = EnvironmentBlockPos(target.Walked.Positions.EnvAreaPos, kind);
-        const std::uint16_t altimeter = ReadWord(Original, block + WeatherMembers[0].Offset);
-        Field(
-            target, given->Altimeter, [&] { return AltimeterNumber(altimeter); },
-            path.With(WeatherMembers[0].Name), WeatherMembers[0].Kind, block + WeatherMembers[0].Offset);
-        const std::uint8_t temperature = ReadByte(Original, block + WeatherMembers[1].Offset);
-        Field(
-            target, given->Temperature, [&] { return static_cast<long long>(temperature); },
-            path.With(WeatherMembers[1].Name), WeatherMembers[1].Kind, block + WeatherMembers[1].Offset);
+        for (const auto& member : WeatherMembers) {
+            const std::int32_t at = block + member.Offset;
+            const std::uint16_t was = StoredAt(Original, at, member.Kind);
+            if (member.Kind == ValueKind::Altimeter)
+                Field(
+                    target, (*given).*member.Member, [&] { return AltimeterNumber(was); },
+                    path.With(member.Name), member.Kind, at);
+            else
+                Field(
+                    target, (*given).*member.Member, [&] { return WholeShown(member.Kind, was); },
+                    path.With(member.Name), member.Kind, at);
+        }
         Layers(target, given->Clouds, CloudMembers, block, true, path);
         Layers(target, given->Winds, WindMembers, block, false, path);
     }
