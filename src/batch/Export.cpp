@@ -40,14 +40,36 @@ std::vector<std::string> RunwayNames(const List& list) {
 // The document is built member by member from the leaves, the one statement of its shape and order.
 Json Exported(const FileImageBytes& image, const DirectoryEntry& entry) {
     Json assignment = Json::object();
+    // The leaves come object by object, so each object is looked up once, when its first leaf comes: far
+    // fewer lookups by name for a file of 255 assignments. A pointer into an object is taken again once a
+    // member was added beside it.
+    const char* phaseName = nullptr;
+    const char* listName = nullptr;
+    Json* phase = nullptr;
+    Json* weather = nullptr;
+    Json* layers = nullptr;
     for (const ExportLeaf& leaf : ExportLeaves(image, entry)) {
         Json* parent = &assignment;
-        if (leaf.Phase) parent = &(*parent)[leaf.Phase];
-        if (leaf.Weather) parent = &(*parent)[WeatherName];
+        if (leaf.Phase) {
+            if (leaf.Phase != phaseName) {
+                phaseName = leaf.Phase;
+                phase = &assignment[leaf.Phase];
+                weather = layers = nullptr;
+                listName = nullptr;
+            }
+            parent = phase;
+        }
+        if (leaf.Weather) {
+            if (!weather) weather = &(*phase)[WeatherName];
+            parent = weather;
+        }
         if (leaf.List) {
-            Json& layers = (*parent)[leaf.List]; // null at its first layer, an array once one is added
-            if (layers.size() == leaf.Layer) layers.emplace_back(Json::object());
-            parent = &layers[leaf.Layer];
+            if (leaf.List != listName) {
+                listName = leaf.List;
+                layers = &(*weather)[leaf.List]; // null at its first layer, an array once one is added
+            }
+            if (layers->size() == leaf.Layer) layers->emplace_back(Json::object());
+            parent = &(*layers)[leaf.Layer];
         }
         (*parent)[leaf.Member] = JsonOf(ValueOf(leaf));
     }
