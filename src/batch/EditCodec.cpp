@@ -555,24 +555,23 @@ std::string QuotedTexts(const std::vector<std::string>& texts) {
 }
 
 nlohmann::ordered_json WeatherEditAsJson(const WeatherEdit& weather) {
-    using Ordered = nlohmann::ordered_json;
+    // Made as a sorted object, so that a weather object's and a layer's members come in the order of
+    // their names.
     const auto layers = [](const auto& given, const auto& members) {
-        Ordered list = Ordered::array();
+        Json list = Json::array();
         for (const auto& layer : given.Entries) {
-            Ordered& entry = list.emplace_back(Ordered::object());
-            // A layer's members in the order of their names.
-            for (const char* name : {"bottom_ft", "density_tenths", "direction_deg", "speed_kn", "top_ft"})
-                for (const auto& member : members)
-                    if (std::string_view(member.Name) == name) Put(entry, name, layer.*member.Member);
+            Json& entry = list.emplace_back(Json::object());
+            for (const auto& member : members)
+                Put(entry, member.Name, layer.*member.Member);
         }
         return list;
     };
-    Ordered values = Ordered::object();
-    Put(values, WeatherMembers[0].Name, weather.Altimeter);
+    Json values = Json::object();
+    for (const auto& member : WeatherMembers)
+        Put(values, member.Name, weather.*member.Member);
     if (weather.Clouds) values[CloudsName] = layers(*weather.Clouds, CloudMembers);
-    Put(values, WeatherMembers[1].Name, weather.Temperature);
     if (weather.Winds) values[WindsName] = layers(*weather.Winds, WindMembers);
-    return values;
+    return nlohmann::ordered_json(values);
 }
 
 nlohmann::ordered_json EditsAsJson(const FileEdit& edit) {
