@@ -51,13 +51,14 @@ check() {
     [ "$failures" -eq 0 ]
 }
 
-# Plants `include` into `file` of a fresh copy of the sources and exits 1 unless the check refuses it there.
+# Plants `include` (spelt with its quotes or angle brackets) into `file` of a fresh copy of the sources and
+# exits 1 unless the check refuses it there.
 expect_refused() {
     local src=$1 copy=$2 file=$3 include=$4 report
     rm -rf "${copy:?}"/* && cp -r "$src"/. "$copy"/ || exit 2
-    echo "#include \"$include\"" >> "$copy/$file"
+    echo "#include $include" >> "$copy/$file"
     report=$(check "$copy")
-    if [ $? -eq 0 ] || [[ "$report" != *"$file: includes \"$include\""* ]]; then
+    if [ $? -eq 0 ] || [[ "$report" != *"$file: includes $include"* ]]; then
         echo "a planted include of $include in $file was not refused: $report"
         exit 1
     fi
@@ -72,24 +73,15 @@ if [ "${1:-}" = "--self-test" ]; then
         echo "the unchanged sources do not pass"
         exit 1
     fi
-    expect_refused "$2" "$copy" repair/RouteLength.h program/ProgramState.h
+    expect_refused "$2" "$copy" repair/RouteLength.h '"program/ProgramState.h"'
     # The weather layer is pure: text and numbers in, values out, never the console.
-    expect_refused "$2" "$copy" weather/MetarReport.h console/Console.h
+    expect_refused "$2" "$copy" weather/MetarReport.h '"console/Console.h"'
     # The batch commands draw nothing: no console header either.
-    expect_refused "$2" "$copy" batch/Import.h console/Console.h
+    expect_refused "$2" "$copy" batch/Import.h '"console/Console.h"'
     # JSON is the codec's: the apply step and the layers below it never see it.
-    for planted in "batch/Import.cpp:<nlohmann/json.hpp>" "batch/EditText.h:\"batch/EditCodec.h\"" \
-                   "assignment/AssignmentEdit.h:<nlohmann/json_fwd.hpp>"; do
-        file=${planted%%:*} include=${planted#*:}
-        rm -rf "${copy:?}"/* && cp -r "$2"/. "$copy"/ || exit 2
-        echo "#include $include" >> "$copy/$file"
-        report=$(check "$copy")
-        if [ $? -eq 0 ] || [[ "$report" != *"$file: includes $include"* ]]; then
-            echo "a planted include of $include in $file was not refused: $report"
-            exit 1
-        fi
-        echo "refused as it should be: $report"
-    done
+    expect_refused "$2" "$copy" batch/Import.cpp '<nlohmann/json.hpp>'
+    expect_refused "$2" "$copy" batch/EditText.h '"batch/EditCodec.h"'
+    expect_refused "$2" "$copy" assignment/AssignmentEdit.h '<nlohmann/json_fwd.hpp>'
     exit 0
 fi
 check "$1"
