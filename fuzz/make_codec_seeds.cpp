@@ -212,6 +212,39 @@ const char* const CsvTexts[] = {
     "a,b\r1,2\r",
 };
 
+// Winds aloft bulletins as an office sends them, one after another with their sequence numbers, a
+// region's excerpt, a station line that cannot be read, and high levels' groups of 100 kn more.
+const char* const BulletinTexts[] = {
+    "000\nFBUS31 KWNO 061352\nFD1US1\nDATA BASED ON 061200Z\n"
+    "VALID 061800Z   FOR USE 1400-2100Z. TEMPS NEG ABV 24000\n\n"
+    "FT  3000    6000    9000   12000   18000   24000  30000  34000  39000\n"
+    "BOS 3222 1518+03 9900+00 1969-30 2430-14 2545-27 282350 781146 790261\n"
+    "DEN              2415+05 2520-01 2635-14 2650-26 275541 276452 277260\n"
+    "JFK 32X8 1518+03\n$$\n\n001\n"
+    "FBUS33 KWNO 061352\nDATA BASED ON 061200Z\nVALID 070000Z   FOR USE 2100-0600Z. TEMPS NEG ABV 24000\n"
+    "FT  3000    6000    9000   12000   18000   24000  30000  34000  39000\n"
+    "SEA 2715 2820+02 2925-03 3030-09 3145-21 3260-33 336547 347052 357558\n",
+    "(Extracted from FBUS31 KWNO 180158)\nDATA BASED ON 180000Z\n"
+    "VALID 180600Z   FOR USE 0200-0900Z. TEMPS NEG ABV 24000\n"
+    "FT  3000    6000    9000   12000\nORD 9900 0507+10 0000+04 3615-02\n",
+};
+
+// Documents for the sample file: values of every member, some out of range or of another kind, an
+// assignment by name, layers, runways and an airport's identifying members.
+const char* const JsonTexts[] = {
+    R"({"file": "USA.FAL", "assignments": [{"index": 0, "date": "12/24", "time": "14:30", "flight_level": 9000,
+        "departure": {"runway": "22R", "weather": {"altimeter_inhg": 29.95, "temperature_c": 21,
+        "clouds": [{"top_ft": 5000, "bottom_ft": 3000, "density_tenths": 7}, {}],
+        "winds": [{"direction_deg": 240, "speed_kn": 12}, {"top_ft": 9000}]}},
+        "enroute": {"weather": {"temperature_c": 5}}, "destination": {"weather": {"altimeter_inhg": 30}}}]})",
+    R"({"assignments": [{"name": "KJFK New York - KBOS Boston", "departure": {"airport": "KJFK",
+        "elevation_ft": 13, "runways": ["04L", "04R", "13L", "13R", "22L", "22R", "31L", "31R"], "runway": "04L"}}, {"index": 1, "time": "7:3"}]})",
+    R"({"assignments": [{"index": 0, "departure": {"weather": {"altimeter_inhg": 40.5, "clouds": [1, 2, 3]}},
+        "destination": {"runway": null}}, {"index": 0}, {"index": 18446744073709551615}, "x"]})",
+    R"({"assignments": [{"index": 2, "date": "2/30", "enroute": {"weather": {"winds": [{}, {}, {}, {},
+        {}]}}}, {"index": 3, "flight_level": -1, "departure": {"weather": {"temperature_c": 1e300}}}]})",
+};
+
 int written = 0;
 
 void Seed(const std::filesystem::path& folder, const std::string& bytes) {
@@ -226,7 +259,7 @@ int main(int argc, char** argv) {
     }
     try {
         const std::filesystem::path root = argv[1];
-        for (const char* target : {"metar", "taf", "taf_files", "csv"})
+        for (const char* target : {"metar", "taf", "taf_files", "csv", "bulletin", "json"})
             std::filesystem::create_directories(root / target);
 
         for (const char* report : FileReports)
@@ -255,6 +288,12 @@ int main(int argc, char** argv) {
             Seed(root / "csv", *file);
             Seed(root / "csv", Encoded(*file, Encoding::Gzip));
         }
+        for (const char* text : BulletinTexts) {
+            Seed(root / "bulletin", text);
+            Seed(root / "bulletin", Encoded(text, Encoding::CrLf));
+        }
+        for (const char* text : JsonTexts)
+            Seed(root / "json", text);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "make_codec_seeds: %s\n", error.what());
         return 1;

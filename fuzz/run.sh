@@ -3,22 +3,22 @@
 # given number of seconds in all: half for the whole program, the other half shared by the codecs' targets.
 # Every target runs even after another's finding; the run exits non-zero when any target found something,
 # and the inputs that show it are left in build-fuzz/findings/TARGET/.
-#   fuzz/run.sh SECONDS [JOBS [TARGET...]]   TARGET: envedit metar taf taf_files csv (all when none)
+#   fuzz/run.sh SECONDS [JOBS [TARGET...]]   TARGET: envedit metar taf taf_files csv bulletin json (all when none)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds=${1:?usage: fuzz/run.sh SECONDS [JOBS [TARGET...]]}
 jobs=${2:-1}
 shift $(($# < 2 ? $# : 2))
-codecs=(metar taf taf_files csv)
+codecs=(metar taf taf_files csv bulletin json)
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
     targets=(envedit "${codecs[@]}")
 fi
 for target in "${targets[@]}"; do
     case "$target" in
-    envedit | metar | taf | taf_files | csv) ;;
-    *) echo "fuzz: no target $target (envedit metar taf taf_files csv)" >&2; exit 2 ;;
+    envedit | metar | taf | taf_files | csv | bulletin | json) ;;
+    *) echo "fuzz: no target $target (envedit metar taf taf_files csv bulletin json)" >&2; exit 2 ;;
     esac
 done
 build=${ENVEDIT_FUZZ_BUILD:-build-fuzz}
@@ -59,6 +59,8 @@ for target in "${targets[@]}"; do
     taf) time=$codec_time corpus="$build/fuzz-corpus-$target" dict=taf.dict max_len=8192 ;;
     taf_files) time=$codec_time corpus="$build/fuzz-corpus-$target" dict=taf.dict max_len=16384 ;;
     csv) time=$codec_time corpus="$build/fuzz-corpus-$target" dict=csv.dict max_len=16384 ;;
+    bulletin) time=$codec_time corpus="$build/fuzz-corpus-$target" dict=bulletin.dict max_len=8192 ;;
+    json) time=$codec_time corpus="$build/fuzz-corpus-$target" dict=import.dict max_len=8192 ;;
     esac
     findings="$build/findings/$target"
     mkdir -p "$corpus" "$findings"

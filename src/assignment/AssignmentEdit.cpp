@@ -48,8 +48,9 @@ TypedRange MakeRange(EditKind kind) {
         return ScaledRange(HeightScale);
     case EditKind::Direction:
         return ScaledRange(DirectionScale);
+    default: // named or chosen, never typed
+        return {};
     }
-    return {};
 }
 
 std::string MakeRangeText(EditKind kind) {
@@ -61,6 +62,7 @@ std::string MakeRangeText(EditKind kind) {
     case EditKind::Altimeter:
         return HundredthsText(range.Lowest) + " to " + HundredthsText(range.Highest);
     default:
+        if (!IsTyped(kind)) return "";
         return std::to_string(range.Lowest) + " to " + std::to_string(range.Highest);
     }
 }
@@ -72,8 +74,8 @@ std::string HundredthsText(long long hundredths) {
 }
 
 TypedRange RangeOf(EditKind kind) {
-    static const std::array<TypedRange, 9> ranges = [] {
-        std::array<TypedRange, 9> made;
+    static const std::array<TypedRange, EditKinds> ranges = [] {
+        std::array<TypedRange, EditKinds> made;
         for (std::size_t k = 0; k < made.size(); ++k)
             made[k] = MakeRange(static_cast<EditKind>(k));
         return made;
@@ -82,8 +84,8 @@ TypedRange RangeOf(EditKind kind) {
 }
 
 const std::string& RangeText(EditKind kind) {
-    static const std::array<std::string, 9> texts = [] {
-        std::array<std::string, 9> made;
+    static const std::array<std::string, EditKinds> texts = [] {
+        std::array<std::string, EditKinds> made;
         for (std::size_t k = 0; k < made.size(); ++k)
             made[k] = MakeRangeText(static_cast<EditKind>(k));
         return made;

@@ -7,17 +7,43 @@
 
 #include "assignment/FieldUnits.h"
 #include "assignment/RecordLayout.h"
+#include "assignment/RecordWalk.h"
 #include "assignment/TypedValues.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <variant>
 #include <vector>
 
-// What a field takes, and so how a value given for it is judged and stored.
-enum class EditKind { Date, Time, FlightLevel, Altimeter, Temperature, Height, Density, Direction, Speed };
+// What a field takes, and so how a value given for it is judged and stored; after Speed, the kinds of the
+// members that only name the assignment or its airport (and must say what the file holds) or choose among
+// the airport's runways.
+enum class EditKind {
+    Date,
+    Time,
+    FlightLevel,
+    Altimeter,
+    Temperature,
+    Height,
+    Density,
+    Direction,
+    Speed,
+    Index,
+    Name,
+    Airport,
+    Elevation,
+    Runway,
+    Runways
+};
+inline constexpr std::size_t EditKinds = 15;
+// Whether a member of the kind is typed, and so has a range (RangeOf).
+constexpr bool IsTyped(EditKind kind) {
+    return kind <= EditKind::Speed;
+}
 
 // A number as given: whole or real, as a document writes it, with the text it is typed as.
 struct EditNumber {
@@ -40,6 +66,7 @@ struct Given {
 
 using GivenNumber = std::optional<Given<EditNumber>>;
 using GivenText = std::optional<Given<std::string>>;
+using GivenTexts = std::optional<Given<std::vector<std::string>>>;
 
 // A layer entry changes only what it names. Problems: of the entry's shape, said before its values.
 struct CloudEdit {
@@ -68,7 +95,7 @@ struct PhaseEdit {
     std::vector<std::string> Problems;
     std::optional<Given<std::string>> Airport;
     GivenNumber Elevation;
-    std::optional<Given<std::vector<std::string>>> Runways;
+    GivenTexts Runways;
     GivenText Runway; // by name among the airport's runways
     std::optional<WeatherEdit> Weather;
 };
@@ -121,6 +148,56 @@ inline constexpr const char* CloudsName = "clouds";
 inline constexpr const char* WindsName = "winds";
 inline constexpr const char* WeatherName = "weather";
 
+// The members before the screens and an airport's: each a number, a text or a list of texts, and for a
+// typed one where the record stores it.
+template <typename Edit>
+struct GivenMember {
+    const char* Name; // as a document names it
+    EditKind Kind;
+    std::variant<GivenNumber Edit::*, GivenText Edit::*, GivenTexts Edit::*> Member;
+    std::int32_t (*Position)(const RecordPositions&) = nullptr; // only for a typed member
+};
+
+constexpr std::int32_t DatePosition(const RecordPositions& at) {
+    return EnvDatePos(at.EnvAreaPos);
+}
+constexpr std::int32_t TimePosition(const RecordPositions& at) {
+    return EnvTimePos(at.EnvAreaPos);
+}
+constexpr std::int32_t FlightLevelPosition(const RecordPositions& at) {
+    return at.FlightLevelPos;
+}
+
+// In the order of the export.
+inline constexpr std::array<GivenMember<AssignmentEdit>, 5> AssignmentMembers{{
+    {"index", EditKind::Index, &AssignmentEdit::Index},
+    {"name", EditKind::Name, &AssignmentEdit::Name},
+    {"date", EditKind::Date, &AssignmentEdit::Date, DatePosition},
+    {"time", EditKind::Time, &AssignmentEdit::Time, TimePosition},
+    {"flight_level", EditKind::FlightLevel, &AssignmentEdit::FlightLevel, FlightLevelPosition},
+}};
+// The departure's and the destination's, not the en-route screen's.
+inline constexpr std::array<GivenMember<PhaseEdit>, 4> AirportMembers{{
+    {"airport", EditKind::Airport, &PhaseEdit::Airport},
+    {"elevation_ft", EditKind::Elevation, &PhaseEdit::Elevation},
+    {"runway", EditKind::Runway, &PhaseEdit::Runway},
+    {"runways", EditKind::Runways, &PhaseEdit::Runways},
+}};
+
+// The name of the table's member of the kind.
+template <typename Edit, std::size_t Count>
+constexpr const char* NameOf(const std::array<GivenMember<Edit>, Count>& members, EditKind kind) {
+    for (const GivenMember<Edit>& member : members)
+        if (member.Kind == kind) return member.Name;
+    throw std::logic_error("no member of that kind");
+}
+
+// Whether the member of the edit is given.
+template <typename Edit>
+bool IsGiven(const Edit& edit, const GivenMember<Edit>& member) {
+    return std::visit([&](auto pointer) { return (edit.*pointer).has_value(); }, member.Member);
+}
+
 // The screens in the order of the ring, each with its member name and whether it has an airport.
 struct PhaseMember {
     const char* Name;
@@ -141,9 +218,9 @@ constexpr int StoredBytes(EditKind kind) {
     return kind == EditKind::Temperature || kind == EditKind::Speed || kind == EditKind::Density ? 1 : 2;
 }
 
-// What typing takes for a field of the kind: the lowest and highest values (the altimeter's in hundredths
-// of an inch; each of a date's or a time's two numbers). Worked out from the conversions typing uses, so
-// that it cannot drift from them.
+// What typing takes for a field of a typed kind (IsTyped): the lowest and highest values (the altimeter's in
+// hundredths of an inch; each of a date's or a time's two numbers). Worked out from the conversions typing
+// uses, so that it cannot drift from them.
 struct TypedRange {
     long long Lowest = 0, Highest = 0;
 };

@@ -6,11 +6,12 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <initializer_list>
 #include <iterator>
 #include <limits>
 #include <set>
 #include <string_view>
+#include <type_traits>
+#include <variant>
 
 namespace {
 using Json = nlohmann::json;
@@ -117,14 +118,19 @@ bool IsObject(const Json& value, const std::string& path, std::vector<std::strin
     return false;
 }
 
-void UnknownMembers(const Json& object, const std::string& path,
-                    std::initializer_list<std::string_view> known, std::vector<std::string>& problems) {
-    for (const auto& [name, value] : object.items()) {
-        bool isKnown = false;
-        for (const std::string_view member : known)
-            isKnown = isKnown || name == member;
-        if (!isKnown) problems.push_back(Line(Member(path, name), "unknown member"));
-    }
+// Every member of the object that `known` does not take, noted.
+template <typename Known>
+void UnknownMembers(const Json& object, const std::string& path, const Known& known,
+                    std::vector<std::string>& problems) {
+    for (const auto& [name, value] : object.items())
+        if (!known(name)) problems.push_back(Line(Member(path, name), "unknown member"));
+}
+
+// Whether a member table names `name`.
+template <typename Members>
+bool Names(const Members& members, std::string_view name) {
+    return std::any_of(members.begin(), members.end(),
+                       [&](const auto& member) { return name == member.Name; });
 }
 
 EditNumber NumberOf(const Json& value) {
@@ -170,7 +176,7 @@ GivenText TextMember(const Json& object, const char* name, const std::string& re
     return given;
 }
 
-std::optional<Given<std::vector<std::string>>> TextsMember(const Json& object, const char* name) {
+GivenTexts TextsMember(const Json& object, const char* name) {
     const Json* value = MemberOf(object, name);
     if (!value) return std::nullopt;
     Given<std::vector<std::string>> given;
@@ -182,6 +188,41 @@ std::optional<Given<std::vector<std::string>>> TextsMember(const Json& object, c
             names.push_back(text.get<std::string>());
     }
     return given;
+}
+
+// What a refusal of a value of the kind says after what the value is.
+const char* NotWhatIsTaken(EditKind kind) {
+    switch (kind) {
+    case EditKind::Name:
+        return ", not a string";
+    case EditKind::Date:
+        return ", not a text such as \"12/24\"";
+    case EditKind::Time:
+        return ", not a text such as \"14:30\"";
+    case EditKind::Runway:
+        return ", not a runway's name";
+    case EditKind::Airport: // said as not matching the file's
+        return "";
+    default:
+        return ", not a number";
+    }
+}
+
+// Every member of a table that the object gives.
+template <typename Edit, std::size_t Count>
+void DecodeMembers(const Json& object, const std::array<GivenMember<Edit>, Count>& members, Edit& given) {
+    for (const GivenMember<Edit>& member : members) {
+        const auto decode = [&](auto pointer) {
+            using Value = std::remove_cvref_t<decltype(given.*pointer)>;
+            if constexpr (std::is_same_v<Value, GivenNumber>)
+                given.*pointer = NumberMember(object, member.Name, NotWhatIsTaken(member.Kind));
+            else if constexpr (std::is_same_v<Value, GivenText>)
+                given.*pointer = TextMember(object, member.Name, NotWhatIsTaken(member.Kind));
+            else
+                given.*pointer = TextsMember(object, member.Name);
+        };
+        std::visit(decode, member.Member);
+    }
 }
 
 template <typename Layer, std::size_t Members>
@@ -204,12 +245,8 @@ LayersEdit<Layer> LayersFromJson(const Json& list, const std::string& weather,
         const std::string at = Element(path, layer);
         Layer& made = given.Entries.emplace_back();
         if (!IsObject(entry, at, made.Problems)) continue;
-        for (const auto& [member, value] : entry.items()) {
-            bool known = false;
-            for (const auto& each : members)
-                known = known || member == each.Name;
-            if (!known) made.Problems.push_back(Line(Member(at, member), "unknown member"));
-        }
+        UnknownMembers(
+            entry, at, [&](std::string_view member) { return Names(members, member); }, made.Problems);
         for (const auto& member : members)
             made.*member.Member = NumberMember(entry, member.Name);
     }
@@ -220,10 +257,14 @@ WeatherEdit WeatherFromJson(const Json& weather, const std::string& phase) {
     WeatherEdit given;
     const std::string path = Member(phase, WeatherName);
     if (!IsObject(weather, path, given.Problems)) return given;
-    UnknownMembers(weather, path, {WeatherMembers[0].Name, WeatherMembers[1].Name, CloudsName, WindsName},
-                   given.Problems);
-    given.Altimeter = NumberMember(weather, WeatherMembers[0].Name);
-    given.Temperature = NumberMember(weather, WeatherMembers[1].Name);
+    UnknownMembers(
+        weather, path,
+        [](std::string_view name) {
+            return Names(WeatherMembers, name) || name == CloudsName || name == WindsName;
+        },
+        given.Problems);
+    for (const auto& member : WeatherMembers)
+        given.*member.Member = NumberMember(weather, member.Name);
     if (const Json* clouds = MemberOf(weather, CloudsName))
         given.Clouds = LayersFromJson(*clouds, path, CloudMembers, CloudsName);
     if (const Json* winds = MemberOf(weather, WindsName))
@@ -234,16 +275,13 @@ WeatherEdit WeatherFromJson(const Json& weather, const std::string& phase) {
 PhaseEdit PhaseFromJson(const Json& phase, const std::string& path, bool enRoute) {
     PhaseEdit given;
     if (!IsObject(phase, path, given.Problems)) return given;
-    if (enRoute) {
-        UnknownMembers(phase, path, {WeatherName}, given.Problems);
-    } else {
-        UnknownMembers(phase, path, {"airport", "elevation_ft", "runway", "runways", WeatherName},
-                       given.Problems);
-        given.Airport = TextMember(phase, "airport", "");
-        given.Elevation = NumberMember(phase, "elevation_ft");
-        given.Runways = TextsMember(phase, "runways");
-        given.Runway = TextMember(phase, "runway", ", not a runway's name");
-    }
+    UnknownMembers(
+        phase, path,
+        [&](std::string_view name) {
+            return name == WeatherName || (!enRoute && Names(AirportMembers, name));
+        },
+        given.Problems);
+    if (!enRoute) DecodeMembers(phase, AirportMembers, given);
     if (const Json* weather = MemberOf(phase, WeatherName)) given.Weather = WeatherFromJson(*weather, path);
     return given;
 }
@@ -253,16 +291,13 @@ AssignmentEdit AssignmentFromJson(const Json& assignment, std::size_t number) {
     AssignmentEdit given;
     given.Number = number;
     const std::string path = Element("assignments", number);
-    UnknownMembers(assignment, path,
-                   {"index", "name", "date", "time", "flight_level", "departure", "enroute", "destination"},
-                   given.Problems);
-    given.Index = NumberMember(assignment, "index");
+    UnknownMembers(
+        assignment, path,
+        [](std::string_view name) { return Names(AssignmentMembers, name) || Names(PhaseMembers, name); },
+        given.Problems);
+    DecodeMembers(assignment, AssignmentMembers, given);
     if (given.Index && !given.Index->Value)
         given.Index->Refusal = given.Index->Shown + " is not a whole number";
-    given.Name = TextMember(assignment, "name", ", not a string");
-    given.Date = TextMember(assignment, "date", ", not a text such as \"12/24\"");
-    given.Time = TextMember(assignment, "time", ", not a text such as \"14:30\"");
-    given.FlightLevel = NumberMember(assignment, "flight_level");
     for (const PhaseMember& phase : PhaseMembers)
         if (const Json* value = MemberOf(assignment, phase.Name))
             given.*phase.Member =
@@ -287,6 +322,18 @@ void Put(Ordered& object, const char* name, const GivenNumber& given) {
 template <typename Ordered>
 void Put(Ordered& object, const char* name, const GivenText& given) {
     if (given && given->Value) object[name] = *given->Value;
+}
+
+template <typename Ordered>
+void Put(Ordered& object, const char* name, const GivenTexts& given) {
+    if (given && given->Value) object[name] = *given->Value;
+}
+
+// Every member of a table that the edit gives, in the table's order.
+template <typename Ordered, typename Edit, std::size_t Count>
+void PutMembers(Ordered& object, const std::array<GivenMember<Edit>, Count>& members, const Edit& given) {
+    for (const GivenMember<Edit>& member : members)
+        std::visit([&](auto pointer) { Put(object, member.Name, given.*pointer); }, member.Member);
 }
 // ---- Reading a document ----
 
@@ -445,7 +492,9 @@ FileEdit DecodeDocument(const nlohmann::json& document) {
         edit.Problems.push_back("the document: " + IsA(document) + ", not an object");
         return edit;
     }
-    UnknownMembers(document, std::string(), {"file", "assignments"}, edit.Problems);
+    UnknownMembers(
+        document, std::string(),
+        [](std::string_view name) { return name == "file" || name == "assignments"; }, edit.Problems);
     edit.File = TextMember(document, "file", "");
     const Json* assignments = MemberOf(document, "assignments");
     if (!assignments) return edit;
@@ -505,57 +554,44 @@ std::string QuotedTexts(const std::vector<std::string>& texts) {
     return QuotedJson(Json(texts));
 }
 
-nlohmann::ordered_json WrittenWeather(const WeatherEdit& weather) {
-    using Ordered = nlohmann::ordered_json;
+nlohmann::ordered_json WeatherEditAsJson(const WeatherEdit& weather) {
+    // Made as a sorted object, so that a weather object's and a layer's members come in the order of
+    // their names.
     const auto layers = [](const auto& given, const auto& members) {
-        Ordered list = Ordered::array();
+        Json list = Json::array();
         for (const auto& layer : given.Entries) {
-            Ordered& entry = list.emplace_back(Ordered::object());
-            // A layer's members in the order of their names.
-            for (const char* name : {"bottom_ft", "density_tenths", "direction_deg", "speed_kn", "top_ft"})
-                for (const auto& member : members)
-                    if (std::string_view(member.Name) == name) Put(entry, name, layer.*member.Member);
+            Json& entry = list.emplace_back(Json::object());
+            for (const auto& member : members)
+                Put(entry, member.Name, layer.*member.Member);
         }
         return list;
     };
-    Ordered values = Ordered::object();
-    Put(values, WeatherMembers[0].Name, weather.Altimeter);
+    Json values = Json::object();
+    for (const auto& member : WeatherMembers)
+        Put(values, member.Name, weather.*member.Member);
     if (weather.Clouds) values[CloudsName] = layers(*weather.Clouds, CloudMembers);
-    Put(values, WeatherMembers[1].Name, weather.Temperature);
     if (weather.Winds) values[WindsName] = layers(*weather.Winds, WindMembers);
-    return values;
+    return nlohmann::ordered_json(values);
 }
 
-nlohmann::ordered_json WrittenDocument(const FileEdit& edit) {
+nlohmann::ordered_json EditsAsJson(const FileEdit& edit) {
     using Ordered = nlohmann::ordered_json;
     Ordered assignments = Ordered::array();
     for (const AssignmentEdit& assignment : edit.Assignments) {
         Ordered& given = assignments.emplace_back(Ordered::object());
-        Put(given, "index", assignment.Index);
-        Put(given, "date", assignment.Date);
-        Put(given, "time", assignment.Time);
+        PutMembers(given, AssignmentMembers, assignment);
         for (const PhaseMember& member : PhaseMembers) {
             const std::optional<PhaseEdit>& phase = assignment.*member.Member;
             if (!phase) continue;
             Ordered& written = given[member.Name] = Ordered::object();
-            if (phase->Weather) written[WeatherName] = WrittenWeather(*phase->Weather);
-            Put(written, "runway", phase->Runway);
+            if (phase->Weather) written[WeatherName] = WeatherEditAsJson(*phase->Weather);
+            PutMembers(written, AirportMembers, *phase);
         }
     }
     Ordered written = Ordered::object();
     Put(written, "file", edit.File);
     written["assignments"] = std::move(assignments);
     return written;
-}
-
-ImportOutcome ApplyDocument(FileImageBytes& image, const std::vector<DirectoryEntry>& directory,
-                            const std::string& fileName, const nlohmann::json& document, ImportMode mode) {
-    return ApplyEdits(image, directory, fileName, DecodeDocument(document), mode);
-}
-
-int ImportOpened(OfferedFile& opened, const nlohmann::json& document, ImportMode mode, std::ostream& out,
-                 std::ostream& err, FileOps& files, std::optional<SaveNames>* saved) {
-    return ImportOpened(opened, DecodeDocument(document), mode, out, err, files, saved);
 }
 
 int RunImportText(const std::string& fileArg, std::string_view text, const std::string& source,
@@ -569,68 +605,4 @@ int RunImportText(const std::string& fileArg, std::string_view text, const std::
 int RunImport(const std::string& fileArg, const nlohmann::json& document, std::ostream& out,
               std::ostream& err, FileOps& files, std::optional<SaveNames>* saved, ImportMode mode) {
     return RunImport(fileArg, DecodeDocument(document), out, err, files, saved, mode);
-}
-
-namespace {
-// A value as the export writes it, its compact JSON: whole numbers and plain ASCII texts, nearly every
-// value, are written out here, as the library would write them.
-std::string ExportText(const nlohmann::ordered_json& value) {
-    if (value.is_number_unsigned()) return std::to_string(value.get<std::uint64_t>());
-    if (value.is_number_integer()) return std::to_string(value.get<std::int64_t>());
-    if (value.is_string()) {
-        const std::string& text = value.get_ref<const std::string&>();
-        if (std::all_of(text.begin(), text.end(),
-                        [](char ch) { return ch >= ' ' && ch <= '~' && ch != '"' && ch != '\\'; }))
-            return '"' + text + '"';
-    }
-    return value.dump();
-}
-
-// Every value that differs between two exports of one assignment (ExportLeaves), in their order. A list
-// of runway names of the same length in both is compared name by name; a weather value stored alike in
-// both is the same without being made.
-void Differences(const std::vector<ExportLeaf>& was, const std::vector<ExportLeaf>& now,
-                 const DirectoryEntry& entry, std::vector<ValueChange>& changes) {
-    std::string name;
-    const auto change = [&](std::string path, const nlohmann::ordered_json& old,
-                            const nlohmann::ordered_json& changed) {
-        if (name.empty()) name = FileTextAsUtf8(entry.Name);
-        changes.push_back(
-            ValueChange{entry.Index, name, std::move(path), ExportText(old), ExportText(changed)});
-    };
-    const auto compare = [&](const ExportLeaf& leaf, const nlohmann::ordered_json& old,
-                             const nlohmann::ordered_json& changed) {
-        if (old.is_array() && changed.is_array() && old.size() == changed.size()) {
-            for (std::size_t k = 0; k < old.size(); ++k)
-                if (old[k] != changed[k]) change(Element(LeafPath(leaf), k), old[k], changed[k]);
-        } else if (old != changed) {
-            change(LeafPath(leaf), old, changed);
-        }
-    };
-    for (std::size_t i = 0; i < was.size() && i < now.size(); ++i) {
-        if (!was[i].Weather || !now[i].Weather)
-            compare(was[i], was[i].Value, now[i].Value);
-        else if (was[i].Stored != now[i].Stored)
-            compare(was[i], LeafValue(was[i]), LeafValue(now[i]));
-    }
-}
-
-} // namespace
-
-std::vector<ValueChange> ExportDifferences(const FileImageBytes& was, const FileImageBytes& now,
-                                           const std::vector<DirectoryEntry>& directory) {
-    std::vector<std::int64_t> changed;
-    for (std::size_t p = 0; p < was.size(); ++p)
-        if (was[p] != now[p]) changed.push_back(static_cast<std::int64_t>(p));
-    std::vector<ValueChange> changes;
-    if (changed.empty()) return changes;
-    for (const DirectoryEntry& entry : directory) {
-        if (!entry.Offered || RecordDamage(was, entry.RecordOffset) || RecordDamage(now, entry.RecordOffset))
-            continue;
-        const auto layout = LocateRecord(was, entry.RecordOffset);
-        const auto first = std::lower_bound(changed.begin(), changed.end(), layout->RecordStart);
-        if (first == changed.end() || *first >= layout->End()) continue;
-        Differences(ExportLeaves(was, entry), ExportLeaves(now, entry), entry, changes);
-    }
-    return changes;
 }

@@ -37,15 +37,11 @@ Given<std::string> GivenTextOf(const std::string& text);
 // The edits as --print writes them: an assignment's members and a phase's in the order a command gives
 // them (the index, the date and time, the phases; a phase's weather, then its runway), a weather object's
 // and a layer's in the order of their names.
-nlohmann::ordered_json WrittenDocument(const FileEdit& edit);
+nlohmann::ordered_json EditsAsJson(const FileEdit& edit);
 // A screen's weather as such a document writes it, its members in the order of their names.
-nlohmann::ordered_json WrittenWeather(const WeatherEdit& weather);
+nlohmann::ordered_json WeatherEditAsJson(const WeatherEdit& weather);
 
 // The import of a document: decoded, then applied as its edits (Import.h).
-ImportOutcome ApplyDocument(FileImageBytes& image, const std::vector<DirectoryEntry>& directory,
-                            const std::string& fileName, const nlohmann::json& document, ImportMode mode);
-int ImportOpened(OfferedFile& opened, const nlohmann::json& document, ImportMode mode, std::ostream& out,
-                 std::ostream& err, FileOps& files, std::optional<SaveNames>* saved = nullptr);
 int RunImport(const std::string& fileArg, const nlohmann::json& document, std::ostream& out,
               std::ostream& err, FileOps& files = SystemFileOps(), std::optional<SaveNames>* saved = nullptr,
               ImportMode mode = ImportMode::Save);

@@ -17,8 +17,10 @@
 #include <map>
 #include <memory>
 #include <ostream>
+#include <stdexcept>
 #include <string_view>
 #include <type_traits>
+#include <variant>
 #include <vector>
 
 namespace {
@@ -96,11 +98,6 @@ long long WholeShown(ValueKind kind, std::uint16_t stored) {
     }
 }
 
-// What a field of the kind holds at `position`: a byte or a word.
-std::uint16_t StoredAt(const FileImageBytes& image, std::int64_t position, ValueKind kind) {
-    return StoredBytes(kind) == 1 ? ReadByte(image, position) : ReadWord(image, position);
-}
-
 // ---- Applying edits ----
 
 struct Write {
@@ -114,17 +111,16 @@ class Writes {
 public:
     // The write of byte p, that one added when it is the first.
     std::pair<Write*, bool> Add(std::int64_t p, const Write& write) {
-        std::uint16_t& at = at_.at(static_cast<std::size_t>(p));
+        std::size_t& at = at_.at(static_cast<std::size_t>(p));
         if (at != 0) return {&writes_[at - 1], false};
         writes_.push_back(write);
-        at = static_cast<std::uint16_t>(writes_.size());
+        at = writes_.size();
         return {&writes_.back(), true};
     }
 
 private:
-    // 1 + index, 0: none. One write at most for each byte, so that the index fits in 16 bits.
-    static_assert(FileImageSize < 0xFFFF);
-    std::vector<std::uint16_t> at_ = std::vector<std::uint16_t>(FileImageSize);
+    // For each byte of the image, 1 + the index of its write, or 0: none.
+    std::vector<std::size_t> at_ = std::vector<std::size_t>(FileImageSize);
     std::deque<Write> writes_; // a deque, so that a write stays where it is while others are added
 };
 
@@ -313,6 +309,8 @@ struct Importing {
             }
             break;
         }
+        default:
+            throw std::logic_error("not a typed kind of value");
         }
 
         switch (verdict) {
@@ -417,23 +415,26 @@ struct Importing {
         const FieldPath path = phase.InWeather();
         // The parts of the record stay where they were: the block lies where it lay as loaded.
         const std::int32_t block = EnvironmentBlockPos(target.Walked.Positions.EnvAreaPos, kind);
-        const std::uint16_t altimeter = ReadWord(Original, block + WeatherMembers[0].Offset);
-        Field(
-            target, given->Altimeter, [&] { return AltimeterNumber(altimeter); },
-            path.With(WeatherMembers[0].Name), WeatherMembers[0].Kind, block + WeatherMembers[0].Offset);
-        const std::uint8_t temperature = ReadByte(Original, block + WeatherMembers[1].Offset);
-        Field(
-            target, given->Temperature, [&] { return static_cast<long long>(temperature); },
-            path.With(WeatherMembers[1].Name), WeatherMembers[1].Kind, block + WeatherMembers[1].Offset);
+        for (const auto& member : WeatherMembers) {
+            const std::int32_t at = block + member.Offset;
+            const std::uint16_t was = StoredAt(Original, at, member.Kind);
+            if (member.Kind == ValueKind::Altimeter)
+                Field(
+                    target, (*given).*member.Member, [&] { return AltimeterNumber(was); },
+                    path.With(member.Name), member.Kind, at);
+            else
+                Field(
+                    target, (*given).*member.Member, [&] { return WholeShown(member.Kind, was); },
+                    path.With(member.Name), member.Kind, at);
+        }
         Layers(target, given->Clouds, CloudMembers, block, true, path);
         Layers(target, given->Winds, WindMembers, block, false, path);
     }
 
     // A runway is given by its name among the airport's runways, as the picker shows them.
     void Runway(Target& target, const GivenText& given, const ShownAirport& was, ScreenKind kind,
-                const FieldPath& phase) {
+                const FieldPath& member) {
         if (!given) return;
-        const FieldPath member = phase.With("runway");
         RunwayLists& runways = target.Walked.Runways;
         const bool departure = kind == ScreenKind::Departure;
         const std::size_t count =
@@ -502,8 +503,33 @@ struct Importing {
             std::sort(held.begin(), held.end());
             if (mine == held) return;
         }
-        Problem(path.With("runways"),
-                given->Shown + " does not match the file's " + QuotedTexts(was.Runways));
+        Problem(path, given->Shown + " does not match the file's " + QuotedTexts(was.Runways));
+    }
+
+    // The airport's members identify it, but for the runway in use, which they choose.
+    void AirportMember(Target& target, const PhaseEdit& given, const GivenMember<PhaseEdit>& member,
+                       const ShownAirport& was, ScreenKind kind, const FieldPath& phase) {
+        const FieldPath path = phase.With(member.Name);
+        switch (member.Kind) {
+        case ValueKind::Airport:
+            if (given.Airport && !(given.Airport->Value && *given.Airport->Value == was.Airport))
+                Problem(path, given.Airport->Shown + " does not match the file's " + QuotedText(was.Airport));
+            return;
+        case ValueKind::Elevation:
+            if (given.Elevation &&
+                !(given.Elevation->Value && SameNumber(*given.Elevation->Value, was.ElevationFt)))
+                Problem(path, given.Elevation->Shown + " does not match the file's " +
+                                  std::to_string(was.ElevationFt));
+            return;
+        case ValueKind::Runways:
+            Runways(given.Runways, was, path);
+            return;
+        case ValueKind::Runway:
+            Runway(target, given.Runway, was, kind, path);
+            return;
+        default:
+            throw std::logic_error("not an airport's member");
+        }
     }
 
     void Phase(Target& target, const std::optional<PhaseEdit>& given, const char* name, ScreenKind kind) {
@@ -511,17 +537,14 @@ struct Importing {
         Said(given->Problems);
         const FieldPath path{target.Number, name};
         // What the export gives for the airport as loaded, made only when one of its members is given.
-        if (given->Airport || given->Elevation || given->Runways || given->Runway) {
+        if (std::any_of(AirportMembers.begin(), AirportMembers.end(),
+                        [&](const auto& member) { return IsGiven(*given, member); })) {
             const ShownAirport was = AirportAsShown(Original, Loaded(target), kind);
-            if (given->Airport && !(given->Airport->Value && *given->Airport->Value == was.Airport))
-                Problem(path.With("airport"),
-                        given->Airport->Shown + " does not match the file's " + QuotedText(was.Airport));
-            if (given->Elevation &&
-                !(given->Elevation->Value && SameNumber(*given->Elevation->Value, was.ElevationFt)))
-                Problem(path.With("elevation_ft"), given->Elevation->Shown + " does not match the file's " +
-                                                       std::to_string(was.ElevationFt));
-            Runways(given->Runways, was, path);
-            Runway(target, given->Runway, was, kind, path);
+            // Those that identify the airport are said first, then the runway chosen among its runways.
+            for (const bool choosing : {false, true})
+                for (const auto& member : AirportMembers)
+                    if ((member.Kind == ValueKind::Runway) == choosing)
+                        AirportMember(target, *given, member, was, kind, path);
         }
         Weather(target, given->Weather, kind, path);
     }
@@ -532,11 +555,11 @@ struct Importing {
         const GivenNumber& index = assignment.Index;
         const GivenText& name = assignment.Name;
         if (name && !name->Value) {
-            Problem(path.With("name"), name->Refusal);
+            Problem(path.With(NameOf(AssignmentMembers, ValueKind::Name)), name->Refusal);
             return std::nullopt;
         }
         if (index) {
-            const FieldPath indexPath = path.With("index");
+            const FieldPath indexPath = path.With(NameOf(AssignmentMembers, ValueKind::Index));
             if (!index->Value || !index->Value->Whole) {
                 Problem(indexPath, index->Shown + " is not a whole number");
                 return std::nullopt;
@@ -547,8 +570,9 @@ struct Importing {
                 const DirectoryEntry& entry = Directory[static_cast<std::size_t>(*number)];
                 if (entry.Offered) {
                     if (name && OfferedNamed({entry}, *name->Value).empty()) {
-                        Problem(path.With("name"), name->Shown + " does not match the file's " +
-                                                       QuotedText(FileTextAsUtf8(entry.Name)));
+                        Problem(path.With(NameOf(AssignmentMembers, ValueKind::Name)),
+                                name->Shown + " does not match the file's " +
+                                    QuotedText(FileTextAsUtf8(entry.Name)));
                         return std::nullopt;
                     }
                     return entry;
@@ -564,11 +588,38 @@ struct Importing {
         }
         const std::vector<DirectoryEntry> named = OfferedNamed(Directory, *name->Value);
         if (named.size() == 1) return named.front();
-        Problem(path.With("name"),
+        Problem(path.With(NameOf(AssignmentMembers, ValueKind::Name)),
                 name->Shown + (named.empty() ? " names no offered assignment"
                                              : " names " + std::to_string(named.size()) +
                                                    " offered assignments: give the index"));
         return std::nullopt;
+    }
+
+    // A typed member before the phases: the date, the time or the flight level.
+    void HeadField(Target& target, const AssignmentEdit& assignment,
+                   const GivenMember<AssignmentEdit>& member, const FieldPath& path) {
+        const std::int32_t position = member.Position(target.Walked.Positions);
+        const auto field = [&](auto pointer) {
+            using Value = std::remove_cvref_t<decltype(assignment.*pointer)>;
+            if constexpr (std::is_same_v<Value, GivenText>) {
+                const char separator = member.Kind == ValueKind::Date ? '/' : ':';
+                Field(
+                    target, assignment.*pointer,
+                    [&] {
+                        return TwoNumbersText(ReadByte(Original, position), separator,
+                                              ReadByte(Original, position + 1));
+                    },
+                    path, member.Kind, position);
+            } else if constexpr (std::is_same_v<Value, GivenNumber>) {
+                Field(
+                    target, assignment.*pointer,
+                    [&] { return static_cast<long long>(ReadWord(Original, position)); }, path, member.Kind,
+                    position);
+            } else {
+                throw std::logic_error("a list of texts is typed nowhere");
+            }
+        };
+        std::visit(field, member.Member);
     }
 
     // Every change of one assignment, into Image.
@@ -600,22 +651,8 @@ struct Importing {
         target.Entry = *entry;
         target.Walked = WalkChosenRecord(Image, entry->RecordOffset);
         target.Touched.reserve(64); // the bytes of about three screens' weather: grown once, if at all
-        const std::int32_t area = target.Walked.Positions.EnvAreaPos;
-        const auto twoNumbers = [&](std::int32_t position, char separator) {
-            return [&, position, separator] {
-                return TwoNumbersText(ReadByte(Original, position), separator,
-                                      ReadByte(Original, position + 1));
-            };
-        };
-        const std::int32_t flightLevel = target.Walked.Positions.FlightLevelPos;
-        Field(target, assignment.Date, twoNumbers(EnvDatePos(area), '/'), path.With("date"), ValueKind::Date,
-              EnvDatePos(area));
-        Field(target, assignment.Time, twoNumbers(EnvTimePos(area), ':'), path.With("time"), ValueKind::Time,
-              EnvTimePos(area));
-        Field(
-            target, assignment.FlightLevel,
-            [&] { return static_cast<long long>(ReadWord(Original, flightLevel)); },
-            path.With("flight_level"), ValueKind::FlightLevel, flightLevel);
+        for (const auto& member : AssignmentMembers)
+            if (member.Position) HeadField(target, assignment, member, path.With(member.Name));
         for (const PhaseMember& phase : PhaseMembers)
             Phase(target, assignment.*phase.Member, phase.Name, phase.Kind);
         targets.push_back(std::move(target));

@@ -114,10 +114,6 @@ bool GivesAny(const ReportWeather& weather) {
     return weather.AltimeterInHg || weather.TemperatureC || !weather.Clouds.empty() || weather.Surface;
 }
 
-nlohmann::json MetarWeather(const MetarReport& report, const ScreenWeather& current) {
-    return WrittenWeather(WeatherEditOf(ReportWeatherOf(report, current)));
-}
-
 std::vector<std::string> MetarStoredNotes(const MetarReport& report) {
     std::vector<std::string> notes;
     if (report.TemperatureC && *report.TemperatureC < LowestStoredTemperatureC)

@@ -1,13 +1,10 @@
 #pragma once
-// Turning a read METAR report into the weather fragment of one airport screen's import document. Pure: no
-// terminal, no files.
+// Turning a read METAR report into the weather edit of one airport screen. Pure: no terminal, no files.
 
 #include "assignment/AssignmentEdit.h"
 #include "assignment/Weather.h"
 #include "batch/EditText.h"
 #include "weather/MetarReport.h"
-
-#include <nlohmann/json.hpp>
 
 #include <optional>
 #include <string>
@@ -47,11 +44,7 @@ WeatherEdit WeatherEditOf(const ReportWeather& weather);
 // Whether such an edit gives any value.
 bool GivesAny(const ReportWeather& weather);
 
-// ReportWeatherOf as the weather object a document gives: altimeter_inhg, temperature_c, clouds and winds
-// (the surface entry only), each when the report sets it.
-nlohmann::json MetarWeather(const MetarReport& report, const ScreenWeather& current);
-
-// What MetarWeather stores other than the report says it ("temperature -5 °C stored as 0 °C, ...").
+// What a report's edit stores other than the report says it ("temperature -5 °C stored as 0 °C, ...").
 std::vector<std::string> MetarStoredNotes(const MetarReport& report);
 
 // The report's time of day, "16:51".

@@ -135,7 +135,7 @@ int RunMetar(const MetarRequest& request, std::ostream& out, std::ostream& err, 
                 AddRunway(DestinationPhase, state.FileImage, walked, report, destination, err);
         }
         edits.File = GivenTextOf(DocumentFileName(state.FileName));
-        if (request.Print) out << TimeAfterDeparture(WrittenDocument(edits)).dump(2) << '\n';
+        if (request.Print) out << TimeAfterDeparture(EditsAsJson(edits)).dump(2) << '\n';
         return BatchAllWell;
     });
     if (made != BatchAllWell || request.Print) return made;

@@ -146,7 +146,7 @@ void PassedNotes(std::vector<WeatherNote>& notes, const std::vector<PassedLine>&
 }
 
 // The edits the import takes, filled in as the reports and winds aloft are turned into values.
-class ImportedDocument {
+class EditsBuilder {
 public:
     void Reserve(std::size_t assignments) { edits_.Assignments.reserve(assignments); }
     void Begin(long long index) {
@@ -378,25 +378,25 @@ public:
     Builder(const WeatherReading& reading, const WeatherOptions& options, std::size_t assignments,
             const ModelWinds& model, PointAirports points)
         : reading_(reading), options_(options), points_(std::move(points)) {
-        document_.Reserve(assignments);
+        edits_.Reserve(assignments);
         if (model.Grid) grid_.emplace(*model.Grid, reading.Stations, options);
     }
 
     void Assignment(const ChosenAssignment& chosen) {
         const long long index = chosen.Index;
-        document_.Begin(index);
+        edits_.Begin(index);
         const DatedReport* departureTaken = nullptr; // the report the departure screen took
         for (const char* member : Members) {
             if (std::string_view(member) == "enroute" && !options_.EnRoute) {
                 // Without a station given: the bulletin station nearest the route's middle, else the grid.
                 if (const Aloft* middle = RouteAloft(chosen)) {
-                    document_.BeginPhase(member);
+                    edits_.BeginPhase(member);
                     LevelWinds(*middle, chosen.EnRoute, Label(index, member));
                     continue;
                 }
                 if (!grid_) continue;
             }
-            document_.BeginPhase(member);
+            edits_.BeginPhase(member);
             const bool departure = std::string_view(member) == "departure";
             const Aloft* aloft = nullptr;
             const PointWinds* point = nullptr;
@@ -425,11 +425,11 @@ public:
             else if (grid_)
                 GridLevelWinds(chosen, member, *present);
         }
-        document_.End();
+        edits_.End();
     }
 
-    void Finish(const std::string& documentFileName, WeatherDocument& built) {
-        built.Document = document_.Finish(documentFileName);
+    void Finish(const std::string& documentFileName, WeatherEdits& built) {
+        built.Edits = edits_.Finish(documentFileName);
         built.AnyApplied = !used_.empty() || !aloftLines_.empty() || !forecastsUsed_.empty();
         built.Notes.insert(built.Notes.end(), points_.Notes.begin(), points_.Notes.end());
         for (const Used& used : used_)
@@ -487,7 +487,7 @@ private:
             parsed.TemperatureC = CarriedTemperatureC(*parsed.TemperatureC, nearby->HigherFt);
         try {
             const ReportWeather given = ReportWeatherOf(parsed, weather);
-            document_.Weather(given);
+            edits_.Weather(given);
             StoredNotes(given, Label(index, member));
         } catch (const MetarError& error) {
             Note(Label(index, member) + ": " + TerminalSafe(error.what()));
@@ -544,7 +544,7 @@ private:
         }
         std::vector<std::string> notes;
         const std::optional<std::string> runway = WindRunway(screen, report, notes);
-        if (runway) document_.Runway(*runway);
+        if (runway) edits_.Runway(*runway);
         for (const std::string& note : notes)
             Remark(Label(index, member) + ": " + TerminalSafe(note));
         if (!turned.empty() && magneticSaid_.insert(airport).second) {
@@ -626,11 +626,11 @@ private:
             return false;
         }
         const ReportFill fill = FillFromReport(weather, chosen, *arrival);
-        document_.Weather(weather);
+        edits_.Weather(weather);
         StoredNotes(weather, Label(index, "destination"));
         if (options_.Runway) {
             std::vector<std::string> notes;
-            if (const auto runway = WindRunway(*screen, at.Weather, notes)) document_.Runway(*runway);
+            if (const auto runway = WindRunway(*screen, at.Weather, notes)) edits_.Runway(*runway);
             for (const std::string& note : notes)
                 Remark(Label(index, "destination") + ": " + TerminalSafe(note));
         }
@@ -749,7 +749,7 @@ private:
         AddOnce(withoutForecast_[at->second].Assignments, index);
     }
 
-    void ForecastLines(WeatherDocument& built) const {
+    void ForecastLines(WeatherEdits& built) const {
         built.Lines.insert(built.Lines.end(), arrivalLines_.begin(), arrivalLines_.end());
         for (const ForecastUse& use : forecastsUsed_) {
             const TafReport& taf = use.Forecast->Taf;
@@ -773,7 +773,7 @@ private:
     }
 
     // What the forecast files' reading says, and the forecast files given without --forecast.
-    void ForecastNotes(WeatherDocument& built) const {
+    void ForecastNotes(WeatherEdits& built) const {
         const ForecastReading& forecasts = reading_.Forecasts;
         for (const std::string& note : forecasts.Notes)
             built.Notes.push_back({TerminalSafe(note)});
@@ -964,7 +964,7 @@ private:
             line += std::string(level > 1 ? "," : "") + " " + FeetText(wind.MiddleFt) + " ft " +
                     DirectionText(wind.DirectionDeg) + "° " + std::to_string(wind.SpeedKn) + " kn";
         }
-        document_.LevelWinds(levels);
+        edits_.LevelWinds(levels);
         aloftLines_.push_back(std::move(line));
     }
 
@@ -1036,12 +1036,12 @@ private:
     // no month, so that the date then stays.
     void SetTime(const DatedReport& report) {
         if (report.FileTime) {
-            document_.Date(TwoDigits(report.FileTime->Month) + "/" + TwoDigits(report.FileTime->Day));
-            document_.Time(TwoDigits(report.FileTime->Hour) + ":" + TwoDigits(report.FileTime->Minute));
+            edits_.Date(TwoDigits(report.FileTime->Month) + "/" + TwoDigits(report.FileTime->Day));
+            edits_.Time(TwoDigits(report.FileTime->Hour) + ":" + TwoDigits(report.FileTime->Minute));
             return;
         }
         if (!report.ReportTime) return;
-        document_.Time(TwoDigits(report.ReportTime->Hour) + ":" + TwoDigits(report.ReportTime->Minute));
+        edits_.Time(TwoDigits(report.ReportTime->Hour) + ":" + TwoDigits(report.ReportTime->Minute));
         if (undatedTimeSaid_.insert(&report).second)
             Remark(Where(report) + ": --time: the report gives no month; the time of day is set, the date "
                                    "stays");
@@ -1097,7 +1097,7 @@ private:
 
     const WeatherReading& reading_;
     const WeatherOptions& options_;
-    ImportedDocument document_;
+    EditsBuilder edits_;
     std::map<std::string, Choice, std::less<>> choices_;
     std::optional<StationReports> byStation_;
     std::map<std::pair<std::string, std::string>, Aloft> aloft_; // by name and bulletin station
@@ -1229,7 +1229,7 @@ bool ReadPoints(const WeatherReading& reading, const WeatherOptions& options, Fi
 }
 
 // Says what the document holds, before it is printed or imported; false when it applies to nothing (said).
-bool ReportWhatApplies(const WeatherDocument& built, bool print, bool quiet, std::ostream& out,
+bool ReportWhatApplies(const WeatherEdits& built, bool print, bool quiet, std::ostream& out,
                        std::ostream& err) {
     // Hundreds of lines for a whole file: each stream's put together first, then written at once.
     std::string notes, lines;
@@ -1273,15 +1273,15 @@ std::vector<GridPosition> GridPositions(const std::vector<ChosenAssignment>& ass
     return positions;
 }
 
-WeatherDocument BuildWeatherDocument(const std::string& documentFileName,
-                                     const std::vector<ChosenAssignment>& assignments,
-                                     const WeatherReading& reading, const WeatherOptions& options,
-                                     const ModelWinds& model) {
+WeatherEdits BuildWeatherEdits(const std::string& documentFileName,
+                               const std::vector<ChosenAssignment>& assignments,
+                               const WeatherReading& reading, const WeatherOptions& options,
+                               const ModelWinds& model) {
     Builder builder(reading, options, assignments.size(), model,
                     ChoosePointAirports(assignments, model.Points, reading.Stations));
     for (const ChosenAssignment& assignment : assignments)
         builder.Assignment(assignment);
-    WeatherDocument built;
+    WeatherEdits built;
     builder.Finish(documentFileName, built);
     return built;
 }
@@ -1290,7 +1290,7 @@ int RunWeather(const WeatherRequest& request, std::ostream& out, std::ostream& e
                std::optional<SaveNames>* saved, bool* outLostSaid) {
     // One open, one lock and one load: the document is made from the image the import then changes. Only
     // printing leaves the file as it is, and takes a file that can only be read.
-    std::optional<WeatherDocument> built;
+    std::optional<WeatherEdits> built;
     std::optional<FileLock> lock;
     std::optional<OfferedFile> opened;
     const int made = WithRuntimeErrors(err, [&] {
@@ -1358,14 +1358,14 @@ int RunWeather(const WeatherRequest& request, std::ostream& out, std::ostream& e
         }
         if (!ReadPoints(reading, request.Options, files, err, model.Points)) return BatchTrouble;
         const std::string name = DocumentFileName(state.FileName);
-        built = BuildWeatherDocument(name, assignments, reading, request.Options, model);
+        built = BuildWeatherEdits(name, assignments, reading, request.Options, model);
         return BatchAllWell;
     });
     if (made != BatchAllWell) return made;
 
     if (request.Print) {
         if (!ReportWhatApplies(*built, true, request.Quiet, out, err)) return BatchFinding;
-        out << WrittenDocument(built->Document).dump(2) << '\n';
+        out << EditsAsJson(built->Edits).dump(2) << '\n';
         return BatchAllWell;
     }
     if (!ReportWhatApplies(*built, false, request.Quiet, out, err)) return BatchFinding;
@@ -1377,6 +1377,6 @@ int RunWeather(const WeatherRequest& request, std::ostream& out, std::ostream& e
         if (outLostSaid) *outLostSaid = true;
         return BatchTrouble;
     }
-    return ImportOpened(*opened, built->Document, request.DryRun ? ImportMode::DryRun : ImportMode::Save, out,
+    return ImportOpened(*opened, built->Edits, request.DryRun ? ImportMode::DryRun : ImportMode::Save, out,
                         err, files, saved);
 }

@@ -57,9 +57,9 @@ struct WeatherNote {
     bool Remark = false;
 };
 
-// What the document is built from and what it tells.
-struct WeatherDocument {
-    FileEdit Document; // the file's name and only the assignments given something
+// The edits the weather gives, and what to tell of where it came from.
+struct WeatherEdits {
+    FileEdit Edits; // the file's name and only the assignments given something
     // For standard output: each report used, once ("KJFK 2026-12-24 17:51 17Z.TXT:4: assignments 0, 3");
     // with --forecast each arrival time reckoned from the distance, then each forecast used at a time with
     // the changes applied ("KBOS TAF 2026-12-24 17:20 tafs.cache.csv:41 at 21:35 (FM242100): assignment
@@ -128,16 +128,16 @@ struct ModelWinds {
 std::vector<GridPosition> GridPositions(const std::vector<ChosenAssignment>& assignments,
                                         const WeatherOptions& options, const StationTable& stations);
 
-// The document for the assignments (in the order they were chosen) from the reports read, and from the
+// The edits for the assignments (in the order they were chosen) from the reports read, and from the
 // models' winds: a point forecast's for the chosen airport nearest its point, within
 // PointForecastReachNm (that airport's screens take it before a profile or a bulletin; of two for one
 // airport, the later file's), the grid's for the screens whose winds aloft nothing else gives. Pure: the
 // file's name for the document, the assignments, the reading and the models' winds in, the document and
 // what to say out.
-WeatherDocument BuildWeatherDocument(const std::string& documentFileName,
-                                     const std::vector<ChosenAssignment>& assignments,
-                                     const WeatherReading& reading, const WeatherOptions& options,
-                                     const ModelWinds& model = ModelWinds{});
+WeatherEdits BuildWeatherEdits(const std::string& documentFileName,
+                               const std::vector<ChosenAssignment>& assignments,
+                               const WeatherReading& reading, const WeatherOptions& options,
+                               const ModelWinds& model = ModelWinds{});
 
 struct WeatherRequest {
     std::string FileArg;

@@ -330,7 +330,8 @@ TEST(Batch, ExportGivesTheEditorsViewOfEveryField) {
     EXPECT_LT(exported.Out.find("\"name\""), exported.Out.find("\"date\""));
     // The one assignment as a value, for a program that builds a document from it, is the same.
     const LoadedFile loaded = LoadBytes(ReadBytesFromFile(file));
-    EXPECT_EQ(ExportAssignment(loaded.Image, ReadDirectory(loaded.Image).at(0)), first);
+    EXPECT_EQ(nlohmann::json(ExportAssignmentInOrder(loaded.Image, ReadDirectory(loaded.Image).at(0))),
+              first);
 }
 
 // The leaves the dry run compares are the export's own values, paths and order: every value of the
@@ -355,11 +356,12 @@ TEST(Batch, ExportLeavesAreTheExportsValuesInItsOrder) {
                 leaves.emplace_back(path, value);
             }
         };
+    const auto asJson = [](const auto& value) { return nlohmann::ordered_json(value); };
     for (const DirectoryEntry& entry : ReadDirectory(loaded.Image)) {
         Leaves want, got;
         flatten(ExportAssignmentInOrder(loaded.Image, entry), "", want);
         for (const ExportLeaf& leaf : ExportLeaves(loaded.Image, entry))
-            got.emplace_back(LeafPath(leaf), LeafValue(leaf));
+            got.emplace_back(LeafPath(leaf), std::visit(asJson, ValueOf(leaf)));
         EXPECT_EQ(got, want) << entry.Index;
         EXPECT_EQ(want.size(), 85u);
     }
@@ -449,4 +451,26 @@ TEST(Batch, ExportIsValidUtf8WhateverTheFileHolds) {
                                                            "\u25C4\u2195\u203C\u00B6\u00A7\u25AC\u21A8\u2191"
                                                            "\u2193\u2192\u2190\u221F\u2194\u25B2\u25BC"
                                                            "\u2302!\"#$%&'(");
+}
+
+// The dry run writes values without the JSON library, as the export's JSON writes them: every altimeter
+// setting a word can hold, texts with every ASCII byte and beyond ASCII, numbers, null and lists.
+TEST(Batch, DocumentTextIsTheExportsJson) {
+    using Json = nlohmann::ordered_json;
+    for (std::uint32_t word = 0; word <= 0xFFFF; ++word) {
+        const double altimeter = AltimeterNumber(static_cast<std::uint16_t>(word));
+        ASSERT_EQ(DocumentText(altimeter), Json(altimeter).dump()) << word;
+    }
+    std::string ascii;
+    for (int byte = 1; byte < 0x80; ++byte)
+        ascii += static_cast<char>(byte);
+    const std::vector<std::string> texts = {
+        "", ascii, std::string(1, '\0'), "22L", "t\u00E9t\u00E9 \u2302 \U0001F600", "\"\\/"};
+    for (const std::string& text : texts)
+        EXPECT_EQ(DocumentText(text), Json(text).dump());
+    EXPECT_EQ(DocumentText(texts), Json(texts).dump());
+    EXPECT_EQ(DocumentText(std::vector<std::string>{}), "[]");
+    EXPECT_EQ(DocumentText(nullptr), "null");
+    for (const long long number : {0LL, -1LL, 215011LL, -32768LL})
+        EXPECT_EQ(DocumentText(number), Json(number).dump());
 }

@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <functional>
+#include <string_view>
 
 namespace {
 using Json = nlohmann::json;
@@ -39,8 +41,8 @@ Applied Apply(const FileEdit& edits) {
 
 Applied Apply(const Json& document) {
     Applied applied{{}, ThreeAssignments()};
-    applied.Outcome =
-        ApplyDocument(applied.Image, ReadDirectory(applied.Image), "TEST.FAL", document, ImportMode::DryRun);
+    applied.Outcome = ApplyEdits(applied.Image, ReadDirectory(applied.Image), "TEST.FAL",
+                                 DecodeDocument(document), ImportMode::DryRun);
     return applied;
 }
 
@@ -187,5 +189,29 @@ TEST(ImportDocument, WrittenEditsAreTheDocumentTheyCameFrom) {
         "density_tenths": 7, "top_ft": 5000.0}, {}], "temperature_c": 17, "winds": [{"direction_deg": 240,
         "speed_kn": 10}]}, "runway": "04L"}, "destination": {"weather": {"altimeter_inhg": 30}}}]})";
     const nlohmann::ordered_json document = nlohmann::ordered_json::parse(text);
-    EXPECT_EQ(WrittenDocument(DecodeDocument(Json::parse(text))).dump(), document.dump());
+    EXPECT_EQ(EditsAsJson(DecodeDocument(Json::parse(text))).dump(), document.dump());
+}
+
+// A setting typed above the word's wrap is stored as typing stores it, 82 units a hundredth from 28.00,
+// and shown back below 28.00 as the screen shows it; the dry run says what the screen would show.
+TEST(ImportDocument, AnAltimeterAboveTheWrapIsStoredAsTyped) {
+    FileEdit document;
+    AssignmentEdit& a = document.Assignments.emplace_back();
+    a.Index = GivenNumberOf(0LL);
+    a.Departure.emplace().Weather.emplace().Altimeter = GivenNumberOf(34.95);
+    const Applied applied = Apply(document);
+    ASSERT_TRUE(applied.Outcome.Problems.empty());
+    // The third assignment shares the first one's record, so it shows the change as well.
+    ASSERT_EQ(applied.Outcome.Changes.size(), 2u);
+    for (const ValueChange& change : applied.Outcome.Changes) {
+        EXPECT_EQ(change.Path, "departure.weather.altimeter_inhg");
+        EXPECT_EQ(change.New, "26.96");
+    }
+    const std::vector<ExportLeaf> leaves = ExportLeaves(applied.Image, ReadDirectory(applied.Image).at(0));
+    const auto altimeter = std::find_if(leaves.begin(), leaves.end(), [](const ExportLeaf& leaf) {
+        return std::string_view(leaf.Phase ? leaf.Phase : "") == "departure" &&
+               std::string_view(leaf.Member) == "altimeter_inhg";
+    });
+    ASSERT_NE(altimeter, leaves.end());
+    EXPECT_EQ(altimeter->Stored, 82 * (3495 - 2800));
 }

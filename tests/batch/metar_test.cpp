@@ -1,3 +1,4 @@
+#include "batch/EditCodec.h"
 #include "batch/Metar.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,11 @@
 
 namespace {
 using nlohmann::json;
+
+// A report's weather edit as --print writes it.
+json MetarWeather(const MetarReport& report, const ScreenWeather& current) {
+    return WeatherEditAsJson(WeatherEditOf(ReportWeatherOf(report, current)));
+}
 
 // A screen as the file has it now: cloud layer 1 is 1,499 ft thick (762 to 1,219 m: 2,500 to 3,999 ft),
 // layer 2 has no thickness.

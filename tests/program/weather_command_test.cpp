@@ -413,7 +413,7 @@ TEST_P(WeatherRunway, FacesIntoTheWind) {
     const std::vector<ChosenAssignment> chosen{
         {5, "KBOS", "KJFK", departureWeather, destinationWeather, {}, other, screen}};
     const nlohmann::ordered_json written =
-        WrittenDocument(BuildWeatherDocument("TEST.FAL", chosen, reading, options).Document);
+        EditsAsJson(BuildWeatherEdits("TEST.FAL", chosen, reading, options).Edits);
     ASSERT_EQ(written.at("assignments").size(), 1u);
     const auto& destination = written.at("assignments")[0].at("destination");
     if (c.Chosen)
