@@ -481,6 +481,51 @@ std::optional<Corners> CornersAt(const Grid& grid, const GridPosition& position)
 enum Variable { U, V, Gh, VariableCount };
 constexpr const char* VariableNames[VariableCount] = {"u", "v", "gh"};
 
+// u, v and gh are told by their parameter's numbers in the WMO's table, which is what their shortNames
+// stand for (discipline 0, category 2 number 2 and 3, category 3 number 5), and only at a point in time
+// (product template 0, or 1 for an ensemble member; the others are statistics over a time). ecCodes is
+// not asked for the shortName itself: its first answer costs it the parsing of its whole table of
+// parameters, about a fifth of the work of decoding a subset's 60 fields.
+std::optional<Variable> WindVariable(long discipline, long productTemplate, long category, long number) {
+    if (discipline != 0 || (productTemplate != 0 && productTemplate != 1)) return std::nullopt;
+    if (category == 2 && number == 2) return U;
+    if (category == 2 && number == 3) return V;
+    if (category == 3 && number == 5) return Gh;
+    return std::nullopt;
+}
+
+// The parameter a message's product section names, read from its bytes for one use alone: to pass over,
+// without ecCodes opening it, a message that cannot be u, v or gh. Opening a message costs ecCodes about
+// six times the reading of its bytes, and a full file has some 640 messages that are none of them. None
+// when the sections do not lead to one: ecCodes then opens the message and judges it.
+struct ProductParameter {
+    long Discipline = 0, Template = 0, Category = 0, Number = 0;
+};
+
+std::optional<ProductParameter> ProductParameterOf(const std::vector<unsigned char>& message) {
+    // After the 16 bytes of section 0 (octet 7: the discipline), each section begins with its length in
+    // 4 octets and its number; the product section (4) has its template at octets 8 and 9 and the
+    // parameter's category and number at 10 and 11. The message ends with 7777.
+    const auto number = [&](std::size_t at, std::size_t octets) {
+        long value = 0;
+        for (std::size_t k = 0; k < octets; ++k)
+            value = value << 8 | message[at + k];
+        return value;
+    };
+    if (message.size() < 20) return std::nullopt;
+    const std::size_t end = message.size() - 4;
+    for (std::size_t at = 16; at + 5 <= end;) {
+        const auto length = static_cast<std::size_t>(number(at, 4));
+        if (length < 5 || length > end - at) return std::nullopt;
+        if (message[at + 4] == 4)
+            return length < 11 ? std::nullopt
+                               : std::optional(ProductParameter{message[6], number(at + 7, 2),
+                                                                message[at + 9], message[at + 10]});
+        at += length;
+    }
+    return std::nullopt;
+}
+
 // A field taken at the positions: the value at each, none outside its grid.
 using Samples = std::vector<std::optional<long double>>;
 
@@ -540,6 +585,7 @@ public:
         reading.Valid = chosen;
         reading.Run = fields.Run;
         reading.MessagesRead = messagesRead_;
+        reading.MessagesOpened = messagesOpened_;
         reading.MessagesDecoded = messagesDecoded_;
         std::vector<std::pair<long, const std::array<std::optional<Samples>, VariableCount>*>> used;
         for (auto it = fields.Levels.rbegin(); it != fields.Levels.rend(); ++it) {
@@ -582,26 +628,19 @@ private:
     void TakeMessage(const EcCodes& codes, const GribBytes& bytes, std::size_t number,
                      const std::string& where) {
         ++messagesRead_;
+        if (const std::optional<ProductParameter> named = ProductParameterOf(message_);
+            named && !WindVariable(named->Discipline, named->Template, named->Category, named->Number))
+            return;
+        ++messagesOpened_;
         EcCodesLog().clear();
         codes_handle* handle = codes.HandleNewFromMessage(nullptr, message_.data(), message_.size());
         if (handle == nullptr)
             bytes.Fail(where + " is refused by ecCodes" + (EcCodesLog().empty() ? "" : ": " + EcCodesLog()));
         const Message message(codes, handle);
-        // u, v and gh are told by their parameter's numbers in the WMO's table, which is what their
-        // shortNames stand for (discipline 0, category 2 number 2 and 3, category 3 number 5), and only at a
-        // point in time (product template 0, or 1 for an ensemble member; the others are statistics over a
-        // time). ecCodes is not asked for the shortName itself: its first answer costs it the parsing of
-        // its whole table of parameters, about a fifth of the work of decoding a subset's 60 fields.
-        const long discipline = message.Long("discipline").value_or(-1);
-        const long category = message.Long("parameterCategory").value_or(-1);
-        const long parameter = message.Long("parameterNumber").value_or(-1);
-        const long product = message.Long("productDefinitionTemplateNumber").value_or(-1);
-        const std::optional<Variable> chosen = discipline != 0 || (product != 0 && product != 1)
-                                                   ? std::nullopt
-                                               : category == 2 && parameter == 2 ? std::optional(U)
-                                               : category == 2 && parameter == 3 ? std::optional(V)
-                                               : category == 3 && parameter == 5 ? std::optional(Gh)
-                                                                                 : std::nullopt;
+        const std::optional<Variable> chosen = WindVariable(
+            message.Long("discipline").value_or(-1),
+            message.Long("productDefinitionTemplateNumber").value_or(-1),
+            message.Long("parameterCategory").value_or(-1), message.Long("parameterNumber").value_or(-1));
         if (!chosen || message.String("typeOfLevel") != "isobaricInhPa") return;
         const std::string shortName = VariableNames[*chosen];
         const long level = message.Long("level").value_or(-1);
@@ -671,7 +710,7 @@ private:
     std::optional<Grid> cornersGrid_;             // the grid that corners_ were found on
     std::vector<std::optional<Corners>> corners_; // beside positions_
     std::map<std::int64_t, TimeFields> fields_;
-    std::size_t messagesRead_ = 0, messagesDecoded_ = 0;
+    std::size_t messagesRead_ = 0, messagesOpened_ = 0, messagesDecoded_ = 0;
 };
 } // namespace
 

@@ -61,7 +61,7 @@ struct GridReading {
     // Said once each: a level lacking u, v or gh at the time used,
     // "850 hPa: no v at 2026-12-24 18:00Z; the level is not used".
     std::vector<std::string> Notes;
-    std::size_t MessagesRead = 0, MessagesDecoded = 0;
+    std::size_t MessagesRead = 0, MessagesOpened = 0, MessagesDecoded = 0; // opened: by ecCodes
 };
 
 // Reads the grid files in the order given ("-" is standard input: read from standardInput when given, the

@@ -348,6 +348,8 @@ TEST(GribGrid, OtherMessagesArePassedOverUndecoded) {
     const std::string path = WriteGrid(folder, "mixed.grb2", bytes + LevelFields(850) + LevelFields(700));
     const GridReading reading = ReadGribFiles({path}, {{41, 352}}, {});
     EXPECT_EQ(reading.MessagesRead, 10u);
+    // The t fields and the u averaged over a time are told by their bytes, without ecCodes opening them.
+    EXPECT_EQ(reading.MessagesOpened, 7u);
     EXPECT_EQ(reading.MessagesDecoded, 6u);
     ASSERT_TRUE(reading.Columns[0].has_value());
     EXPECT_EQ(reading.Columns[0]->size(), 2u);
