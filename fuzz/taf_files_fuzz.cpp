@@ -87,7 +87,9 @@ std::string Reading(std::string_view bytes, std::size_t chunk, bool check) {
         const auto wanted = Wants().find(forecast.Taf.Station);
         if (wanted == Wants().end()) wrong("a forecast of a station not asked for");
         if (forecast.FileIndex != FileIndex || forecast.File != "taf") wrong("a forecast of another file");
-        if (forecast.Line == 0 || (i > 0 && forecast.Line <= reading.Forecasts[i - 1].Line))
+        // Two rows may share a line: in a file whose lines end in a carriage return, a line feed inside a
+        // line ends a row too.
+        if (forecast.Line == 0 || (i > 0 && forecast.Line < reading.Forecasts[i - 1].Line))
             wrong("forecasts out of the order of the file");
         if (forecast.Text.size() > ForecastReading::MaxForecastBytes) wrong("a forecast longer than any");
         const std::size_t kept = ++perStation[forecast.Taf.Station];

@@ -213,10 +213,8 @@ struct Reader {
         }
         if (named.empty()) {
             const UtcTime& t = joined.Issued;
-            const auto two = [](int v) {
-                return std::string(1, static_cast<char>('0' + v / 10)) + static_cast<char>('0' + v % 10);
-            };
-            joined.Text = station + " " + two(t.Day) + two(t.Hour) + two(t.Minute) + "Z " + joined.Text;
+            joined.Text = station + " " + TwoDigits(t.Day) + TwoDigits(t.Hour) + TwoDigits(t.Minute) + "Z " +
+                          joined.Text;
         }
         Take(std::move(joined.Text), joined.Issued, joined.Line, joined.Amended);
     }

@@ -184,6 +184,23 @@ TEST(TafFiles, TheArchivesForecastsKeptInTheOrderTheyBegin) {
                           {0, 2}, {0, 3}, {0, 6}, {1, 2}, {1, 3}, {1, 4}}));
 }
 
+// In a file whose lines end in a carriage return, a line feed inside a line ends a row as well: both rows
+// are read, and both are of that line.
+TEST(TafFiles, TheArchivesRowsInOneLineOfACarriageReturnFileAreOfThatLine) {
+    TempFolder folder;
+    WriteBytes(folder / "taf.csv", "station,valid,fx_valid,raw\r"
+                                   "KBOS,2026-12-24 17:20,,TAF KBOS 241720Z 2418/2524 22012KT P6SM SCT020\n"
+                                   "KJFK,2026-12-24 17:20,,2418/2524 18010KT P6SM SKC\r"
+                                   "KBOS,2026-12-24 19:35,,2420/2524 24010KT P6SM BKN040\r");
+    ForecastReading reading;
+    ReadForecastFile(folder / "taf.csv", 0, Wanting({"KBOS", "KJFK"}), reading);
+    std::vector<std::pair<std::string, std::size_t>> places;
+    for (const StoredForecast& forecast : reading.Forecasts)
+        places.emplace_back(forecast.Taf.Station, forecast.Line);
+    EXPECT_EQ(places,
+              (std::vector<std::pair<std::string, std::size_t>>{{"KBOS", 2}, {"KJFK", 2}, {"KBOS", 3}}));
+}
+
 // A forecast is kept by its own station: one in a row of a station asked for that names another is said
 // and passed over, not kept as a forecast of a station nobody asked for.
 TEST(TafFiles, AnArchiveRowsForecastOfAnotherStationPassedOver) {
