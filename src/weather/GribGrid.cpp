@@ -496,7 +496,7 @@ std::optional<Variable> WindVariable(long discipline, long productTemplate, long
 
 // The parameter a message's product section names, read from its bytes for one use alone: to pass over,
 // without ecCodes opening it, a message that cannot be u, v or gh. Opening a message costs ecCodes about
-// six times the reading of its bytes, and a full file has some 640 messages that are none of them. None
+// five times the reading of its bytes, and a full file has some 640 messages that are none of them. None
 // when the sections do not lead to one: ecCodes then opens the message and judges it.
 struct ProductParameter {
     long Discipline = 0, Template = 0, Category = 0, Number = 0;
