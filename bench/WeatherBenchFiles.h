@@ -8,6 +8,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 // Station n of the made-up network: K and three letters.
 inline std::string BenchStation(int n) {
@@ -15,6 +16,15 @@ inline std::string BenchStation(int n) {
     for (int k = 0; k < 3; ++k, n /= 26)
         id += static_cast<char>('A' + n % 26);
     return id;
+}
+
+// The departure and the destination of each of the 60 routes of the measured runs: stations the cache
+// has a report for.
+inline std::vector<std::string> CacheAirports() {
+    std::vector<std::string> airports;
+    for (int n = 0; n < 120; ++n)
+        airports.push_back(BenchStation(n * 41));
+    return airports;
 }
 
 // The stations the command asks for with the largest assignment file: 255 assignments, two airports each.

@@ -43,14 +43,6 @@ std::string ToolPath(const std::string& name) {
     }
     Fail("no " + name + " on PATH");
 }
-
-// The departure and the destination of each of the 60 routes: stations the cache has a report for.
-std::vector<std::string> CacheAirports() {
-    std::vector<std::string> airports;
-    for (int n = 0; n < 120; ++n)
-        airports.push_back(BenchStation(n * 41));
-    return airports;
-}
 } // namespace
 
 int main(int argc, char** argv) {

@@ -10,6 +10,7 @@
 #include "program/CommandLine.h"
 #include "support/CaseName.h"
 #include "support/CommandRun.h"
+#include "support/ScreenWinds.h"
 #include "support/TempFolder.h"
 #include "weather/WeatherTestFiles.h"
 
@@ -786,22 +787,12 @@ std::string AloftBulletin(const std::vector<std::string>& stations, const std::s
     return text;
 }
 
-using Levels = std::vector<std::pair<int, int>>; // direction and speed of levels 1 to 3
-
 // The wind at the middle of each level, worked by hand in the east and north components: JFK below its
 // lowest (320/22), between 3,000 ft 320/22 and 6,000 ft 150/18 near the top, halfway between light and
 // variable and 190/70; BOS below its lowest twice, then halfway between 240/15 and 250/20.
 const Levels JfkLevels{{320, 22}, {150, 18}, {190, 35}};
 const Levels BosLevels{{240, 15}, {240, 15}, {246, 17}};
 const Levels MiaLevels{{90, 10}, {270, 15}, {270, 23}};
-
-Levels LevelsOf(const nlohmann::json& winds) {
-    Levels levels;
-    for (std::size_t level = 1; level < winds.size(); ++level)
-        levels.emplace_back(winds[level].at("direction_deg").get<int>(),
-                            winds[level].at("speed_kn").get<int>());
-    return levels;
-}
 
 // Reports and a compressed bulletin together, to the bytes saved: each airport's wind levels from its
 // forecast station, the en-route screens' from --enroute, the surface from the report; an airport without
@@ -862,26 +853,13 @@ TEST(WeatherCommand, ReportsAndWindsAloftTogetherReachTheSavedBytes) {
     EXPECT_EQ(direct, piped);
 
     // Each screen's levels (none: as they were) and whether a report set its surface wind.
-    const std::vector<std::tuple<int, const char*, std::optional<Levels>, bool>> screens{
+    const std::vector<ScreenWinds> screens{
         {0, "departure", JfkLevels, true},     {0, "enroute", JfkLevels, false},
         {0, "destination", BosLevels, true},   {1, "departure", BosLevels, true},
         {1, "enroute", JfkLevels, false},      {1, "destination", MiaLevels, false},
         {2, "departure", std::nullopt, false}, {2, "enroute", JfkLevels, false},
         {2, "destination", JfkLevels, true}};
-    for (const auto& [index, member, levels, reported] : screens) {
-        SCOPED_TRACE(std::to_string(index) + " " + member);
-        const nlohmann::json& was = before.at(index).at(member).at("weather").at("winds");
-        const nlohmann::json& is = after.at(index).at(member).at("weather").at("winds");
-        EXPECT_EQ(LevelsOf(is), levels ? *levels : LevelsOf(was));
-        for (std::size_t level = 1; level < 4; ++level) {
-            EXPECT_EQ(is[level].at("bottom_ft"), was[level].at("bottom_ft"));
-            EXPECT_EQ(is[level].at("top_ft"), was[level].at("top_ft"));
-        }
-        if (reported)
-            EXPECT_NE(is[0], was[0]);
-        else
-            EXPECT_EQ(is[0], was[0]);
-    }
+    ExpectScreenWinds(before, after, screens);
     EXPECT_EQ(after.at(0).at("departure").at("weather").at("winds")[0].at("direction_deg"), 240);
 }
 

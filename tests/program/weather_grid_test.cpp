@@ -5,6 +5,7 @@
 #include "program/CommandLine.h"
 #include "support/CaseName.h"
 #include "support/CommandRun.h"
+#include "support/ScreenWinds.h"
 #include "support/TempFolder.h"
 #include "weather/GribTestFiles.h"
 #include "weather/WeatherTestFiles.h"
@@ -97,16 +98,6 @@ const std::string BosLevels = "1499.5 ft 270° 39 kn, 5999 ft 309° 31 kn, 10500
 // 28.0 kn; u 22.48, 43.7 kn.
 const std::string MiddleLevels = "1499.5 ft 270° 35 kn, 5999 ft 309° 28 kn, 10500 ft 270° 44 kn";
 
-using Levels = std::vector<std::pair<int, int>>;
-
-Levels LevelsOf(const nlohmann::json& winds) {
-    Levels levels;
-    for (std::size_t level = 1; level < winds.size(); ++level)
-        levels.emplace_back(winds[level].at("direction_deg").get<int>(),
-                            winds[level].at("speed_kn").get<int>());
-    return levels;
-}
-
 nlohmann::json Exported() {
     return nlohmann::json::parse(Envedit({"--export", "TEST.FAL"}).Out).at("assignments");
 }
@@ -159,26 +150,13 @@ TEST(WeatherGrid, GivesEachScreenTheWindsAtItsPlace) {
     const Levels jfk{{270, 31}, {309, 25}, {270, 39}}, bos{{270, 39}, {309, 31}, {270, 49}},
         middle{{270, 35}, {309, 28}, {270, 44}};
     // Each screen's levels (none: as they were) and whether a report set its surface wind.
-    const std::vector<std::tuple<int, const char*, std::optional<Levels>, bool>> screens{
+    const std::vector<ScreenWinds> screens{
         {0, "departure", jfk, true},           {0, "enroute", middle, false},
         {0, "destination", bos, true},         {1, "departure", bos, true},
         {1, "enroute", std::nullopt, false},   {1, "destination", std::nullopt, false},
         {2, "departure", std::nullopt, false}, {2, "enroute", std::nullopt, false},
         {2, "destination", jfk, true}};
-    for (const auto& [index, member, levels, reported] : screens) {
-        SCOPED_TRACE(std::to_string(index) + " " + member);
-        const nlohmann::json& was = before.at(index).at(member).at("weather").at("winds");
-        const nlohmann::json& is = after.at(index).at(member).at("weather").at("winds");
-        EXPECT_EQ(LevelsOf(is), levels ? *levels : LevelsOf(was));
-        for (std::size_t level = 1; level < 4; ++level) {
-            EXPECT_EQ(is[level].at("bottom_ft"), was[level].at("bottom_ft"));
-            EXPECT_EQ(is[level].at("top_ft"), was[level].at("top_ft"));
-        }
-        if (reported)
-            EXPECT_NE(is[0], was[0]);
-        else
-            EXPECT_EQ(is[0], was[0]);
-    }
+    ExpectScreenWinds(before, after, screens);
     EXPECT_EQ(after.at(0).at("departure").at("weather").at("winds")[0].at("direction_deg"), 240);
 }
 
